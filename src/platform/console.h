@@ -1,0 +1,104 @@
+// A CONSOLE is the screen and keyboard the editor owns while it runs, in the vocabulary of the
+// Windows console: cells of one byte plus one attribute, a cursor, a title, and input events.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+namespace tazel {
+
+// Bits of a key event's control-key state, as the Windows console reports them.
+inline constexpr uint32_t RIGHT_ALT_PRESSED = 0x01;
+inline constexpr uint32_t LEFT_ALT_PRESSED = 0x02;
+inline constexpr uint32_t RIGHT_CTRL_PRESSED = 0x04;
+inline constexpr uint32_t LEFT_CTRL_PRESSED = 0x08;
+inline constexpr uint32_t SHIFT_PRESSED = 0x10;
+inline constexpr uint32_t NUMLOCK_ON = 0x20;
+inline constexpr uint32_t ENHANCED_KEY = 0x100;
+
+// A key going down or up, with the Windows virtual-key code and the character it produced.
+struct KEY_EVENT {
+  bool down = true;
+  uint16_t vk = 0;
+  uint8_t ch = 0;
+  uint32_t control_state = 0;
+  uint16_t repeat = 1;
+  bool operator==(const KEY_EVENT&) const = default;
+};
+
+// One notch of the mouse wheel.
+struct WHEEL_EVENT {
+  bool towards_user = false;
+  bool operator==(const WHEEL_EVENT&) const = default;
+};
+
+// The window now has this many rows and columns.
+struct SIZE_EVENT {
+  int rows = 0;
+  int cols = 0;
+  bool operator==(const SIZE_EVENT&) const = default;
+};
+
+// The window gained or lost the keyboard focus.
+struct FOCUS_EVENT {
+  bool gained = true;
+  bool operator==(const FOCUS_EVENT&) const = default;
+};
+
+using INPUT_EVENT = std::variant<KEY_EVENT, WHEEL_EVENT, SIZE_EVENT, FOCUS_EVENT>;
+
+struct SCREEN_SIZE {
+  int rows = 0;
+  int cols = 0;
+  bool operator==(const SCREEN_SIZE&) const = default;
+};
+
+// Where the cursor is and how it looks; what a box saves and restores around itself.
+struct CURSOR_STATE {
+  int row = 0;
+  int col = 0;
+  int size = 25;  // percent of the cell; 0 when hidden
+  bool operator==(const CURSOR_STATE&) const = default;
+};
+
+class CONSOLE {
+ public:
+  virtual ~CONSOLE() = default;
+
+  // The window's size as last seen; 0 x 0 when it cannot be read.
+  virtual SCREEN_SIZE window_size() = 0;
+  // The low 8 bits of the console's current text attribute.
+  virtual uint8_t text_attribute() = 0;
+
+  // Writes one row of cells, one per byte, all in the given attribute. No clipping.
+  virtual bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes) = 0;
+  // Fills the whole screen with blanks in the attribute, puts the cursor at the top left and
+  // makes the attribute the console's text attribute.
+  virtual bool clear(uint8_t attribute) = 0;
+  virtual bool set_cursor_position(int row, int col) = 0;
+  // 0 hides the cursor; 25 is the insert-mode cursor, 100 the overwrite-mode block.
+  virtual bool set_cursor_size(int percent) = 0;
+  virtual CURSOR_STATE cursor_state() = 0;
+  virtual void restore_cursor_state(const CURSOR_STATE& state) = 0;
+  virtual void set_title(std::string_view title) = 0;
+  // Whether code page 437's line-drawing bytes show as lines (else frames are drawn with blanks).
+  virtual bool can_draw_frames() = 0;
+
+  // Blocks until the next input event. Everything written so far is on the screen before it
+  // waits. Empty when input has ended for good (end of file, hang-up, a failing read): the
+  // caller must not read again.
+  virtual std::optional<INPUT_EVENT> read_event() = 0;
+
+  // Hands the terminal to a child process (a shell) and takes it back afterwards.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
+
+  // Called when the window is closed, the user logs off or the session hangs up; returns
+  // whether there are no unsaved changes. It may run on another thread (Windows).
+  virtual void set_close_hook(std::function<bool()> hook) = 0;
+};
+
+}  // namespace tazel

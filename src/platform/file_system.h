@@ -1,0 +1,58 @@
+// A FILE_SYSTEM names files the way the operating system does: full and long path names,
+// directory listings, the current directory, temporary files and safe replacement of a file.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tazel {
+
+// How this system spells paths: the characters that end a directory prefix (":\\" on Windows,
+// "/" on POSIX) and the one appended to directory names in listings.
+struct PATH_SYNTAX {
+  std::string_view separators;
+  char separator;
+};
+
+struct FULL_PATH_NAME {
+  std::string path;
+  std::size_t last_component = 0;  // index of the last component in path; npos when none
+};
+
+// Writes a file's new contents beside it and puts them in place only when complete.
+class FILE_WRITER {
+ public:
+  virtual ~FILE_WRITER() = default;  // without commit, the original stays as it was
+  virtual bool write(std::string_view bytes) = 0;
+  // Flushes, closes and replaces the original; false when any step failed.
+  virtual bool commit() = 0;
+};
+
+class FILE_SYSTEM {
+ public:
+  virtual ~FILE_SYSTEM() = default;
+  virtual PATH_SYNTAX syntax() const = 0;
+
+  // The absolute form of a path ("." and ".." resolved), without touching the disk's names.
+  virtual std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) = 0;
+  // The long form of an existing path (short names expanded; on POSIX links resolved).
+  virtual std::optional<std::string> long_path_name(std::string_view path) = 0;
+  virtual bool is_directory(std::string_view path) = 0;
+  // Names matching a wildcard pattern, in the system's order, without hidden and system
+  // entries, "." and ".."; directory names end with the separator.
+  virtual std::vector<std::string> list_directory(std::string_view pattern) = 0;
+  // Empty when it cannot be read.
+  virtual std::string current_directory() = 0;
+  virtual bool change_directory(std::string_view path) = 0;
+  // A new, empty temporary file that only this user can use, created exclusively; empty when
+  // none could be made.
+  virtual std::string temp_file_name() = 0;
+  virtual bool delete_file(std::string_view path) = 0;
+  // Starts replacing the file at path; null when it cannot even be started.
+  virtual std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) = 0;
+};
+
+}  // namespace tazel
