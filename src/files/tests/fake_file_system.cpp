@@ -1,0 +1,224 @@
+#include "files/tests/fake_file_system.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
+namespace tazel {
+
+namespace {
+
+char lower_case(char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
+}
+
+bool matches(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return name.empty();
+  if (pattern[0] == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+      if (matches(pattern.substr(1), name.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (name.empty()) return false;
+  return (pattern[0] == '?' || pattern[0] == name[0]) && matches(pattern.substr(1), name.substr(1));
+}
+
+// Keeps the bytes until commit, then puts them on the real disk (POSIX spellings only) and tells
+// the file system that the file exists.
+class FAKE_WRITER : public FILE_WRITER {
+ public:
+  FAKE_WRITER(std::string path, bool on_disk, std::function<void()> committed)
+      : path_(std::move(path)), on_disk_(on_disk), committed_(std::move(committed)) {}
+  bool write(std::string_view bytes) override {
+    bytes_ += bytes;
+    return true;
+  }
+  bool commit() override {
+    if (on_disk_) {
+      std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+      out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+      out.close();
+      if (!out) return false;
+    }
+    committed_();
+    return true;
+  }
+
+ private:
+  std::string path_;
+  bool on_disk_;
+  std::function<void()> committed_;
+  std::string bytes_;
+};
+
+}  // namespace
+
+FAKE_FILE_SYSTEM::FAKE_FILE_SYSTEM(PATH_SYNTAX syntax, std::string current)
+    : syntax_(syntax), current_(std::move(current)) {
+  add_directory(current_);
+}
+
+std::string FAKE_FILE_SYSTEM::without_trailing_separator(std::string_view path) const {
+  std::string result(path);
+  while (result.size() > 1 && result.back() == syntax_.separator &&
+         !(windows() && result.size() == 3 && result[1] == ':')) {
+    result.pop_back();
+  }
+  return result;
+}
+
+std::string FAKE_FILE_SYSTEM::key_of(std::string_view path) const {
+  std::string key = without_trailing_separator(path);
+  if (windows()) {
+    for (char& byte : key) byte = lower_case(byte);
+  }
+  return key;
+}
+
+std::string FAKE_FILE_SYSTEM::parent_of(std::string_view path) const {
+  const std::string whole = without_trailing_separator(path);
+  const std::size_t last = whole.find_last_of(syntax_.separator);
+  if (last == std::string::npos) return {};
+  const bool root = windows() ? last == 2 && whole[1] == ':' : last == 0;
+  return whole.substr(0, root ? last + 1 : last);
+}
+
+void FAKE_FILE_SYSTEM::add(std::string_view path, bool directory) {
+  const std::string key = key_of(path);
+  const std::string parent = parent_of(path);
+  if (!parent.empty() && key_of(parent) != key && !entries_.contains(key_of(parent))) {
+    add(parent, true);
+  }
+  if (!entries_.contains(key)) order_.push_back(key);
+  entries_[key] = ENTRY{without_trailing_separator(path), directory};
+}
+
+void FAKE_FILE_SYSTEM::add_file(std::string_view path) {
+  add(path, false);
+}
+
+void FAKE_FILE_SYSTEM::add_directory(std::string_view path) {
+  add(path, true);
+}
+
+void FAKE_FILE_SYSTEM::add_alias(std::string_view alias, std::string_view target) {
+  aliases_[key_of(alias)] = key_of(target);
+}
+
+const FAKE_FILE_SYSTEM::ENTRY* FAKE_FILE_SYSTEM::find(std::string_view path) const {
+  std::string key = key_of(path);
+  for (const auto& [alias, target] : aliases_) {
+    if (key == alias || key.starts_with(alias + syntax_.separator)) {
+      key = target + key.substr(alias.size());
+      break;
+    }
+  }
+  const auto found = entries_.find(key);
+  return found == entries_.end() ? nullptr : &found->second;
+}
+
+std::optional<FULL_PATH_NAME> FAKE_FILE_SYSTEM::full_path_name(std::string_view path) {
+  if (path.empty()) return std::nullopt;
+  const char separator = syntax_.separator;
+  std::string root;
+  std::string rest;
+  if (windows() && path.size() >= 2 && path[1] == ':') {
+    root = std::string(path.substr(0, 2)) + separator;
+    rest = path.substr(2);
+  } else if (path[0] == separator) {
+    root = windows() ? current_.substr(0, 3) : std::string(1, separator);
+    rest = path;
+  } else {
+    root = windows() ? current_.substr(0, 3) : std::string(1, separator);
+    rest = current_.substr(root.size()) + separator + std::string(path);
+  }
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = rest.find(separator, start);
+    if (end == std::string::npos) end = rest.size();
+    const std::string part = rest.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  FULL_PATH_NAME full{root, std::string::npos};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) full.path += separator;
+    if (i + 1 == parts.size()) full.last_component = full.path.size();
+    full.path += parts[i];
+  }
+  if (path.back() == separator && !parts.empty()) {
+    full.path += separator;
+    full.last_component = std::string::npos;
+  }
+  return full;
+}
+
+std::optional<std::string> FAKE_FILE_SYSTEM::long_path_name(std::string_view path) {
+  const ENTRY* entry = find(path);
+  if (entry == nullptr) return std::nullopt;
+  std::string result = entry->path;
+  if (!path.empty() && path.back() == syntax_.separator && result.back() != syntax_.separator) {
+    result += syntax_.separator;
+  }
+  return result;
+}
+
+bool FAKE_FILE_SYSTEM::is_directory(std::string_view path) {
+  const std::optional<FULL_PATH_NAME> full = full_path_name(path);
+  if (!full) return false;
+  const ENTRY* entry = find(full->path);
+  return entry != nullptr && entry->directory;
+}
+
+std::vector<std::string> FAKE_FILE_SYSTEM::list_directory(std::string_view pattern) {
+  std::vector<std::string> names;
+  const std::optional<FULL_PATH_NAME> full = full_path_name(pattern);
+  if (!full || full->last_component == std::string::npos) return names;
+  const std::string directory = key_of(full->path.substr(0, full->last_component));
+  std::string wanted = full->path.substr(full->last_component);
+  if (windows()) {
+    for (char& byte : wanted) byte = lower_case(byte);
+  }
+  for (const std::string& key : order_) {
+    const ENTRY& entry = entries_.at(key);
+    if (key_of(parent_of(entry.path)) != directory) continue;
+    const std::string name = entry.path.substr(entry.path.find_last_of(syntax_.separator) + 1);
+    if (!matches(wanted, windows() ? key.substr(key.size() - name.size()) : name)) continue;
+    names.push_back(entry.directory ? name + syntax_.separator : name);
+  }
+  return names;
+}
+
+bool FAKE_FILE_SYSTEM::change_directory(std::string_view path) {
+  if (path.empty() || !is_directory(path)) return false;
+  current_ = full_path_name(path)->path;
+  return true;
+}
+
+std::string FAKE_FILE_SYSTEM::temp_file_name() {
+  std::string name = current_ + syntax_.separator + "tazel" + std::to_string(++temp_count_);
+  add_file(name);
+  return name;
+}
+
+bool FAKE_FILE_SYSTEM::delete_file(std::string_view path) {
+  const std::string key = key_of(path);
+  if (!entries_.erase(key)) return false;
+  std::erase(order_, key);
+  if (!windows()) std::remove(std::string(path).c_str());
+  return true;
+}
+
+std::unique_ptr<FILE_WRITER> FAKE_FILE_SYSTEM::replace_file(std::string_view path) {
+  std::string name(path);
+  if (unwritable.contains(name)) return nullptr;
+  return std::make_unique<FAKE_WRITER>(name, !windows(), [this, name] { add_file(name); });
+}
+
+}  // namespace tazel
