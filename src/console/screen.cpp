@@ -31,9 +31,13 @@ bool SCREEN::clear_screen(uint32_t attribute) {
   return ok;
 }
 
-bool SCREEN::set_cursor_position(int row, int col) { return console.set_cursor_position(row, col); }
+bool SCREEN::set_cursor_position(int row, int col) {
+  return console.set_cursor_position(row, col);
+}
 
-bool SCREEN::set_console_cursor(int percent) { return console.set_cursor_size(percent); }
+bool SCREEN::set_console_cursor(int percent) {
+  return console.set_cursor_size(percent);
+}
 
 void SCREEN::resize_all() {
   // A handler may open or close boxes; walk a copy so that the list can change meanwhile.
@@ -58,6 +62,8 @@ RESIZE::~RESIZE() {
 CURSOR_SAVE::CURSOR_SAVE(SCREEN& screen)
     : console(screen.console), saved(screen.console.cursor_state()) {}
 
-CURSOR_SAVE::~CURSOR_SAVE() { console.restore_cursor_state(saved); }
+CURSOR_SAVE::~CURSOR_SAVE() {
+  console.restore_cursor_state(saved);
+}
 
 }  // namespace tazel

@@ -1,0 +1,137 @@
+#include "console/keyboard.h"
+
+#include <algorithm>
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+#include "console/key_map.h"
+#include "console/virtual_keys.h"
+
+namespace tazel {
+
+namespace {
+
+constexpr int32_t modifier_of(uint32_t control_state) {
+  int32_t modifier = NO_MODIFIER;
+  if (control_state & SHIFT_PRESSED) modifier = SHIFT;
+  if (control_state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) modifier = CTRL;
+  if (control_state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) modifier = ALT;
+  return modifier;
+}
+
+constexpr bool is_modifier_key(uint16_t code) {
+  return code == vk::SHIFT_KEY || code == vk::CONTROL_KEY || code == vk::MENU;
+}
+
+// What one event contributes: nothing yet, or a finished key.
+using STEP = std::optional<KEY>;
+
+// alt_number collects the keypad digits typed while Alt is held; -1 until the first digit.
+STEP on_key_event(KEYBOARD& keyboard, int32_t& alt_number, const KEY_EVENT& event) {
+  if (event.vk == vk::MENU) {
+    if (event.down || alt_number < 0) return std::nullopt;
+    return KEY{static_cast<uint8_t>(alt_number), 0, NO_MODIFIER};
+  }
+  if (!event.down || is_modifier_key(event.vk)) return std::nullopt;
+  // A record with neither a code nor a character names no key (some terminal hosts send these
+  // for keys they cannot decode); taking it as the empty key would insert a character 0.
+  if (event.vk == 0 && event.ch == 0) return std::nullopt;
+
+  KEY key{0, 0, modifier_of(event.control_state)};
+  // The dedicated cursor keys carry ENHANCED_KEY; only the keypad's own keys type Alt digits,
+  // so that Alt with the dedicated Home and End still reaches their bindings.
+  if (key.modifier == ALT && !(event.control_state & ENHANCED_KEY)) {
+    if (const auto digit = keyboard.alt_digits.find(event.vk); digit != keyboard.alt_digits.end()) {
+      // Only the low byte is used, and it does not depend on the higher digits' carries, so
+      // keeping just that byte lets any number of digits be typed without overflow.
+      alt_number = (std::max(alt_number, 0) * 10 + digit->second) & 0xFF;
+      return std::nullopt;
+    }
+  }
+  if (event.ch != 0 && !vk::is_keypad_operator(event.vk)) {
+    key.ch = event.ch;
+  } else {
+    key.vk = event.vk;
+  }
+  for (int copies = event.repeat; copies > 1; --copies) keyboard.pending_keys.push_back(key);
+  return key;
+}
+
+STEP on_wheel(KEYBOARD& keyboard, const WHEEL_EVENT& event) {
+  const KEY key{0, event.towards_user ? vk::DOWN : vk::UP, CTRL};
+  keyboard.pending_keys.insert(keyboard.pending_keys.end(), 2, key);
+  return key;
+}
+
+STEP on_size(SCREEN& screen, const SIZE_EVENT& event) {
+  if (screen.on_console_change) {
+    screen.screen_rows = event.rows;
+    screen.screen_cols = event.cols;
+    screen.on_console_change();
+  }
+  return std::nullopt;
+}
+
+// The user may have changed the colours in the console's properties while away.
+STEP on_focus(SCREEN& screen, const FOCUS_EVENT& event) {
+  if (!event.gained || !screen.on_console_change) return std::nullopt;
+  const uint8_t attribute = screen.console.text_attribute();
+  if (attribute != screen.screen_attr) {
+    screen.screen_attr = attribute;
+    screen.on_console_change();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::map<uint16_t, uint8_t> build_alt_digits() {
+  // Num Lock on gives the digit keys; Num Lock off gives the same keys' cursor functions.
+  constexpr uint16_t NUM_LOCK_OFF[10] = {vk::INSERT, vk::END,   vk::DOWN, vk::NEXT, vk::LEFT,
+                                         vk::CLEAR,  vk::RIGHT, vk::HOME, vk::UP,   vk::PRIOR};
+  std::map<uint16_t, uint8_t> digits;
+  for (uint8_t digit = 0; digit < 10; ++digit) {
+    digits[static_cast<uint16_t>(vk::NUMPAD0 + digit)] = digit;
+    digits[NUM_LOCK_OFF[digit]] = digit;
+  }
+  return digits;
+}
+
+KEY read_key(KEYBOARD& keyboard, SCREEN& screen) {
+  if (!keyboard.pending_keys.empty()) {
+    const KEY key = keyboard.pending_keys.front();
+    keyboard.pending_keys.pop_front();
+    return key;
+  }
+  int32_t alt_number = -1;
+  for (;;) {
+    const std::optional<INPUT_EVENT> event = screen.console.read_event();
+    if (!event) throw INPUT_ENDED{};
+    const STEP step = std::visit(
+        [&](const auto& e) -> STEP {
+          using T = std::decay_t<decltype(e)>;
+          if constexpr (std::is_same_v<T, KEY_EVENT>) return on_key_event(keyboard, alt_number, e);
+          if constexpr (std::is_same_v<T, WHEEL_EVENT>) return on_wheel(keyboard, e);
+          if constexpr (std::is_same_v<T, SIZE_EVENT>) return on_size(screen, e);
+          if constexpr (std::is_same_v<T, FOCUS_EVENT>) return on_focus(screen, e);
+        },
+        *event);
+    if (step) return *step;
+  }
+}
+
+void read_action(KEYBOARD& keyboard, SCREEN& screen, ACTION& action, uint8_t& ch) {
+  const KEY key = read_key(keyboard, screen);
+  keyboard.repeat_count = key == keyboard.last_key ? keyboard.repeat_count + 1 : 1;
+  keyboard.last_key = key;
+  action = lookup_action(key);
+  ch = key.ch;
+  if (action == END || action == HOME) {
+    const bool is_end = action == END;
+    if (keyboard.repeat_count == 2) action = is_end ? END_END : HOME_HOME;
+    if (keyboard.repeat_count == 3) action = is_end ? END_END_END : HOME_HOME_HOME;
+  }
+}
+
+}  // namespace tazel

@@ -1,0 +1,38 @@
+// The KEYBOARD is the key state every reader of keystrokes shares: keys waiting to be handed
+// out, the keypad digits of Alt numbers, and the run of identical keys behind the repeat rule.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+
+#include "console/action.h"
+#include "console/key.h"
+#include "console/screen.h"
+
+namespace tazel {
+
+// Thrown by read_key when the console will deliver no more input; it ends the program.
+struct INPUT_ENDED {};
+
+// The keypad keys (Num Lock on and off) that type the digits of an Alt number.
+std::map<uint16_t, uint8_t> build_alt_digits();
+
+struct KEYBOARD {
+  // Handed out before the console is read again: key repeats and wheel notches.
+  std::deque<KEY> pending_keys;
+  std::map<uint16_t, uint8_t> alt_digits = build_alt_digits();
+  // The last key read_action returned and how many identical keys came in a row.
+  KEY last_key;
+  int32_t repeat_count = 0;
+};
+
+// Reads input events until one keystroke is complete. Size and focus changes on the way update
+// the screen and call its change notification. Throws INPUT_ENDED when input has ended.
+KEY read_key(KEYBOARD& keyboard, SCREEN& screen);
+
+// Reads one key, maps it through the key map and applies the End/Home repeat rule. The
+// character is the key's own (what INSERT_CHAR inserts), 0 for keys without one.
+void read_action(KEYBOARD& keyboard, SCREEN& screen, ACTION& action, uint8_t& ch);
+
+}  // namespace tazel

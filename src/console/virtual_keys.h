@@ -1,0 +1,48 @@
+// The Windows virtual-key codes the keyboard layer names, in the published VK_ numbering.
+#pragma once
+
+#include <cstdint>
+
+namespace tazel::vk {
+
+inline constexpr uint16_t BACK = 0x08;
+inline constexpr uint16_t TAB = 0x09;
+inline constexpr uint16_t CLEAR = 0x0C;
+inline constexpr uint16_t RETURN = 0x0D;
+inline constexpr uint16_t SHIFT_KEY = 0x10;
+inline constexpr uint16_t CONTROL_KEY = 0x11;
+inline constexpr uint16_t MENU = 0x12;  // the Alt key itself
+inline constexpr uint16_t ESCAPE = 0x1B;
+inline constexpr uint16_t SPACE = 0x20;
+inline constexpr uint16_t PRIOR = 0x21;
+inline constexpr uint16_t NEXT = 0x22;
+inline constexpr uint16_t END = 0x23;
+inline constexpr uint16_t HOME = 0x24;
+inline constexpr uint16_t LEFT = 0x25;
+inline constexpr uint16_t UP = 0x26;
+inline constexpr uint16_t RIGHT = 0x27;
+inline constexpr uint16_t DOWN = 0x28;
+inline constexpr uint16_t INSERT = 0x2D;
+inline constexpr uint16_t DELETE_KEY = 0x2E;
+inline constexpr uint16_t NUMPAD0 = 0x60;
+inline constexpr uint16_t MULTIPLY = 0x6A;
+inline constexpr uint16_t ADD = 0x6B;
+inline constexpr uint16_t SUBTRACT = 0x6D;
+inline constexpr uint16_t DIVIDE = 0x6F;
+inline constexpr uint16_t F1 = 0x70;
+inline constexpr uint16_t F3 = 0x72;
+inline constexpr uint16_t F4 = 0x73;
+inline constexpr uint16_t F5 = 0x74;
+inline constexpr uint16_t F6 = 0x75;
+inline constexpr uint16_t F7 = 0x76;
+inline constexpr uint16_t F8 = 0x77;
+inline constexpr uint16_t F10 = 0x79;
+inline constexpr uint16_t F12 = 0x7B;
+inline constexpr uint16_t OEM_MINUS = 0xBD;
+
+// The four keypad operators are keyed by their code even though they produce a character.
+constexpr bool is_keypad_operator(uint32_t code) {
+  return code == MULTIPLY || code == ADD || code == SUBTRACT || code == DIVIDE;
+}
+
+}  // namespace tazel::vk
