@@ -1,0 +1,299 @@
+#include "platform/posix/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/posix/tests/print_events.h"
+
+namespace tazel {
+namespace {
+
+constexpr uint32_t SHIFT = SHIFT_PRESSED;
+constexpr uint32_t CTRL = LEFT_CTRL_PRESSED;
+constexpr uint32_t ALT = LEFT_ALT_PRESSED;
+constexpr uint32_t ENH = ENHANCED_KEY;
+
+DECODED key(uint16_t vk, uint8_t ch, uint32_t state = 0) {
+  return KEY_EVENT{.down = true, .vk = vk, .ch = ch, .control_state = state, .repeat = 1};
+}
+
+// Feeds the bytes at once, then lets every wait the decoder asks for pass.
+std::vector<DECODED> decode(std::string_view bytes, DECODER_OPTIONS options = {},
+                            bool kitty = false) {
+  KEY_DECODER decoder(options);
+  decoder.set_kitty(kitty);
+  std::vector<DECODED> out;
+  decoder.feed(bytes, out);
+  while (decoder.pending() != DECODER_WAIT::NONE) decoder.expire(out);
+  return out;
+}
+
+struct CASE {
+  const char* what;
+  std::string bytes;
+  std::vector<DECODED> events;
+};
+
+void check(const std::vector<CASE>& cases, DECODER_OPTIONS options = {}) {
+  for (const CASE& c : cases) EXPECT_EQ(decode(c.bytes, options), c.events) << c.what;
+}
+
+TEST(KeyDecoder, LegacyBytesAndAlt) {
+  check({
+      {"letter", "a", {key('A', 'a')}},
+      {"shifted letter", "A", {key('A', 'A', SHIFT)}},
+      {"digit and symbols", "5-_", {key('5', '5'), key(0xBD, '-'), key(0xBD, '_', SHIFT)}},
+      {"space", " ", {key(0x20, ' ')}},
+      {"Ctrl+A", "\x01", {key('A', 1, CTRL)}},
+      {"Ctrl+Z", "\x1a", {key('Z', 26, CTRL)}},
+      {"Tab", "\t", {key(0x09, 9)}},
+      {"Enter", "\r", {key(0x0D, 13)}},
+      {"line feed is Ctrl+Enter", "\n", {key(0x0D, 10, CTRL)}},
+      {"Backspace", "\x7f", {key(0x08, 8)}},
+      {"0x08 is Ctrl+Backspace", "\x08", {key(0x08, 127, CTRL)}},
+      {"Ctrl+Space", std::string(1, '\0'), {key(0x20, ' ', CTRL)}},
+      {"Ctrl+]", "\x1d", {key(0xDD, 0x1D, CTRL)}},
+      {"0x1F is Ctrl+-", "\x1f", {key(0xBD, 0, CTRL)}},
+      {"Alt+x", "\x1bx", {key('X', 'x', ALT)}},
+      {"Alt+Shift+x takes the shifted character", "\x1bX", {key('X', 'X', SHIFT | ALT)}},
+      {"Alt+5",
+       "\x1b"
+       "5",
+       {key('5', '5', ALT)}},
+      {"Alt+-", "\x1b-", {key(0xBD, '-', ALT)}},
+      {"Ctrl+Alt+a", "\x1b\x01", {key('A', 1, CTRL | ALT)}},
+      {"Alt+Backspace", "\x1b\x7f", {key(0x08, 8, ALT)}},
+      {"Alt+Enter", "\x1b\r", {key(0x0D, 13, ALT)}},
+      {"Alt+e-acute", "\x1b\xc3\xa9", {key(0, 0x82, ALT)}},
+      {"lone Escape", "\x1b", {key(0x1B, 27)}},
+      {"Escape twice", "\x1b\x1b", {key(0x1B, 27), key(0x1B, 27)}},
+      {"Escape then a sequence", "\x1b\x1b[A", {key(0x1B, 27), key(0x26, 0, ENH)}},
+      {"Alt+[ alone", "\x1b[", {key(0xDB, '[', ALT)}},
+      {"Alt+O alone", "\x1bO", {key('O', 'O', SHIFT | ALT)}},
+  });
+}
+
+TEST(KeyDecoder, TheEraseByteDecidesWhichByteIsBackspace) {
+  check({{"0x08", "\x08", {key(0x08, 8)}}, {"0x7F", "\x7f", {key(0x08, 127, CTRL)}}},
+        {.erase = 0x08});
+}
+
+TEST(KeyDecoder, CursorEditingAndFunctionKeys) {
+  check({
+      {"Up", "\x1b[A", {key(0x26, 0, ENH)}},
+      {"Up application", "\x1bOA", {key(0x26, 0, ENH)}},
+      {"Ctrl+Up", "\x1b[1;5A", {key(0x26, 0, CTRL | ENH)}},
+      {"Ctrl+Shift+Left", "\x1b[1;6D", {key(0x25, 0, SHIFT | CTRL | ENH)}},
+      {"Alt+Right", "\x1b[1;3C", {key(0x27, 0, ALT | ENH)}},
+      {"Home CSI H", "\x1b[H", {key(0x24, 0, ENH)}},
+      {"Home SS3 H", "\x1bOH", {key(0x24, 0, ENH)}},
+      {"Home CSI 1~", "\x1b[1~", {key(0x24, 0, ENH)}},
+      {"Home rxvt", "\x1b[7~", {key(0x24, 0, ENH)}},
+      {"End CSI 4~", "\x1b[4~", {key(0x23, 0, ENH)}},
+      {"End rxvt", "\x1b[8~", {key(0x23, 0, ENH)}},
+      {"Shift+End", "\x1b[1;2F", {key(0x23, 0, SHIFT | ENH)}},
+      {"Insert", "\x1b[2~", {key(0x2D, 0, ENH)}},
+      {"Delete", "\x1b[3~", {key(0x2E, 0, ENH)}},
+      {"Ctrl+PgUp", "\x1b[5;5~", {key(0x21, 0, CTRL | ENH)}},
+      {"Shift+PgDn", "\x1b[6;2~", {key(0x22, 0, SHIFT | ENH)}},
+      {"F1", "\x1bOP", {key(0x70, 0)}},
+      {"F1 kitty", "\x1b[P", {key(0x70, 0)}},
+      {"F1 old xterm", "\x1b[11~", {key(0x70, 0)}},
+      {"Linux F1", "\x1b[[A", {key(0x70, 0)}},
+      {"Linux F5", "\x1b[[E", {key(0x74, 0)}},
+      {"Ctrl+F1", "\x1b[1;5P", {key(0x70, 0, CTRL)}},
+      {"Shift+F3 (not a cursor report)", "\x1b[1;2R", {key(0x72, 0, SHIFT)}},
+      {"F3 kitty", "\x1b[13~", {key(0x72, 0)}},
+      {"F5", "\x1b[15~", {key(0x74, 0)}},
+      {"Alt+F5", "\x1b[15;3~", {key(0x74, 0, ALT)}},
+      {"Shift+F6", "\x1b[17;2~", {key(0x75, 0, SHIFT)}},
+      {"Ctrl+F10", "\x1b[21;5~", {key(0x79, 0, CTRL)}},
+      {"F11 F12", "\x1b[23~\x1b[24~", {key(0x7A, 0), key(0x7B, 0)}},
+      {"Linux shifted F-key", "\x1b[25~", {key(0x7C, 0)}},
+      {"Shift+Tab", "\x1b[Z", {key(0x09, 9, SHIFT)}},
+      {"keypad 5 NumLock off", "\x1b[E", {key(0x0C, 0)}},
+      {"keypad 5 Linux", "\x1b[G", {key(0x0C, 0)}},
+      {"keypad 5 alacritty", "\x1bOE", {key(0x0C, 0)}},
+  });
+}
+
+TEST(KeyDecoder, ApplicationKeypad) {
+  check({
+      {"keypad 0", "\x1bOp", {key(0x60, '0', NUMLOCK_ON)}},
+      {"keypad 9", "\x1bOy", {key(0x69, '9', NUMLOCK_ON)}},
+      {"operators",
+       "\x1bOj\x1bOk\x1bOm\x1bOo",
+       {key(0x6A, '*'), key(0x6B, '+'), key(0x6D, '-'), key(0x6F, '/')}},
+      {"decimal", "\x1bOn", {key(0x6E, '.', NUMLOCK_ON)}},
+      {"keypad Enter", "\x1bOM", {key(0x0D, 13, ENH)}},
+  });
+}
+
+TEST(KeyDecoder, ExtendedKeyReports) {
+  check({
+      {"mok Ctrl+Tab", "\x1b[27;5;9~", {key(0x09, 0, CTRL)}},
+      {"mok Ctrl+Enter", "\x1b[27;5;13~", {key(0x0D, 10, CTRL)}},
+      {"mok Ctrl+Backspace", "\x1b[27;5;127~", {key(0x08, 127, CTRL)}},
+      {"mok Shift+Backspace", "\x1b[27;2;127~", {key(0x08, 8, SHIFT)}},
+      {"mok Ctrl+0", "\x1b[27;5;48~", {key('0', 0, CTRL)}},
+      {"mok Ctrl+a", "\x1b[27;5;97~", {key('A', 1, CTRL)}},
+      {"mok Alt+x", "\x1b[27;3;120~", {key('X', 'x', ALT)}},
+      {"mok Ctrl+-", "\x1b[27;5;45~", {key(0xBD, 0, CTRL)}},
+      {"mok Ctrl+Space", "\x1b[27;5;32~", {key(0x20, ' ', CTRL)}},
+      {"CSI u Ctrl+Tab", "\x1b[9;5u", {key(0x09, 0, CTRL)}},
+      {"CSI u Shift+Tab", "\x1b[9;2u", {key(0x09, 9, SHIFT)}},
+      {"CSI u Ctrl+5", "\x1b[53;5u", {key('5', 0, CTRL)}},
+      {"CSI u Ctrl+=", "\x1b[61;5u", {key(0xBB, 0, CTRL)}},
+      {"libvterm Ctrl+Shift+A", "\x1b[65;5u", {key('A', 1, SHIFT | CTRL)}},
+      {"kitty Ctrl+Shift+a", "\x1b[97;6u", {key('A', 1, SHIFT | CTRL)}},
+      {"kitty Alt+Shift+x", "\x1b[120;4u", {key('X', 'X', SHIFT | ALT)}},
+      {"kitty Alt+Shift+1", "\x1b[49;4u", {key('1', '!', SHIFT | ALT)}},
+      {"kitty Escape", "\x1b[27u", {key(0x1B, 27)}},
+      {"kitty Enter", "\x1b[13u", {key(0x0D, 13)}},
+      {"kitty Ctrl+C", "\x1b[99;5u", {key('C', 3, CTRL)}},
+      {"kitty Ctrl+[", "\x1b[91;5u", {key(0xDB, 0x1B, CTRL)}},
+      {"kitty CapsLock and NumLock bits", "\x1b[97;69u", {key('A', 1, CTRL)}},
+      {"kitty repeat", "\x1b[97;5:2u", {key('A', 1, CTRL)}},
+      {"kitty release ignored", "\x1b[97;1:3u\x1b[1;1:3A", {}},
+      {"kitty keypad 5", "\x1b[57404u", {key(0x65, '5', NUMLOCK_ON)}},
+      {"kitty keypad *", "\x1b[57411u", {key(0x6A, '*')}},
+      {"kitty keypad Enter", "\x1b[57414u", {key(0x0D, 13, ENH)}},
+      {"kitty keypad Home", "\x1b[57423u", {key(0x24, 0)}},
+      {"kitty keypad begin", "\x1b[57427~", {key(0x0C, 0)}},
+      {"kitty keypad begin CSI E", "\x1b[1;5E", {key(0x0C, 0, CTRL)}},
+      {"kitty F13", "\x1b[57376u", {key(0x7C, 0)}},
+      {"kitty e-acute with Alt", "\x1b[233;3u", {key(0, 0x82, ALT)}},
+      {"kitty text field ignored", "\x1b[97;1;97u", {key('A', 'a')}},
+      {"tmux internal number", "\x1b[1106356;5u", {}},
+      {"kitty modifier key alone", "\x1b[57441;2u", {}},
+  });
+}
+
+TEST(KeyDecoder, Text) {
+  check({
+      {"e-acute", "\xc3\xa9", {key(0, 0x82)}},
+      {"box line", "\xe2\x94\x80", {key(0, 0xC4)}},
+      {"outside the code page", "\xe2\x82\xac", {key(0xBF, '?', SHIFT)}},
+      {"four-byte character", "\xf0\x9f\x98\x80", {key(0xBF, '?', SHIFT)}},
+      {"stray continuation byte",
+       "\x80"
+       "a",
+       {key('A', 'a')}},
+      {"overlong form",
+       "\xc0\xaf"
+       "a",
+       {key('A', 'a')}},
+      {"surrogate",
+       "\xed\xa0\x80"
+       "a",
+       {key('A', 'a')}},
+      {"cut-off character",
+       "\xc3"
+       "a",
+       {key('A', 'a')}},
+      {"picture of a command byte is typed",
+       "\xe2\x97\x98\xe2\x86\x90",
+       {key(0, 8, CTRL), key(0, 27, SHIFT)}},
+      {"C1 control",
+       "\xc2\x9b"
+       "a",
+       {key('A', 'a')}},
+  });
+  check({{"Latin-1", "\xe9", {key(0, 0x82)}}, {"Latin-1 C1", "\x9b", {}}}, {.utf8 = false});
+}
+
+TEST(KeyDecoder, ReportsAndUnknownSequences) {
+  check({
+      {"focus", "\x1b[I\x1b[O", {FOCUS_EVENT{.gained = true}, FOCUS_EVENT{.gained = false}}},
+      {"wheel",
+       "\x1b[<64;10;5M\x1b[<65;10;5M",
+       {WHEEL_EVENT{.towards_user = false}, WHEEL_EVENT{.towards_user = true}}},
+      {"Ctrl+wheel", "\x1b[<81;1;1M", {WHEEL_EVENT{.towards_user = true}}},
+      {"clicks and releases", "\x1b[<0;1;1M\x1b[<0;1;1m\x1b[<35;2;2M", {}},
+      {"old mouse wheel", "\x1b[Ma!!", {WHEEL_EVENT{.towards_user = true}}},
+      {"kitty flags", "\x1b[?1u", {KITTY_FLAGS_REPLY{.flags = 1}}},
+      {"device attributes", "\x1b[?1;2c", {DEVICE_ATTRIBUTES_REPLY{}}},
+      {"mode report", "\x1b[?2026;2$y", {}},
+      {"unknown CSI dropped whole", "\x1b[99;99;99zq", {key('Q', 'q')}},
+      {"bare CSI u", "\x1b[u", {}},
+      {"OSC answer with BEL", "\x1b]52;;aGVsbG8=\ax", {key('X', 'x')}},
+      {"DCS answer with ST", "\x1bP>|tmux 3.3a\x1b\\x", {key('X', 'x')}},
+      {"string cut off by ESC", "\x1b]2;ab\x1b[A", {key(0x26, 0, ENH)}},
+      {"CSI broken by a control byte", "\x1b[1;\x01", {key('A', 1, CTRL)}},
+      {"unknown SS3", "\x1bOz", {}},
+      {"huge number", "\x1b[4294967297~", {}},
+      {"runaway parameters", "\x1b[" + std::string(200, '1'), {}},
+      {"Alt+]", "\x1b]", {key(0xDD, ']', ALT)}},
+      {"Alt+Shift+P", "\x1bP", {key('P', 'P', SHIFT | ALT)}},
+  });
+}
+
+TEST(KeyDecoder, BracketedPasteIsText) {
+  check({
+      {"letters and line ends",
+       "\x1b[200~a\r\nb\nc\x1b[201~",
+       {key('A', 'a'), key(0x0D, 13), key('B', 'b'), key(0x0D, 10), key('C', 'c')}},
+      {"Escape, Tab and Backspace are typed",
+       "\x1b[200~\x1b\t\x08\x03\x1b[201~x",
+       {key(0, 27, SHIFT), key(0x09, 9), key(0, 8, CTRL), key(0, 3), key('X', 'x')}},
+      {"UTF-8", "\x1b[200~\xc3\xa9\x1b[201~", {key(0, 0x82)}},
+      {"sequences inside are text",
+       "\x1b[200~\x1b[A\x1b[201~",
+       {key(0, 27, SHIFT), key(0xDB, '['), key('A', 'A', SHIFT)}},
+  });
+}
+
+// The same input, in every split into two reads, decodes to the same events.
+TEST(KeyDecoder, SplitReadsGiveTheSameEvents) {
+  const std::string input =
+      "a\x1b[1;5A\xe2\x94\x80\x1bx\x1b[27;5;9~\x1b[200~p\r\n\x1b[201~\x1b]0;t\a\x1b[<65;1;1M\x1bOj";
+  std::vector<DECODED> whole = decode(input);
+  for (size_t cut = 1; cut < input.size(); ++cut) {
+    KEY_DECODER decoder;
+    std::vector<DECODED> out;
+    decoder.feed(input.substr(0, cut), out);
+    decoder.feed(input.substr(cut), out);
+    EXPECT_EQ(out, whole) << "cut at " << cut;
+    EXPECT_EQ(decoder.pending(), DECODER_WAIT::NONE);
+  }
+}
+
+TEST(KeyDecoder, WaitsBeforeDecidingOnEscape) {
+  KEY_DECODER decoder;
+  std::vector<DECODED> out;
+  decoder.feed("\x1b", out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(decoder.pending(), DECODER_WAIT::ESCAPE);
+  decoder.feed("[", out);
+  EXPECT_EQ(decoder.pending(), DECODER_WAIT::ESCAPE);
+  decoder.feed("1;5", out);
+  EXPECT_EQ(decoder.pending(), DECODER_WAIT::SEQUENCE);
+  decoder.expire(out);
+  EXPECT_TRUE(out.empty()) << "an unfinished sequence is dropped";
+  decoder.feed("x", out);
+  EXPECT_EQ(out, (std::vector<DECODED>{key('X', 'x')}));
+
+  KEY_DECODER kitty;
+  kitty.set_kitty(true);
+  kitty.feed("\x1b", out);
+  EXPECT_EQ(kitty.pending(), DECODER_WAIT::SEQUENCE) << "no short timer under the kitty protocol";
+
+  KEY_DECODER paste;
+  out.clear();
+  paste.feed("\x1b[200~ab", out);
+  EXPECT_EQ(paste.pending(), DECODER_WAIT::SEQUENCE);
+  paste.expire(out);
+  paste.feed("\x1b[A", out);
+  EXPECT_EQ(out, (std::vector<DECODED>{key('A', 'a'), key('B', 'b'), key(0x26, 0, ENH)}))
+      << "a paste without its end marker ends at the timer";
+}
+
+TEST(KeyDecoder, LinuxConsoleShiftTab) {
+  check({{"ESC Tab", "\x1b\t", {key(0x09, 9, SHIFT)}}}, {.linux_console = true});
+  check({{"ESC Tab", "\x1b\t", {key(0x09, 9, ALT)}}});
+}
+
+}  // namespace
+}  // namespace tazel
