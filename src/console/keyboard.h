@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <map>
 
 #include "console/action.h"
@@ -12,8 +13,11 @@
 
 namespace tazel {
 
-// Thrown by read_key when the console will deliver no more input; it ends the program.
-struct INPUT_ENDED {};
+// Thrown by read_key when the console will deliver no more input. It ends the program, so the
+// main loop must catch it before its handlers for unexpected failures.
+struct INPUT_ENDED : std::exception {
+  const char* what() const noexcept override { return "console input ended"; }
+};
 
 // The keypad keys (Num Lock on and off) that type the digits of an Alt number.
 std::map<uint16_t, uint8_t> build_alt_digits();
