@@ -1,26 +1,383 @@
 #include "buffer/row_store.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+
 namespace tazel {
 
-void ROW_STORE::insert_row(int32_t at, std::string_view text) {
-  rows_.emplace(rows_.begin() + at, text);
+namespace {
+
+// Small enough for the one-row store of a prompt, doubled as rows are appended.
+constexpr std::size_t MIN_SEGMENT = 4096;
+constexpr std::size_t MIN_INDEX = 64;
+
+template <typename T, typename DELETER>
+void reallocate(std::unique_ptr<T[], DELETER>& memory, std::size_t count) {
+  void* moved = std::realloc(memory.get(), count * sizeof(T));
+  if (moved == nullptr) throw std::bad_alloc();
+  (void)memory.release();
+  memory.reset(static_cast<T*>(moved));
 }
 
-void ROW_STORE::remove_row(int32_t at) { rows_.erase(rows_.begin() + at); }
+template <typename T>
+void reserve_more(std::vector<T>& items, std::size_t more) {
+  std::size_t needed = items.size() + more;
+  if (needed > items.capacity()) items.reserve(std::max(needed, 2 * items.capacity()));
+}
+
+void copy_bytes(char* to, std::string_view from) {
+  if (!from.empty()) std::memcpy(to, from.data(), from.size());
+}
+
+}  // namespace
+
+ROW_STORE::ROW_STORE(const ROW_STORE& other) : segment_limit_(other.segment_limit_) {
+  if (other.empty()) return;
+  std::size_t bytes = 0;
+  for (int32_t row = 0; row < other.size(); ++row) bytes += other[row].size();
+  ensure_room(0, bytes);
+  for (int32_t row = 0; row < other.size(); ++row) append_row(other[row]);
+}
+
+ROW_STORE& ROW_STORE::operator=(const ROW_STORE& other) {
+  if (this != &other) {
+    ROW_STORE copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+void ROW_STORE::insert_row(int32_t at, std::string_view text) {
+  if (at == count_ && pending().empty()) {
+    ensure_room(text.size(), 0);
+    reserve_side(2);
+    reserve_entry();
+    SEGMENT& last = segments_.back();
+    std::size_t start = last.used;
+    copy_bytes(last.data.get() + start, text);
+    last.used += text.size();
+    pending_ = last.used;
+    add_last_row(start, text.size());
+  } else {
+    SIDE_ROW row;
+    row.text = text;
+    reserve_side(2);
+    reserve_entry();
+    detach_before(at);
+    insert_entry(at, add_side(std::move(row)));
+    shift_segments(at, 1);
+  }
+  check_around(at);
+}
+
+void ROW_STORE::remove_row(int32_t at) {
+  reserve_side(1);
+  // A plain row that becomes the last one can end at tail_end_, if it lies in the last segment.
+  if (at > 0 && at + 1 == count_ && is_plain(at - 1) &&
+      segment_of(at - 1) + 1 == segments_.size()) {
+    tail_end_ = plain_end(at - 1);
+  } else {
+    detach_before(at);
+  }
+  uint32_t removed = entry(at);
+  if (is_side(removed)) free_side(removed);
+  erase_entry(at);
+  shift_segments(at, -1);
+  check_around(at);
+}
 
 void ROW_STORE::insert_bytes(int32_t row, int32_t col, std::string_view bytes) {
-  rows_[static_cast<std::size_t>(row)].insert(static_cast<std::size_t>(col), bytes);
+  edit(row).insert(static_cast<std::size_t>(col), bytes);
+  check_around(row);
 }
 
 void ROW_STORE::erase_bytes(int32_t row, int32_t col, int32_t count) {
-  rows_[static_cast<std::size_t>(row)].erase(static_cast<std::size_t>(col),
-                                             static_cast<std::size_t>(count));
+  edit(row).erase(static_cast<std::size_t>(col), static_cast<std::size_t>(count));
+  check_around(row);
 }
 
 void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
-  rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = byte;
+  // Loaded bytes belong to exactly one row, so they can be changed where they lie.
+  uint32_t start = entry(row);
+  auto at = static_cast<std::size_t>(col);
+  if (!is_side(start)) {
+    segments_[segment_of(row)].data[start + at] = byte;
+  } else if (SIDE_ROW& row_bytes = side(start); row_bytes.segment != NO_SEGMENT) {
+    segments_[row_bytes.segment].data[row_bytes.offset + at] = byte;
+  } else {
+    row_bytes.text[at] = byte;
+  }
 }
 
-void ROW_STORE::clear() { rows_.clear(); }
+void ROW_STORE::clear() {
+  *this = ROW_STORE(segment_limit_);
+}
+
+std::span<char> ROW_STORE::load_space(std::size_t bytes, std::size_t expected) {
+  ensure_room(bytes, expected);
+  SEGMENT& last = segments_.back();
+  return {last.data.get() + last.used, bytes};
+}
+
+void ROW_STORE::commit_loaded(std::size_t bytes) {
+  segments_.back().used += bytes;
+}
+
+std::string_view ROW_STORE::pending() const {
+  if (segments_.empty()) return {};
+  const SEGMENT& last = segments_.back();
+  return {last.data.get() + pending_, last.used - pending_};
+}
+
+void ROW_STORE::cut_row(std::size_t length) {
+  ensure_room(0, 0);
+  reserve_side(2);
+  reserve_entry();
+  std::size_t start = pending_;
+  pending_ += length;
+  add_last_row(start, length);
+}
+
+void ROW_STORE::drop_pending(std::size_t bytes) {
+  segments_.back().used -= bytes;
+}
+
+std::string_view ROW_STORE::side_view(uint32_t tagged) const {
+  const SIDE_ROW& row = side(tagged);
+  if (row.segment == NO_SEGMENT) return row.text;
+  return {segments_[row.segment].data.get() + row.offset, row.length};
+}
+
+uint32_t ROW_STORE::segment_of_many(int32_t row) const {
+  auto after = std::upper_bound(segments_.begin() + 1, segments_.end(), row,
+                                [](int32_t r, const SEGMENT& s) { return r < s.first_row; });
+  return static_cast<uint32_t>(after - segments_.begin() - 1);
+}
+
+void ROW_STORE::insert_entry(int32_t at, uint32_t value) {
+  move_gap(static_cast<std::size_t>(at));
+  index_[gap_start_++] = value;
+  ++count_;
+}
+
+void ROW_STORE::erase_entry(int32_t at) {
+  move_gap(static_cast<std::size_t>(at));
+  ++gap_end_;
+  --count_;
+}
+
+void ROW_STORE::move_gap(std::size_t to) {
+  uint32_t* index = index_.get();
+  if (to < gap_start_) {
+    std::size_t moved = gap_start_ - to;
+    std::memmove(index + gap_end_ - moved, index + to, moved * sizeof(uint32_t));
+    gap_start_ = to;
+    gap_end_ -= moved;
+  } else if (to > gap_start_) {
+    std::size_t moved = to - gap_start_;
+    std::memmove(index + gap_start_, index + gap_end_, moved * sizeof(uint32_t));
+    gap_start_ = to;
+    gap_end_ += moved;
+  }
+}
+
+void ROW_STORE::reserve_entry() {
+  if (gap_start_ < gap_end_) return;
+  std::size_t capacity = std::max(MIN_INDEX, 2 * capacity_);
+  reallocate(index_, capacity);
+  std::size_t after_gap = capacity_ - gap_end_;
+  if (after_gap > 0) {
+    std::memmove(index_.get() + capacity - after_gap, index_.get() + gap_end_,
+                 after_gap * sizeof(uint32_t));
+  }
+  gap_end_ = capacity - after_gap;
+  capacity_ = capacity;
+}
+
+void ROW_STORE::reserve_side(std::size_t count) {
+  if (free_sides_.size() >= count) return;
+  reserve_more(side_, count - free_sides_.size());
+  // Freeing a side row must not allocate: it can happen in the middle of an edit.
+  if (free_sides_.capacity() < side_.capacity()) free_sides_.reserve(side_.capacity());
+}
+
+uint32_t ROW_STORE::add_side(SIDE_ROW row) {
+  uint32_t index;
+  if (free_sides_.empty()) {
+    index = static_cast<uint32_t>(side_.size());
+    side_.push_back(std::move(row));
+  } else {
+    index = free_sides_.back();
+    free_sides_.pop_back();
+    side_[index] = std::move(row);
+  }
+  return index | SIDE_TAG;
+}
+
+void ROW_STORE::free_side(uint32_t tagged) {
+  side(tagged) = SIDE_ROW();
+  free_sides_.push_back(tagged & ~SIDE_TAG);
+}
+
+void ROW_STORE::detach(int32_t row) {
+  uint32_t start = entry(row);
+  if (is_side(start)) return;
+  SIDE_ROW view;
+  view.offset = start;
+  view.length = plain_end(row) - start;
+  view.segment = segment_of(row);
+  entry(row) = add_side(std::move(view));
+}
+
+void ROW_STORE::shift_segments(int32_t from, int32_t by) {
+  for (std::size_t s = 1; s < segments_.size(); ++s) {
+    if (segments_[s].first_row > from) segments_[s].first_row += by;
+  }
+}
+
+void ROW_STORE::add_last_row(std::size_t start, std::size_t length) {
+  if (count_ > 0 && is_plain(count_ - 1) && tail_end_ != start) detach(count_ - 1);
+  if (start < segment_limit_) {
+    insert_entry(count_, static_cast<uint32_t>(start));
+    tail_end_ = start + length;
+  } else {
+    SIDE_ROW view;
+    view.offset = start;
+    view.length = length;
+    view.segment = static_cast<uint32_t>(segments_.size() - 1);
+    insert_entry(count_, add_side(std::move(view)));
+  }
+}
+
+void ROW_STORE::ensure_room(std::size_t bytes, std::size_t expected) {
+  std::size_t wanted = std::max(bytes, expected);
+  if (segments_.empty()) {
+    start_segment(std::min(std::max(wanted, MIN_SEGMENT), std::max(segment_limit_, bytes)));
+    return;
+  }
+  SEGMENT& last = segments_.back();
+  std::size_t carried = last.used - pending_;
+  bool starts_fit = last.used + bytes < segment_limit_;
+  // A row too long for one segment keeps growing where it is; rows after it that start past
+  // the offset limit become views until the next segment.
+  if (starts_fit || carried > segment_limit_ / 4) {
+    if (last.used + bytes <= last.capacity) return;
+    std::size_t capacity = std::max(last.used + wanted, 2 * last.capacity);
+    if (starts_fit) capacity = std::max(std::min(capacity, segment_limit_), last.used + bytes);
+    grow_segment(last, capacity);
+  } else {
+    start_segment(std::min(carried + std::max(wanted, MIN_SEGMENT),
+                           std::max(segment_limit_, carried + bytes)));
+  }
+}
+
+void ROW_STORE::grow_segment(SEGMENT& segment, std::size_t capacity) {
+  reallocate(segment.data, capacity);
+  segment.capacity = capacity;
+}
+
+void ROW_STORE::start_segment(std::size_t capacity) {
+  reserve_side(1);
+  reserve_more(segments_, 1);
+  SEGMENT fresh;
+  reallocate(fresh.data, capacity);
+  fresh.capacity = capacity;
+  fresh.first_row = count_;
+  if (!segments_.empty()) {
+    // The pending bytes move along so that the row they begin stays in one piece.
+    SEGMENT& last = segments_.back();
+    fresh.used = last.used - pending_;
+    copy_bytes(fresh.data.get(), pending());
+    last.used = pending_;
+    if (count_ > 0) detach(count_ - 1);
+  }
+  segments_.push_back(std::move(fresh));
+  pending_ = 0;
+}
+
+std::string& ROW_STORE::edit(int32_t row) {
+  uint32_t tagged = entry(row);
+  if (is_side(tagged) && side(tagged).segment == NO_SEGMENT) return side(tagged).text;
+  std::string text((*this)[row]);
+  reserve_side(2);
+  detach_before(row);
+  if (is_side(tagged)) {
+    side(tagged) = SIDE_ROW();
+  } else {
+    tagged = add_side(SIDE_ROW());
+    entry(row) = tagged;
+  }
+  side(tagged).text = std::move(text);
+  return side(tagged).text;
+}
+
+std::optional<std::string_view> ROW_STORE::broken_invariant() const {
+  return broken_invariant(0, count_);
+}
+
+std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32_t last) const {
+  if (gap_start_ > gap_end_ || gap_end_ > capacity_) return "gap outside the index";
+  if (capacity_ - (gap_end_ - gap_start_) != static_cast<std::size_t>(count_)) {
+    return "row count differs from the index";
+  }
+  for (std::size_t s = 0; s < segments_.size(); ++s) {
+    if (segments_[s].used > segments_[s].capacity) return "segment used past its capacity";
+    if (s > 0 && segments_[s].first_row < segments_[s - 1].first_row) {
+      return "segments out of row order";
+    }
+  }
+  if (!segments_.empty() && pending_ > segments_.back().used) return "pending bytes past the end";
+  // Over the whole store every side row is either free or named by exactly one row.
+  bool whole = first <= 0 && last >= count_;
+  enum : char { UNUSED, FREE, NAMED };
+  std::vector<char> sides(whole ? side_.size() : 0, UNUSED);
+  for (uint32_t index : free_sides_) {
+    if (index >= side_.size()) return "free side row out of range";
+    if (whole && std::exchange(sides[index], FREE) != UNUSED) return "side row freed twice";
+  }
+  for (int32_t row = std::max(first, 0); row < std::min(last, count_); ++row) {
+    uint32_t value = entry(row);
+    if (is_side(value)) {
+      std::size_t index = value & ~SIDE_TAG;
+      if (index >= side_.size()) return "side row out of range";
+      if (whole && std::exchange(sides[index], NAMED) != UNUSED) {
+        return "side row freed or named twice";
+      }
+      const SIDE_ROW& view = side_[index];
+      if (view.segment != NO_SEGMENT &&
+          (view.segment >= segments_.size() ||
+           view.offset + view.length > segments_[view.segment].used)) {
+        return "view outside its segment";
+      }
+      continue;
+    }
+    if (segments_.empty()) return "plain row without a segment";
+    uint32_t segment = segment_of(row);
+    std::size_t end = plain_end(row);
+    if (end < value || end > segments_[segment].used) return "plain row outside its segment";
+    if (row + 1 == count_) {
+      if (segment + 1 != segments_.size()) return "plain last row not in the last segment";
+      continue;
+    }
+    uint32_t next = entry(row + 1);
+    if (is_side(next) ? side(next).segment != segment : segment_of(row + 1) != segment) {
+      return "plain row not followed by its neighbour in the same segment";
+    }
+  }
+  if (std::find(sides.begin(), sides.end(), UNUSED) != sides.end()) return "side row lost";
+  return std::nullopt;
+}
+
+void ROW_STORE::check_around([[maybe_unused]] int32_t row) const {
+#ifndef NDEBUG
+  if (auto broken = broken_invariant(row - 2, row + 2)) {
+    std::fprintf(stderr, "row store: %.*s\n", static_cast<int>(broken->size()), broken->data());
+    std::abort();
+  }
+#endif
+}
 
 }  // namespace tazel

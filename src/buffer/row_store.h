@@ -2,19 +2,39 @@
 // terminator. This is the interface every editing operation uses; how rows are held is private.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tazel {
 
+// Rows are kept compactly: bytes that were loaded or appended lie in a few large segments, and an
+// unedited row is one 32-bit entry of a gap-buffer index holding where it starts; it ends where
+// the next row starts. Edited rows, and rows whose neighbour changed, are tagged entries naming a
+// side row (their own string, or an explicit view into a segment).
 class ROW_STORE {
  public:
-  int32_t size() const { return static_cast<int32_t>(rows_.size()); }
-  bool empty() const { return rows_.empty(); }
+  ROW_STORE() = default;
+  // Segments hold at most `segment_limit` bytes of row starts (tests make it small).
+  explicit ROW_STORE(std::size_t segment_limit)
+      : segment_limit_(std::clamp<std::size_t>(segment_limit, 1, MAX_OFFSET)) {}
+  ROW_STORE(const ROW_STORE& other);
+  ROW_STORE& operator=(const ROW_STORE& other);
+  ROW_STORE(ROW_STORE&& other) noexcept = default;
+  ROW_STORE& operator=(ROW_STORE&& other) noexcept = default;
+  ~ROW_STORE() = default;
+
+  int32_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
   // The row's bytes, terminator included; valid until the store changes.
-  std::string_view operator[](int32_t row) const { return rows_[static_cast<std::size_t>(row)]; }
+  std::string_view operator[](int32_t row) const;
 
   void insert_row(int32_t at, std::string_view text);
   void remove_row(int32_t at);
@@ -24,8 +44,113 @@ class ROW_STORE {
   void append_row(std::string_view text) { insert_row(size(), text); }
   void clear();
 
+  // Bulk loading straight into the store's memory: ask for room after the pending bytes (those
+  // loaded but not yet cut into rows), fill it, commit what was filled, then cut rows off the
+  // front of the pending bytes. `expected` is how many more bytes are likely to come in all, so
+  // that the memory is sized once.
+  std::span<char> load_space(std::size_t bytes, std::size_t expected = 0);
+  void commit_loaded(std::size_t bytes);
+  std::string_view pending() const;
+  // The first `length` pending bytes become a new last row.
+  void cut_row(std::size_t length);
+  // Forgets the last `bytes` pending bytes.
+  void drop_pending(std::size_t bytes);
+
+  // The first broken internal rule, if any; edits check it themselves in debug builds.
+  std::optional<std::string_view> broken_invariant() const;
+
  private:
-  std::vector<std::string> rows_;
+  struct FREE_MEMORY {
+    void operator()(void* memory) const noexcept { std::free(memory); }
+  };
+  // Large blocks are grown with realloc, which can move pages instead of copying them.
+  template <typename T>
+  using MEMORY = std::unique_ptr<T[], FREE_MEMORY>;
+
+  struct SEGMENT {
+    MEMORY<char> data;
+    std::size_t used = 0;
+    std::size_t capacity = 0;
+    // Rows before this index lie in earlier segments; untagged rows keep segment order.
+    int32_t first_row = 0;
+  };
+  static constexpr uint32_t NO_SEGMENT = UINT32_MAX;
+  struct SIDE_ROW {
+    std::string text;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    uint32_t segment = NO_SEGMENT;  // a view when it names a segment, else its own text
+  };
+
+  static constexpr uint32_t SIDE_TAG = 0x8000'0000u;
+  // An untagged entry holds a start offset, so it must be below the tag bit.
+  static constexpr std::size_t MAX_OFFSET = SIDE_TAG;
+  std::size_t segment_limit_ = MAX_OFFSET;
+
+  uint32_t entry(int32_t row) const { return index_[slot(row)]; }
+  uint32_t& entry(int32_t row) { return index_[slot(row)]; }
+  std::size_t slot(int32_t row) const {
+    auto r = static_cast<std::size_t>(row);
+    return r < gap_start_ ? r : r + (gap_end_ - gap_start_);
+  }
+  static bool is_side(uint32_t entry) { return (entry & SIDE_TAG) != 0; }
+  bool is_plain(int32_t row) const { return !is_side(entry(row)); }
+  const SIDE_ROW& side(uint32_t entry) const { return side_[entry & ~SIDE_TAG]; }
+  SIDE_ROW& side(uint32_t entry) { return side_[entry & ~SIDE_TAG]; }
+  uint32_t segment_of(int32_t row) const {
+    return segments_.size() == 1 ? 0 : segment_of_many(row);
+  }
+  uint32_t segment_of_many(int32_t row) const;
+  std::size_t plain_end(int32_t row) const;
+  std::string_view side_view(uint32_t entry) const;
+
+  void insert_entry(int32_t at, uint32_t value);
+  void erase_entry(int32_t at);
+  void move_gap(std::size_t to);
+  void reserve_entry();
+  void reserve_side(std::size_t count);
+  uint32_t add_side(SIDE_ROW row);
+  void free_side(uint32_t entry);
+  void detach(int32_t row);
+  void detach_before(int32_t row) {
+    if (row > 0) detach(row - 1);
+  }
+  void shift_segments(int32_t from, int32_t by);
+  void add_last_row(std::size_t start, std::size_t length);
+  // Room for `bytes` more bytes at the end of the last segment, sized for `expected` more.
+  void ensure_room(std::size_t bytes, std::size_t expected);
+  void grow_segment(SEGMENT& segment, std::size_t capacity);
+  void start_segment(std::size_t capacity);
+  // The row as its own string, ready to be changed.
+  std::string& edit(int32_t row);
+  std::optional<std::string_view> broken_invariant(int32_t first, int32_t last) const;
+  // Checks the rows near an edit in debug builds.
+  void check_around(int32_t row) const;
+
+  MEMORY<uint32_t> index_;
+  std::size_t capacity_ = 0;
+  std::size_t gap_start_ = 0;
+  std::size_t gap_end_ = 0;
+  int32_t count_ = 0;
+  std::vector<SEGMENT> segments_;
+  std::vector<SIDE_ROW> side_;
+  std::vector<uint32_t> free_sides_;
+  // The end of the last row while it is untagged (it has no next row to end at).
+  std::size_t tail_end_ = 0;
+  // Where the pending bytes start in the last segment.
+  std::size_t pending_ = 0;
 };
+
+inline std::string_view ROW_STORE::operator[](int32_t row) const {
+  uint32_t start = entry(row);
+  if (is_side(start)) return side_view(start);
+  return {segments_[segment_of(row)].data.get() + start, plain_end(row) - start};
+}
+
+inline std::size_t ROW_STORE::plain_end(int32_t row) const {
+  if (row + 1 == count_) return tail_end_;
+  uint32_t next = entry(row + 1);
+  return is_side(next) ? side(next).offset : next;
+}
 
 }  // namespace tazel

@@ -1,0 +1,278 @@
+#include "buffer/row_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace tazel {
+namespace {
+
+using MODEL = std::vector<std::string>;
+
+MODEL rows_of(const ROW_STORE& store) {
+  MODEL rows;
+  for (int32_t row = 0; row < store.size(); ++row) rows.emplace_back(store[row]);
+  return rows;
+}
+
+void expect_same(const ROW_STORE& store, const MODEL& model) {
+  ASSERT_EQ(store.broken_invariant(), std::nullopt);
+  ASSERT_EQ(rows_of(store), model);
+}
+
+// Feeds text through the bulk-loading calls in blocks of `block` bytes, cutting a row after each
+// LF, the way the file loader does.
+void load_lines(ROW_STORE& store, std::string_view text, std::size_t block) {
+  std::size_t scanned = 0;
+  while (!text.empty()) {
+    std::size_t count = std::min(block, text.size());
+    std::span<char> room = store.load_space(count, text.size());
+    std::copy_n(text.begin(), count, room.begin());
+    store.commit_loaded(count);
+    text.remove_prefix(count);
+    for (std::size_t lf; (lf = store.pending().find('\n', scanned)) != std::string_view::npos;) {
+      store.cut_row(lf + 1);
+      scanned = 0;
+    }
+    scanned = store.pending().size();
+  }
+  if (!store.pending().empty()) store.cut_row(store.pending().size());
+}
+
+void add_lines(MODEL& model, std::string_view text) {
+  while (!text.empty()) {
+    std::size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+    model.emplace_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+}
+
+TEST(row_store, starts_empty_and_clears_to_empty) {
+  ROW_STORE store;
+  EXPECT_TRUE(store.empty());
+  store.append_row("abc\n");
+  store.append_row("");
+  store.clear();
+  EXPECT_TRUE(store.empty());
+  EXPECT_TRUE(store.pending().empty());
+  store.append_row("again");
+  expect_same(store, {"again"});
+}
+
+// Random edits near a wandering cursor, as an editor makes them, compared with a plain vector of
+// strings; small segment limits make rows cross segments and start past the offset limit.
+class row_store_random : public testing::TestWithParam<std::tuple<std::size_t, unsigned>> {};
+
+TEST_P(row_store_random, matches_a_vector_of_strings) {
+  auto [segment_limit, seed] = GetParam();
+  std::mt19937 random(seed);
+  ROW_STORE store(segment_limit);
+  MODEL model;
+  auto pick = [&](int32_t below) {
+    return static_cast<int32_t>(std::uniform_int_distribution<int32_t>(0, below - 1)(random));
+  };
+  auto some_text = [&](int32_t longest) {
+    std::string text(static_cast<std::size_t>(pick(longest + 1)), 'a');
+    for (char& byte : text) byte = "ab\r\n\0\x1a\xff"[pick(7)];
+    return text;
+  };
+  int32_t cursor = 0;
+  for (int step = 0; step < 4000; ++step) {
+    int32_t rows = static_cast<int32_t>(model.size());
+    cursor = rows == 0 ? 0 : std::clamp(cursor + pick(7) - 3, 0, rows - 1);
+    if (pick(50) == 0) cursor = rows == 0 ? 0 : pick(rows);
+    // Rows are removed whenever the store is large, so that its size stays around a few hundred.
+    int operation = rows > 300 ? 3 : pick(rows == 0 ? 3 : 11);
+    auto col = [&](int32_t extra) {
+      return pick(static_cast<int32_t>(model[static_cast<std::size_t>(cursor)].size()) + extra);
+    };
+    // Only the byte edits use it, and they never run on an empty store.
+    std::string* const row = rows == 0 ? nullptr : &model[static_cast<std::size_t>(cursor)];
+    switch (operation) {
+      case 0: {
+        std::string text = some_text(90);
+        store.append_row(text);
+        model.push_back(text);
+        break;
+      }
+      case 1: {
+        std::string text = some_text(300);
+        std::size_t block = static_cast<std::size_t>(1 + pick(40));
+        load_lines(store, text, block);
+        add_lines(model, text);
+        break;
+      }
+      case 2: {
+        int32_t at = std::min(cursor + pick(2), rows);
+        std::string text = some_text(20);
+        store.insert_row(at, text);
+        model.insert(model.begin() + at, text);
+        break;
+      }
+      case 3:
+      case 4:
+        store.remove_row(cursor);
+        model.erase(model.begin() + cursor);
+        break;
+      case 5:
+      case 6: {
+        int32_t at = col(1);
+        std::string text = some_text(5);
+        store.insert_bytes(cursor, at, text);
+        row->insert(static_cast<std::size_t>(at), text);
+        break;
+      }
+      case 7: {
+        if (row->empty()) break;
+        int32_t at = col(0);
+        int32_t count = pick(static_cast<int32_t>(row->size()) - at + 1);
+        store.erase_bytes(cursor, at, count);
+        row->erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+        break;
+      }
+      case 8: {
+        if (row->empty()) break;
+        int32_t at = col(0);
+        store.set_byte(cursor, at, 'Z');
+        (*row)[static_cast<std::size_t>(at)] = 'Z';
+        break;
+      }
+      case 9: {
+        ROW_STORE copy = store;
+        store = std::move(copy);
+        break;
+      }
+      case 10:
+        if (pick(40) == 0) {
+          store.clear();
+          model.clear();
+        }
+        break;
+    }
+    ASSERT_EQ(store.broken_invariant(), std::nullopt) << "step " << step;
+    ASSERT_EQ(rows_of(store), model) << "step " << step;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(segment_limits, row_store_random,
+                         testing::Combine(testing::Values(std::size_t{1} << 31, 4096, 64, 7, 1),
+                                          testing::Values(1u, 2u)));
+
+TEST(row_store, loaded_rows_survive_edits_of_their_neighbours) {
+  ROW_STORE store;
+  load_lines(store, "one\ntwo\nthree\nfour\nfive", 3);
+  MODEL model = {"one\n", "two\n", "three\n", "four\n", "five"};
+  expect_same(store, model);
+
+  store.insert_bytes(2, 0, ">");
+  model[2] = ">" + model[2];
+  expect_same(store, model);
+  store.remove_row(3);
+  model.erase(model.begin() + 3);
+  expect_same(store, model);
+  store.insert_row(1, "new\n");
+  model.insert(model.begin() + 1, "new\n");
+  expect_same(store, model);
+  store.remove_row(store.size() - 1);
+  model.pop_back();
+  expect_same(store, model);
+  store.append_row("tail");
+  model.push_back("tail");
+  expect_same(store, model);
+  while (!store.empty()) {
+    store.remove_row(0);
+    model.erase(model.begin());
+    expect_same(store, model);
+  }
+}
+
+TEST(row_store, deleting_a_range_from_either_end_keeps_the_rest) {
+  std::string text;
+  for (int row = 0; row < 200; ++row) text += "row " + std::to_string(row) + "\n";
+  for (bool backwards : {false, true}) {
+    ROW_STORE store;
+    MODEL model;
+    load_lines(store, text, 256);
+    add_lines(model, text);
+    for (int32_t removed = 0; removed < 150; ++removed) {
+      int32_t at = backwards ? 170 - removed : 20;
+      store.remove_row(at);
+      model.erase(model.begin() + at);
+    }
+    expect_same(store, model);
+  }
+}
+
+TEST(row_store, rows_appended_after_removing_the_last_row_stay_apart) {
+  for (std::string_view removed : {"", "b", "bc", "bcd\n"}) {
+    ROW_STORE store;
+    load_lines(store, "a\n", 8);
+    store.append_row(removed);
+    store.remove_row(1);
+    store.append_row("c");
+    expect_same(store, {"a\n", "c"});
+  }
+}
+
+TEST(row_store, empty_rows_are_rows) {
+  ROW_STORE store;
+  load_lines(store, "\n\n\n", 1);
+  store.append_row("");
+  store.insert_row(1, "");
+  expect_same(store, {"\n", "", "\n", "\n", ""});
+}
+
+TEST(row_store, a_row_longer_than_a_segment_stays_whole) {
+  ROW_STORE store(100);
+  std::string long_row(1000, 'x');
+  std::string text = "short\n" + long_row + "\nafter\nand more\n";
+  load_lines(store, text, 33);
+  MODEL model = {"short\n", long_row + "\n", "after\n", "and more\n"};
+  expect_same(store, model);
+  store.set_byte(1, 999, 'y');
+  model[1][999] = 'y';
+  store.insert_bytes(2, 0, "right ");
+  model[2] = "right " + model[2];
+  expect_same(store, model);
+}
+
+TEST(row_store, set_byte_changes_only_its_row) {
+  ROW_STORE store;
+  load_lines(store, "abc\ndef\nghi", 4);
+  store.set_byte(1, 0, 'D');
+  store.set_byte(2, 2, 'I');
+  store.set_byte(0, 3, '\r');
+  expect_same(store, {"abc\r", "Def\n", "ghI"});
+}
+
+TEST(row_store, a_copy_is_independent) {
+  ROW_STORE store;
+  load_lines(store, "abc\ndef\n", 64);
+  ROW_STORE copy = store;
+  copy.set_byte(0, 0, 'A');
+  copy.insert_bytes(1, 0, "+");
+  copy.append_row("more");
+  expect_same(store, {"abc\n", "def\n"});
+  expect_same(copy, {"Abc\n", "+def\n", "more"});
+  copy = store;
+  expect_same(copy, {"abc\n", "def\n"});
+}
+
+TEST(row_store, dropped_pending_bytes_are_not_in_any_row) {
+  ROW_STORE store;
+  load_lines(store, "abc\nxyz\x1a", 64);
+  store.remove_row(1);
+  std::span<char> room = store.load_space(4);
+  std::copy_n("end\x1a", 4, room.begin());
+  store.commit_loaded(4);
+  store.drop_pending(1);
+  store.cut_row(store.pending().size());
+  expect_same(store, {"abc\n", "end"});
+}
+
+}  // namespace
+}  // namespace tazel
