@@ -43,8 +43,8 @@ STEP on_key_event(KEYBOARD& keyboard, int32_t& alt_number, const KEY_EVENT& even
   // so that Alt with the dedicated Home and End still reaches their bindings.
   if (key.modifier == ALT && !(event.control_state & ENHANCED_KEY)) {
     if (const auto digit = keyboard.alt_digits.find(event.vk); digit != keyboard.alt_digits.end()) {
-      // Only the low byte is used, and it does not depend on the higher digits' carries, so
-      // keeping just that byte lets any number of digits be typed without overflow.
+      // Only the low byte is returned, and (n * 10 + d) mod 256 depends only on n mod 256, so
+      // keeping that byte lets any number of digits be typed without overflow.
       alt_number = (std::max(alt_number, 0) * 10 + digit->second) & 0xFF;
       return std::nullopt;
     }
