@@ -1,0 +1,135 @@
+// A BUFFER is the text model behind every text area: rows of bytes, a cursor, a view onto the
+// rows, a mark and an undo history, reaching the screen only through its virtual operations.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "buffer/row_store.h"
+#include "console/action.h"
+#include "console/screen.h"
+#include "platform/clipboard.h"
+
+namespace tazel {
+
+// A row and a byte column, both 0-based; ordered row first, then column.
+struct CORD {
+  int32_t row = 0;
+  int32_t col = 0;
+  friend bool operator==(const CORD&, const CORD&) = default;
+  friend std::strong_ordering operator<=>(const CORD&, const CORD&) = default;
+};
+
+// The text last copied, shared by every buffer, with the mark kind it was copied with.
+struct CLIPBOARD_STATE {
+  std::vector<std::string> pieces;
+  ACTION kind = NO_MARK;
+  CLIPBOARD& system;
+};
+
+// Reads the file at path into rows (empty on entry), eof_mark and eol; false when it could not
+// be read.
+using LOAD_FILE =
+    std::function<bool(std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol)>;
+
+// What every buffer of one editor shares.
+struct BUFFER_CONTEXT {
+  SCREEN& screen;
+  CLIPBOARD_STATE& clipboard;
+  // Supplied by the layer that knows about files; without it every load fails as a missing file.
+  LOAD_FILE load_file;
+};
+
+// The search direction a buffer remembers.
+enum class STEP : uint8_t { FORWARD, BACK };
+// How a search compares bytes: only A to Z fold when case is ignored.
+enum class SAME_CHAR : uint8_t { IGNORE_CASE, EXACT };
+
+// The half-open column range of one row that a mark covers. Wide enough for a column mark
+// reaching the last int32 column.
+struct SPAN {
+  int64_t from = 0;
+  int64_t to = 0;
+  friend bool operator==(const SPAN&, const SPAN&) = default;
+};
+
+class UNDO;
+// The records of one command, in the order they were made.
+using UNDO_GROUP = std::vector<std::unique_ptr<UNDO>>;
+
+class BUFFER : public RESIZE {
+ public:
+  // The most filler spaces one insertion may add in virtual space; further out, typing is
+  // refused rather than allocating a row of gigabytes.
+  static constexpr int32_t max_filler = 1 << 24;
+  static constexpr std::size_t max_undo_groups = 2000;
+
+  BUFFER(BUFFER_CONTEXT& context, int32_t height, int32_t width, uint32_t text_color,
+         uint32_t mark_color, std::string name, int32_t scroll_step);
+  ~BUFFER() override;
+
+  // Carries out one command and returns the number of replacements it made.
+  virtual int handle(ACTION action, char ch, std::string_view text1, std::string_view text2,
+                     char& answer, bool merge);
+  virtual bool load();
+  // Screen positions are relative to the text area.
+  virtual void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) = 0;
+  virtual void message(std::string_view text, bool is_error) = 0;
+  virtual char ask(std::string_view prompt) = 0;
+  virtual void set_cursor_size(int percent) = 0;
+  virtual void place_cursor(int screen_row, int screen_col, int row, int col) = 0;
+  virtual int32_t clamp_row(int32_t row);
+  virtual int32_t clamp_top(int32_t top);
+  virtual int32_t clamp_left(int32_t left);
+  virtual void resize(int32_t height, int32_t width);
+  void on_resize(int rows, int cols) override;
+
+  // Length without the trailing CR and LF bytes; 0 past the last row.
+  int32_t row_length(int32_t row) const;
+  bool step_forward();
+  bool step_back();
+  void follow_cursor(bool after_command);
+  int32_t auto_indent(int32_t row) const;
+  void word_left();
+  void word_right();
+  void draw();
+  SPAN mark_span(ACTION kind, CORD anchor, CORD cursor, int32_t row) const;
+  // Copies (deleting false) or deletes the text between anchor and the cursor.
+  void delete_marked(ACTION kind, UNDO_GROUP& group, bool deleting, CORD anchor);
+  void insert_text(ACTION kind, std::span<const std::string> pieces, UNDO_GROUP& group);
+  void put_clipboard();
+  void get_clipboard(std::vector<std::string>& pieces);
+  void clear_undo();
+  // Stops the program when the rows break the rules every edit keeps; a no-op in release builds.
+  void check_invariants() const;
+
+  BUFFER_CONTEXT& context;
+  std::string name;
+  ROW_STORE rows;
+  int32_t changes = 0;
+  bool is_new = true;
+  CORD cursor;
+  CORD origin;
+  std::string eol = "\r\n";
+  int32_t height;
+  int32_t width;
+  uint32_t text_color;
+  uint32_t mark_color;
+  ACTION mark_mode = NO_MARK;
+  CORD anchor;
+  std::deque<UNDO_GROUP> undo_stack;
+  bool insert_mode = true;
+  bool eof_mark = false;
+  int32_t scroll_step;
+  STEP step = STEP::FORWARD;
+  SAME_CHAR same_char = SAME_CHAR::IGNORE_CASE;
+};
+
+}  // namespace tazel

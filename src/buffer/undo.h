@@ -1,0 +1,115 @@
+// An UNDO record is one change to a buffer: its constructor makes the change and remembers how
+// to take it back, and undo takes it back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "buffer/buffer.h"
+
+namespace tazel {
+
+class UNDO {
+ public:
+  UNDO() = default;
+  UNDO(const UNDO&) = delete;
+  UNDO& operator=(const UNDO&) = delete;
+  virtual ~UNDO() = default;
+  virtual void undo() = 0;
+};
+
+// Inserts a row at any index; past the end it first terminates the last row and fills the gap
+// with empty terminated rows.
+class INSERT_ROW final : public UNDO {
+ public:
+  INSERT_ROW(BUFFER& buffer, int32_t row, std::string_view text);
+  void undo() override;
+
+ private:
+  BUFFER& buffer;
+  int32_t row;
+  int32_t count;
+};
+
+class DELETE_ROW final : public UNDO {
+ public:
+  DELETE_ROW(BUFFER& buffer, int32_t row);
+  void undo() override;
+
+ private:
+  BUFFER& buffer;
+  int32_t row;
+  std::string text;
+  // The terminator taken from the row that became the last one.
+  std::string cut;
+};
+
+// Inserts bytes into a row, creating the row and filling virtual space with spaces first.
+class INSERT_COLS final : public UNDO {
+ public:
+  INSERT_COLS(BUFFER& buffer, std::string_view text, int32_t row, int32_t col);
+  void undo() override;
+
+ private:
+  BUFFER& buffer;
+  int32_t row;
+  int32_t col;
+  int32_t len;
+  std::unique_ptr<INSERT_ROW> made_row;
+  // An empty row added because the insertion gave the last row a line end.
+  bool sealed = false;
+};
+
+class DELETE_COLS final : public UNDO {
+ public:
+  DELETE_COLS(BUFFER& buffer, int32_t row, int32_t col, int32_t count);
+  void undo() override;
+
+ private:
+  BUFFER& buffer;
+  int32_t row;
+  int32_t col;
+  int32_t len = 0;
+  std::string text;
+  // An empty row added because the deletion bared a line end at the end of the last row.
+  bool sealed = false;
+};
+
+// Overwrites one byte, first adding a space when the column is in virtual space.
+class SET_CHAR final : public UNDO {
+ public:
+  SET_CHAR(BUFFER& buffer, char byte, int32_t row, int32_t col);
+  void undo() override;
+
+ private:
+  BUFFER& buffer;
+  int32_t row;
+  int32_t col;
+  char old = 0;
+  std::unique_ptr<INSERT_COLS> filler;
+  bool sealed = false;
+};
+
+// Restores one member of a buffer (cursor, origin, anchor or mark kind) to a saved value.
+template <typename T>
+class UNDO_VAL final : public UNDO {
+ public:
+  UNDO_VAL(T& target, T saved) : target(target), saved(saved) {}
+  void undo() override { target = saved; }
+
+ private:
+  T& target;
+  T saved;
+};
+
+// Makes a record (which performs its change) and appends it to the group.
+template <typename RECORD, typename... ARGS>
+void record(UNDO_GROUP& group, ARGS&&... args) {
+  // Room first, so that a record whose change is made is never lost on the way into the group.
+  if (group.size() == group.capacity()) group.reserve(group.capacity() * 2 + 4);
+  group.push_back(std::make_unique<RECORD>(std::forward<ARGS>(args)...));
+}
+
+}  // namespace tazel
