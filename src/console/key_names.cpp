@@ -1,5 +1,6 @@
 #include "console/key_names.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -154,7 +155,7 @@ struct NAMED_KEY {
   bool enhanced;
 };
 
-constexpr std::array<NAMED_KEY, 26> NAMED_KEYS = {{
+constexpr std::array<NAMED_KEY, 24> NAMED_KEYS = {{
     {"Enter", vk::RETURN, '\r', '\n', false},
     {"LineFeed", vk::RETURN, '\n', '\n', false},
     {"Escape", vk::ESCAPE, 0x1B, 0x1B, false},
@@ -179,13 +180,11 @@ constexpr std::array<NAMED_KEY, 26> NAMED_KEYS = {{
     {"Keypad*", vk::MULTIPLY, '*', '*', false},
     {"Keypad/", vk::DIVIDE, '/', '/', true},
     {"KeypadEnter", vk::RETURN, '\r', '\n', true},
-    {"WheelUp", 0, 0, 0, false},
-    {"WheelDown", 0, 0, 0, false},
 }};
 
 std::optional<KEY_EVENT> named_key_event(std::string_view name, MODIFIERS mods) {
   for (const NAMED_KEY& key : NAMED_KEYS) {
-    if (key.vk == 0 || !same_letters(name, key.name)) continue;
+    if (!same_letters(name, key.name)) continue;
     const uint8_t ch = mods.ctrl && !mods.alt ? key.ctrl_ch : key.ch;
     return key_down(key.vk, ch, mods.control_state() | (key.enhanced ? ENHANCED_KEY : 0));
   }
