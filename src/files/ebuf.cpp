@@ -1,0 +1,137 @@
+#include "files/ebuf.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "boxes/edit_box.h"
+#include "files/file_list.h"
+#include "files/loader.h"
+#include "files/paths.h"
+#include "files/writer.h"
+
+namespace tazel {
+
+namespace {
+
+constexpr int32_t FILE_SCROLL_STEP = 10;
+
+}  // namespace
+
+EBUF::EBUF(FILE_CONTEXT& context, std::string name)
+    : BUFFER(context.buffer_context, context.screen.screen_rows - 1, context.screen.screen_cols,
+             context.colors.text, context.colors.mark, std::move(name), FILE_SCROLL_STEP),
+      file_context(context) {}
+
+EBUF::~EBUF() {
+  remember_position(*this);
+  std::erase(file_context.file_list.recent, this);
+}
+
+bool EBUF::load() {
+  // The loader's own result, not BUFFER's yes or no, tells a file read only in part.
+  rows.clear();
+  const LOAD_RESULT result = load_file(name, rows, eof_mark, eol);
+  is_new = !opened(result);
+  partly_read = result == LOAD_RESULT::READ_FAILED;
+  if (partly_read) message("file could not be read to its end", true);
+  if (result != LOAD_RESULT::LOADED) return false;
+  const POSITION* remembered = file_context.position_memory.find(name);
+  if (remembered != nullptr && clamp_row(remembered->cursor.row) == remembered->cursor.row) {
+    cursor = remembered->cursor;
+    origin = remembered->origin;
+  }
+  return true;
+}
+
+void EBUF::put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) {
+  file_context.screen.put_cells(screen_row, screen_col, static_cast<uint16_t>(color), text);
+}
+
+void EBUF::message(std::string_view text, bool is_error) {
+  file_context.status_line.post_message(text, is_error);
+}
+
+char EBUF::ask(std::string_view prompt) {
+  EDIT_BOX box(file_context, prompt);
+  return prompt_key(box);
+}
+
+void EBUF::set_cursor_size(int percent) {
+  file_context.screen.set_console_cursor(percent);
+}
+
+void EBUF::place_cursor(int screen_row, int screen_col, int row, int col) {
+  file_context.screen.set_cursor_position(screen_row, screen_col);
+  file_context.status_line.show_location(location_text(row, col));
+}
+
+void EBUF::resize(int32_t console_rows, int32_t console_cols) {
+  file_context.colors = COLORS::derived_from(file_context.screen.screen_attr);
+  text_color = file_context.colors.text;
+  mark_color = file_context.colors.mark;
+  BUFFER::resize(console_rows - 1, console_cols);
+  FILE_LIST& list = file_context.file_list;
+  if (!list.empty() && &list.current_file() == this) {
+    file_context.status_line.lay_out(console_cols);
+    make_current(*this);
+  }
+}
+
+std::string file_title(const EBUF& buffer, bool full) {
+  FILE_SYSTEM& file_system = buffer.file_context.file_system;
+  const std::string part = file_part(file_system, buffer.name);
+  std::string title = part.empty() ? "new file" : full ? buffer.name : part;
+  const char separator = file_system.syntax().separator;
+  const std::string documents = separator + std::string("My Documents") + separator;
+  if (const std::size_t found = title.find(documents); found != std::string::npos) {
+    title.erase(0, found + documents.size());
+  }
+  if (buffer.changes != 0) title += "*";
+  if (buffer.is_new && !part.empty()) title += " (new)";
+  return title;
+}
+
+std::string location_text(int row, int col) {
+  char text[64];
+  std::snprintf(text, sizeof text, " line: %-4lld col: %lld", static_cast<long long>(row) + 1,
+                static_cast<long long>(col) + 1);
+  return text;
+}
+
+void make_current(EBUF& buffer) {
+  std::vector<EBUF*>& recent = buffer.file_context.file_list.recent;
+  std::erase(recent, &buffer);
+  recent.insert(recent.begin(), &buffer);
+  buffer.draw();
+}
+
+void remember_position(const EBUF& buffer) {
+  if (buffer.is_new) return;
+  buffer.file_context.position_memory.remember({buffer.name, buffer.cursor, buffer.origin});
+}
+
+bool save_buffer(EBUF& buffer) {
+  if (buffer.partly_read) {
+    buffer.message("file was only partly read, save it under another name", true);
+    return false;
+  }
+  const bool saved =
+      save_file(buffer.file_context.file_system, buffer.rows, buffer.name, buffer.eof_mark);
+  if (saved) {
+    buffer.clear_undo();
+    buffer.changes = 0;
+    buffer.is_new = false;
+    buffer.message("save successful", false);
+  } else {
+    buffer.message("save failed", true);
+  }
+  return saved;
+}
+
+bool save_with_progress(EBUF& buffer) {
+  CURSOR_SAVE cursor_save(buffer.file_context.screen);
+  show_progress(buffer.file_context, "saving...");
+  return save_buffer(buffer);
+}
+
+}  // namespace tazel

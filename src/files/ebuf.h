@@ -1,0 +1,56 @@
+// An EBUF is a BUFFER bound to a file on disk: the full-screen text area in which a file is
+// edited, one row shorter than the console to leave the status line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "buffer/buffer.h"
+#include "files/file_context.h"
+
+namespace tazel {
+
+class EBUF : public BUFFER {
+ public:
+  // The name is already normalised by full_path, or empty for an unnamed buffer.
+  EBUF(FILE_CONTEXT& context, std::string name);
+  // Remembers where the cursor was and leaves the recent list.
+  ~EBUF() override;
+
+  FILE_CONTEXT& file_context;
+  // Set when the file opened but could not be read to its end: saving these rows over it would
+  // cut it short, so it may only be saved under another name.
+  bool partly_read = false;
+
+  // Loads the file and brings back the cursor and view remembered for it, when that row still
+  // exists. False also when the file could not be read to its end.
+  bool load() override;
+  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) override;
+  void message(std::string_view text, bool is_error) override;
+  char ask(std::string_view prompt) override;
+  void set_cursor_size(int percent) override;
+  // Also shows the cursor's line and column on the status line.
+  void place_cursor(int screen_row, int screen_col, int row, int col) override;
+  void resize(int32_t height, int32_t width) override;
+};
+
+// How the buffer is shown to the user: the file name (or the whole path when full), "new file"
+// when unnamed, "*" when changed and " (new)" when not on disk yet.
+std::string file_title(const EBUF& buffer, bool full);
+
+// " line: " and the 1-based row in at least 4 columns, " col: " and the 1-based column.
+std::string location_text(int row, int col);
+
+// Moves the buffer to the front of the recent list and redraws it.
+void make_current(EBUF& buffer);
+
+// Stores the buffer's cursor and view in the position memory; a file never on disk leaves none.
+void remember_position(const EBUF& buffer);
+
+// Writes the buffer to its file; on success it is unchanged and its undo history is gone.
+bool save_buffer(EBUF& buffer);
+
+// save_buffer with "saving..." on the bottom line meanwhile: what every command that saves calls.
+bool save_with_progress(EBUF& buffer);
+
+}  // namespace tazel

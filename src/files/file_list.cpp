@@ -1,0 +1,94 @@
+#include "files/file_list.h"
+
+#include "boxes/edit_box.h"
+#include "files/paths.h"
+
+namespace tazel {
+
+std::size_t FILE_LIST::index_of(const EBUF& buffer) const {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (files[i].get() == &buffer) return i;
+  }
+  return files.size();
+}
+
+EBUF& FILE_LIST::append(std::unique_ptr<EBUF> buffer) {
+  files.push_back(std::move(buffer));
+  return *files.back();
+}
+
+void FILE_LIST::close(std::size_t index) {
+  // Out of the list first: the destructor of the closing buffer must not find itself there.
+  std::unique_ptr<EBUF> closing = std::move(files.at(index));
+  files.erase(files.begin() + static_cast<std::ptrdiff_t>(index));
+  closing.reset();
+  current = 0;
+  if (!recent.empty() && index_of(*recent.front()) < files.size()) {
+    current = index_of(*recent.front());
+  }
+}
+
+void FILE_LIST::delete_all() {
+  for (std::unique_ptr<EBUF>& file : files) file.reset();
+  files.clear();
+  current = 0;
+}
+
+bool open_file(FILE_CONTEXT& context, std::string_view path) {
+  const std::string name = full_path(context.file_system, path);
+  FILE_LIST& list = context.file_list;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list.files[i]->name == name) {
+      list.current = i;
+      return true;
+    }
+  }
+  EBUF& buffer = list.append(std::make_unique<EBUF>(context, name));
+  list.current = list.size() - 1;
+  return buffer.load();
+}
+
+bool save_all(FILE_CONTEXT& context) {
+  FILE_LIST& list = context.file_list;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EBUF& buffer = *list.files[i];
+    if (buffer.changes == 0) continue;
+    const bool saved =
+        (!buffer.name.empty() || change_output_name(buffer)) && save_with_progress(buffer);
+    if (!saved) {
+      list.current = i;
+      make_current(buffer);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool change_output_name(EBUF& buffer) {
+  FILE_CONTEXT& context = buffer.file_context;
+  HISTORY offered;
+  if (!buffer.name.empty()) offered.push_back(buffer.name);
+  std::string answer;
+  {
+    EDIT_BOX box(context, "new output filename: ");
+    answer = prompt_line(box, offered);
+  }
+  if (answer.empty() || answer == CANCELLED) return false;
+  const std::string name = full_path(context.file_system, answer);
+  for (const std::unique_ptr<EBUF>& other : context.file_list.files) {
+    if (other.get() != &buffer && other->name == name) {
+      context.status_line.post_message("that file is being edited", true);
+      return false;
+    }
+  }
+  if (name != buffer.name) {
+    ++buffer.changes;
+    buffer.name = name;
+    // Written elsewhere, the part that was read replaces nothing.
+    buffer.partly_read = false;
+  }
+  context.status_request = STATUS_PATH;
+  return true;
+}
+
+}  // namespace tazel
