@@ -78,11 +78,13 @@ char shifted(char c) {
   return c;
 }
 
-// What Ctrl makes of a character, as Windows reports it: letters and [ \ ] give their control
-// characters, the space stays a space, everything else gives none.
+// What Ctrl makes of a character, as Windows reports it: letters, [ \ ] ^ and _ give their
+// control characters, the space stays a space, everything else gives none.
 uint8_t control_character(char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return static_cast<uint8_t>(c & 0x1F);
-  if (c == '[' || c == '\\' || c == ']') return static_cast<uint8_t>(c & 0x1F);
+  if (c == '[' || c == '\\' || c == ']' || c == '^' || c == '_') {
+    return static_cast<uint8_t>(c & 0x1F);
+  }
   return c == ' ' ? ' ' : 0;
 }
 

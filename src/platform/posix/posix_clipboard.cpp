@@ -1,0 +1,240 @@
+#include "platform/posix/posix_clipboard.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/posix/child_process.h"
+#include "platform/posix/code_page.h"
+
+namespace tazel {
+
+namespace {
+
+// Closes its file descriptor when it goes.
+class DESCRIPTOR {
+ public:
+  DESCRIPTOR() = default;
+  explicit DESCRIPTOR(int fd) : fd_(fd) {}
+  ~DESCRIPTOR() { reset(); }
+  DESCRIPTOR(const DESCRIPTOR&) = delete;
+  DESCRIPTOR& operator=(const DESCRIPTOR&) = delete;
+  int get() const { return fd_; }
+  bool open() const { return fd_ >= 0; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// The no-break space: the screen shows byte 0xFF as a plain blank, the clipboard keeps it apart.
+constexpr char32_t NO_BREAK_SPACE = 0x00A0;
+
+char32_t clipboard_character(uint8_t byte) {
+  if (byte < 0x80) return byte;
+  return byte == 0xFF ? NO_BREAK_SPACE : cp437_glyph(byte);
+}
+
+// The code point of a UTF-8 sequence at the front of the text and its length; empty when the
+// first byte does not start a valid, shortest-form sequence.
+std::optional<std::pair<char32_t, std::size_t>> decode_utf8(std::string_view text) {
+  const auto lead = static_cast<uint8_t>(text[0]);
+  std::size_t length = 0;
+  char32_t code_point = 0;
+  char32_t smallest = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code_point = lead & 0x1F, smallest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code_point = lead & 0x0F, smallest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code_point = lead & 0x07, smallest = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() < length) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<uint8_t>(text[i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    code_point = code_point << 6 | (next & 0x3F);
+  }
+  if (code_point < smallest || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  return std::pair{code_point, length};
+}
+
+std::string base64(std::string_view bytes) {
+  static constexpr char DIGITS[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t count = std::min<std::size_t>(3, bytes.size() - i);
+    uint32_t group = 0;
+    for (std::size_t j = 0; j < 3; ++j) {
+      group = group << 8 | (j < count ? static_cast<uint8_t>(bytes[i + j]) : 0);
+    }
+    for (std::size_t j = 0; j < 4; ++j) {
+      out += j <= count ? DIGITS[group >> (18 - 6 * j) & 0x3F] : '=';
+    }
+  }
+  return out;
+}
+
+std::string_view before_nul(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
+// Runs a helper, feeds it the input, collects what it prints, and gives up at the time limit.
+// The output when it exited with status 0.
+std::optional<std::string> exchange(const std::vector<std::string>& argv,
+                                    std::optional<std::string_view> input) {
+  const auto deadline = std::chrono::steady_clock::now() + POSIX_CLIPBOARD::HELPER_TIME_LIMIT;
+  DESCRIPTOR null_device(open("/dev/null", O_RDWR | O_CLOEXEC));
+  if (!null_device.open()) return std::nullopt;
+  // A socket rather than a pipe: send() can refuse SIGPIPE for a helper that quits early.
+  int ends[2];
+  DESCRIPTOR to_helper, helper_input;
+  if (input) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return std::nullopt;
+    to_helper.reset(ends[0]);
+    helper_input.reset(ends[1]);
+  }
+  DESCRIPTOR from_helper, helper_output;
+  if (!input) {
+    if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+    from_helper.reset(ends[0]);
+    helper_output.reset(ends[1]);
+  }
+  std::optional<CHILD_PROCESS> child =
+      CHILD_PROCESS::start(argv, {.input = input ? helper_input.get() : null_device.get(),
+                                  .output = input ? null_device.get() : helper_output.get(),
+                                  .errors = null_device.get()});
+  helper_input.reset();
+  helper_output.reset();
+  if (!child) return std::nullopt;
+
+  std::string_view unsent = input.value_or(std::string_view{});
+  std::string output;
+  if (to_helper.open() && unsent.empty()) to_helper.reset();
+  while (to_helper.open() || from_helper.open()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;  // the child is killed as it goes
+    pollfd watched = to_helper.open() ? pollfd{to_helper.get(), POLLOUT, 0}
+                                      : pollfd{from_helper.get(), POLLIN, 0};
+    const int ready = poll(&watched, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) return std::nullopt;
+    if (ready <= 0) continue;
+    if (to_helper.open()) {
+      const ssize_t sent =
+          send(to_helper.get(), unsent.data(), unsent.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (sent < 0 && errno != EAGAIN && errno != EINTR) return std::nullopt;
+      if (sent > 0) unsent.remove_prefix(static_cast<std::size_t>(sent));
+      if (unsent.empty()) to_helper.reset();  // the end of the text
+    } else {
+      char block[4096];
+      const ssize_t count = read(from_helper.get(), block, sizeof block);
+      if (count < 0 && errno != EAGAIN && errno != EINTR) return std::nullopt;
+      if (count == 0) from_helper.reset();
+      if (count > 0) output.append(block, static_cast<std::size_t>(count));
+    }
+  }
+  if (child->wait_until(deadline) != 0) return std::nullopt;
+  return output;
+}
+
+}  // namespace
+
+CLIPBOARD_ENVIRONMENT CLIPBOARD_ENVIRONMENT::current() {
+  const auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value == nullptr ? "" : value);
+  };
+  return {variable("PATH"), variable("WAYLAND_DISPLAY"), variable("DISPLAY")};
+}
+
+std::optional<CLIPBOARD_HELPERS> find_clipboard_helpers(const CLIPBOARD_ENVIRONMENT& environment) {
+  const auto find = [&](std::string_view name) { return find_program(name, environment.path); };
+  if (!environment.wayland_display.empty()) {
+    const std::optional<std::string> copy = find("wl-copy");
+    const std::optional<std::string> paste = find("wl-paste");
+    if (copy && paste) {
+      return CLIPBOARD_HELPERS{{*copy, "--type", "text/plain;charset=utf-8"},
+                               {*paste, "--no-newline", "--type", "text"}};
+    }
+  }
+  if (!environment.display.empty()) {
+    if (const std::optional<std::string> xclip = find("xclip")) {
+      return CLIPBOARD_HELPERS{{*xclip, "-selection", "clipboard", "-in"},
+                               {*xclip, "-selection", "clipboard", "-out"}};
+    }
+    if (const std::optional<std::string> xsel = find("xsel")) {
+      return CLIPBOARD_HELPERS{{*xsel, "--clipboard", "--input"},
+                               {*xsel, "--clipboard", "--output"}};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string cp437_to_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char byte : text) append_utf8(out, clipboard_character(static_cast<uint8_t>(byte)));
+  return out;
+}
+
+std::string utf8_to_cp437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    if (static_cast<uint8_t>(text[0]) < 0x80) {
+      out += text[0];
+      text.remove_prefix(1);
+    } else if (const auto decoded = decode_utf8(text)) {
+      const char32_t code_point = decoded->first;
+      const std::optional<uint8_t> byte =
+          code_point == NO_BREAK_SPACE ? uint8_t{0xFF} : cp437_byte(code_point);
+      out += byte ? static_cast<char>(*byte) : '?';
+      text.remove_prefix(decoded->second);
+    } else {
+      out += '?';
+      text.remove_prefix(1);
+    }
+  }
+  return out;
+}
+
+std::string osc52_copy(std::string_view text) {
+  return "\x1b]52;c;" + base64(cp437_to_utf8(before_nul(text))) + "\x1b\\";
+}
+
+POSIX_CLIPBOARD::POSIX_CLIPBOARD(TERMINAL_WRITER write_to_terminal,
+                                 const CLIPBOARD_ENVIRONMENT& environment)
+    : write_to_terminal_(std::move(write_to_terminal)),
+      helpers_(find_clipboard_helpers(environment)) {}
+
+void POSIX_CLIPBOARD::put(std::string_view text) {
+  if (helpers_) {
+    exchange(helpers_->copy, cp437_to_utf8(before_nul(text)));
+  } else if (write_to_terminal_) {
+    write_to_terminal_(osc52_copy(text));
+  }
+}
+
+std::optional<std::string> POSIX_CLIPBOARD::get() {
+  if (!helpers_) return std::nullopt;
+  const std::optional<std::string> output = exchange(helpers_->paste, std::nullopt);
+  if (!output) return std::nullopt;
+  return std::string(before_nul(utf8_to_cp437(*output)));
+}
+
+}  // namespace tazel

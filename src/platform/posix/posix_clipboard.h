@@ -1,0 +1,62 @@
+// The POSIX_CLIPBOARD is the desktop's clipboard reached through its command-line helpers
+// (wl-copy and wl-paste on Wayland, xclip or xsel on X11), else the terminal's own clipboard,
+// which can only be written, through the OSC 52 sequence.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clipboard.h"
+
+namespace tazel {
+
+// What decides which clipboard there is: the environment at start-up.
+struct CLIPBOARD_ENVIRONMENT {
+  std::string path;             // $PATH, where the helpers are looked for
+  std::string wayland_display;  // $WAYLAND_DISPLAY
+  std::string display;          // $DISPLAY
+  static CLIPBOARD_ENVIRONMENT current();
+};
+
+// The helper programs of a desktop clipboard, each an argument vector with its full path.
+struct CLIPBOARD_HELPERS {
+  std::vector<std::string> copy;
+  std::vector<std::string> paste;
+};
+
+// The helpers to use, found on the PATH; empty when the desktop offers none.
+std::optional<CLIPBOARD_HELPERS> find_clipboard_helpers(const CLIPBOARD_ENVIRONMENT& environment);
+
+// The clipboard's bytes are code page 437 in the editor and UTF-8 on the desktop. Control
+// bytes (line ends, tabs) stay themselves; a character without a code page 437 byte becomes
+// "?", and so does a byte that is not valid UTF-8.
+std::string cp437_to_utf8(std::string_view text);
+std::string utf8_to_cp437(std::string_view text);
+
+// The OSC 52 sequence that sets the terminal's clipboard to the text.
+std::string osc52_copy(std::string_view text);
+
+class POSIX_CLIPBOARD : public CLIPBOARD {
+ public:
+  // Writes bytes to the terminal as they are: the entry point wires it to the console, so that
+  // the sequence reaches the terminal in order with the screen output.
+  using TERMINAL_WRITER = std::function<void(std::string_view bytes)>;
+
+  POSIX_CLIPBOARD(TERMINAL_WRITER write_to_terminal, const CLIPBOARD_ENVIRONMENT& environment);
+
+  void put(std::string_view text) override;
+  // Empty without a desktop clipboard: terminals rarely answer a clipboard query, and one that
+  // does may first ask its user, which the editor cannot wait for.
+  std::optional<std::string> get() override;
+
+  // How long a helper may take before it is given up and killed.
+  static constexpr std::chrono::milliseconds HELPER_TIME_LIMIT{2000};
+
+ private:
+  TERMINAL_WRITER write_to_terminal_;
+  std::optional<CLIPBOARD_HELPERS> helpers_;
+};
+
+}  // namespace tazel

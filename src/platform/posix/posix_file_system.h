@@ -1,0 +1,35 @@
+// The POSIX_FILE_SYSTEM is the FILE_SYSTEM of a POSIX system: "/" paths without drive letters,
+// dot-files hidden, temporary files in $TMPDIR or /tmp.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/file_system.h"
+
+namespace tazel {
+
+class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
+ public:
+  POSIX_FILE_SYSTEM();
+
+  PATH_SYNTAX syntax() const override { return {"/", '/'}; }
+  // Resolves "." and ".." by the names alone, against the current directory.
+  std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) override;
+  // The path with every symbolic link resolved; empty when it does not exist.
+  std::optional<std::string> long_path_name(std::string_view path) override;
+  bool is_directory(std::string_view path) override;
+  // Shell wildcards ("*", "?", "[...]") in the last component match names of its directory.
+  std::vector<std::string> list_directory(std::string_view pattern) override;
+  std::string current_directory() override;
+  bool change_directory(std::string_view path) override;
+  std::string temp_file_name() override;
+  bool delete_file(std::string_view path) override;
+  std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
+
+ private:
+  // Where the search for an unused temporary name starts: different editors running at once
+  // start apart, so they rarely try the same names.
+  uint32_t next_temp_number_;
+};
+
+}  // namespace tazel

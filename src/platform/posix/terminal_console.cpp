@@ -1,0 +1,451 @@
+#include "platform/posix/terminal_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+
+namespace tazel {
+
+namespace {
+
+constexpr int CLOSE_SIGNALS[] = {SIGTERM, SIGHUP};
+constexpr int INTERRUPT_SIGNALS[] = {SIGINT, SIGQUIT};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int WAKE_SIGNALS[] = {SIGWINCH, SIGCONT};
+
+// What the signal handlers need to hand the terminal back. A handler can reach nothing else,
+// so the one terminal taken over registers its state here for the time it owns the terminal.
+struct HAND_BACK_RECORD {
+  const void* owner = nullptr;
+  volatile sig_atomic_t taken_over = 0;
+  int fd = -1;
+  const char* bytes = nullptr;
+  size_t size = 0;
+  termios saved{};
+  const std::function<bool()>* close_hook = nullptr;
+  int wake_fd = -1;
+  struct sigaction previous[NSIG] {};
+  bool installed[NSIG]{};
+};
+HAND_BACK_RECORD record;
+
+void write_fully(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, 1000) > 0) continue;
+    }
+    if (n <= 0) return;  // the terminal is gone
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// Async-signal-safe: write(2) and tcsetattr(3) only.
+void hand_back_from_signal() {
+  if (!record.taken_over) return;
+  record.taken_over = 0;
+  write_fully(record.fd, record.bytes, record.size);
+  ::tcsetattr(record.fd, TCSANOW, &record.saved);
+}
+
+// Dies by the signal as it would have without this program's handler.
+[[noreturn]] void die_by(int signal_number) {
+  hand_back_from_signal();
+  ::sigaction(signal_number, &record.previous[signal_number], nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal_number);
+  ::_exit(128 + signal_number);
+}
+
+// The window is closed or the session hung up: the editor may look at its state first.
+void on_close_signal(int signal_number) {
+  if (record.close_hook && *record.close_hook) (*record.close_hook)();
+  die_by(signal_number);
+}
+
+void on_fatal_signal(int signal_number) {
+  die_by(signal_number);
+}
+
+void on_wake_signal(int signal_number) {
+  int saved_errno = errno;
+  char reason = signal_number == SIGWINCH ? 'w' : 'c';
+  [[maybe_unused]] ssize_t n = ::write(record.wake_fd, &reason, 1);
+  errno = saved_errno;
+}
+
+void install(int signal_number, void (*handler)(int), bool keep_ignored) {
+  struct sigaction previous {};
+  ::sigaction(signal_number, nullptr, &previous);
+  if (keep_ignored && previous.sa_handler == SIG_IGN) return;  // e.g. started under nohup
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = handler == on_wake_signal ? SA_RESTART : 0;
+  record.previous[signal_number] = previous;
+  record.installed[signal_number] = true;
+  ::sigaction(signal_number, &action, nullptr);
+}
+
+void install_handlers() {
+  for (int s : CLOSE_SIGNALS) install(s, on_close_signal, true);
+  for (int s : INTERRUPT_SIGNALS) install(s, on_fatal_signal, true);
+  for (int s : CRASH_SIGNALS) install(s, on_fatal_signal, false);
+  for (int s : WAKE_SIGNALS) install(s, on_wake_signal, false);
+}
+
+void remove_handlers() {
+  for (int s = 1; s < NSIG; ++s) {
+    if (!record.installed[s]) continue;
+    ::sigaction(s, &record.previous[s], nullptr);
+    record.installed[s] = false;
+  }
+}
+
+// Runs with the close signals held off, so that a handler never sees the hook half assigned.
+template <typename F>
+void without_close_signals(F&& f) {
+  sigset_t set, old;
+  sigemptyset(&set);
+  for (int s : CLOSE_SIGNALS) sigaddset(&set, s);
+  ::sigprocmask(SIG_BLOCK, &set, &old);
+  f();
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+bool is_utf8_locale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    std::string lower(value);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+bool is_linux_console(std::string_view term) {
+  return term == "linux" || term.starts_with("linux-");
+}
+
+}  // namespace
+
+TERMINAL_SEQUENCES terminal_sequences(bool linux_console) {
+  TERMINAL_SEQUENCES s;
+  if (linux_console) {
+    // No alternate screen, title, focus, SGR mouse, paste or keyboard protocols there; the
+    // user's screen is lost, so it is cleared on the way out.
+    s.take_over = "\x1b=";
+    s.hand_back = "\x1b>\x1b[?0c\x1b[?25h\x1b[0m\x1b[H\x1b[2J";
+    return s;
+  }
+  s.take_over =
+      "\x1b[22;0t"   // push the window title
+      "\x1b[?1049h"  // alternate screen
+      "\x1b[>1u"     // kitty keyboard protocol, disambiguate (on the alternate screen's stack)
+      "\x1b[>4;2m"   // modifyOtherKeys 2
+      "\x1b[?1004h"  // focus reports
+      "\x1b[?1000h"  // mouse buttons, for the wheel
+      "\x1b[?1006h"  // in SGR form
+      "\x1b[?2004h"  // bracketed paste
+      "\x1b=";       // application keypad
+  s.queries = "\x1b[?u\x1b[c";
+  s.hand_back =
+      "\x1b>"
+      "\x1b[?2004l"
+      "\x1b[?1006l\x1b[?1000l"
+      "\x1b[?1004l"
+      "\x1b[>4;0m"
+      "\x1b[<u"
+      "\x1b[0 q"
+      "\x1b[?25h"
+      "\x1b[0m"
+      "\x1b[?1049l"
+      "\x1b[23;0t";
+  return s;
+}
+
+TERMINAL_OPTIONS TERMINAL_OPTIONS::from_environment() {
+  TERMINAL_OPTIONS options;
+  if (const char* term = std::getenv("TERM")) options.term = term;
+  options.utf8 = is_utf8_locale();
+  if (const char* delay = std::getenv("TAZEL_ESCAPE_DELAY_MS"); delay && *delay) {
+    char* end = nullptr;
+    long value = std::strtol(delay, &end, 10);
+    if (*end == '\0' && value >= 0)
+      options.escape_delay_ms = static_cast<int>(std::min(value, 5000L));
+  }
+  return options;
+}
+
+TERMINAL_CONSOLE::TERMINAL_CONSOLE(TERMINAL_OPTIONS options)
+    : options_(std::move(options)),
+      decoder_(
+          DECODER_OPTIONS{.utf8 = options_.utf8, .linux_console = is_linux_console(options_.term)}),
+      shadow_(
+          0, 0,
+          TERMINAL_STYLE{.utf8 = options_.utf8, .linux_console = is_linux_console(options_.term)}) {
+  in_ = options_.input_fd;
+  out_ = options_.output_fd;
+  if (in_ < 0 && out_ < 0) {
+    in_ = out_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    opened_tty_ = in_ >= 0;
+    if (!opened_tty_) {
+      in_ = STDIN_FILENO;
+      out_ = STDOUT_FILENO;
+    }
+  }
+  if (in_ < 0 || out_ < 0 || !::isatty(in_) || ::tcgetattr(in_, &saved_) != 0) return;
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  wake_read_ = pipe_fds[0];
+  wake_write_ = pipe_fds[1];
+  terminal_ = true;
+
+  decoder_ = KEY_DECODER(
+      DECODER_OPTIONS{.utf8 = options_.utf8,
+                      .erase = saved_.c_cc[VERASE] == 0x08 ? uint8_t{0x08} : uint8_t{0x7F},
+                      .linux_console = is_linux_console(options_.term)});
+  raw_ = saved_;
+  ::cfmakeraw(&raw_);
+  raw_.c_cc[VMIN] = 1;
+  raw_.c_cc[VTIME] = 0;
+  sequences_ = terminal_sequences(is_linux_console(options_.term));
+
+  if (!record.owner) {
+    record.owner = this;
+    record.fd = out_;
+    record.bytes = sequences_.hand_back.data();
+    record.size = sequences_.hand_back.size();
+    record.saved = saved_;
+    record.close_hook = &close_hook_;
+    record.wake_fd = wake_write_;
+    install_handlers();
+  }
+  take_over();
+  check_size();
+  events_.clear();  // the size at start is no change
+
+  if (sequences_.queries.empty()) return;
+  write_out(sequences_.queries);
+  // Keys typed meanwhile are kept; an answer that comes later is still understood.
+  auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.reply_timeout_ms);
+  while (!answered_ && !ended_) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (wait(static_cast<int>(left.count())) == READY::INPUT && !read_input()) ended_ = true;
+  }
+}
+
+TERMINAL_CONSOLE::~TERMINAL_CONSOLE() {
+  if (terminal_) {
+    if (!suspended_) {
+      flush();
+      hand_back();
+    }
+    if (record.owner == this) {
+      remove_handlers();
+      record = HAND_BACK_RECORD{};
+    }
+  }
+  if (wake_read_ >= 0) ::close(wake_read_);
+  if (wake_write_ >= 0) ::close(wake_write_);
+  if (opened_tty_) ::close(in_);
+}
+
+void TERMINAL_CONSOLE::take_over() {
+  ::tcsetattr(in_, TCSADRAIN, &raw_);
+  write_out(sequences_.take_over);
+  shadow_.forget_terminal();
+  if (record.owner == this) record.taken_over = 1;
+}
+
+void TERMINAL_CONSOLE::hand_back() {
+  if (record.owner == this) record.taken_over = 0;
+  write_out(sequences_.hand_back);
+  ::tcsetattr(in_, TCSADRAIN, &saved_);
+}
+
+void TERMINAL_CONSOLE::write_out(std::string_view bytes) {
+  if (terminal_) write_fully(out_, bytes.data(), bytes.size());
+}
+
+void TERMINAL_CONSOLE::flush() {
+  if (!terminal_ || suspended_) return;
+  output_.clear();
+  shadow_.render(output_);
+  write_out(output_);
+}
+
+void TERMINAL_CONSOLE::check_size() {
+  winsize ws{};
+  SCREEN_SIZE now;
+  if (::ioctl(out_, TIOCGWINSZ, &ws) == 0) now = {ws.ws_row, ws.ws_col};
+  if (now == size_) return;
+  size_ = now;
+  shadow_.resize(now.rows, now.cols);
+  // A burst of changes ends up as one event with the latest size.
+  std::erase_if(events_,
+                [](const INPUT_EVENT& e) { return std::holds_alternative<SIZE_EVENT>(e); });
+  events_.push_back(SIZE_EVENT{.rows = now.rows, .cols = now.cols});
+}
+
+TERMINAL_CONSOLE::READY TERMINAL_CONSOLE::wait(int timeout_ms) {
+  pollfd fds[2] = {{in_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+  int n = ::poll(fds, 2, timeout_ms);
+  if (n < 0) return errno == EINTR ? READY::SIGNAL : READY::NOTHING;
+  if (fds[1].revents) return READY::SIGNAL;
+  if (fds[0].revents) return READY::INPUT;
+  return READY::NOTHING;
+}
+
+bool TERMINAL_CONSOLE::read_input() {
+  char bytes[4096];
+  ssize_t n = ::read(in_, bytes, sizeof bytes);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (n <= 0) return false;  // end of input, or the terminal hung up
+  std::vector<DECODED> decoded;
+  decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)), decoded);
+  take(decoded);
+  return true;
+}
+
+void TERMINAL_CONSOLE::take(std::vector<DECODED>& decoded) {
+  for (DECODED& d : decoded) {
+    if (auto* key = std::get_if<KEY_EVENT>(&d)) events_.push_back(*key);
+    if (auto* wheel = std::get_if<WHEEL_EVENT>(&d)) events_.push_back(*wheel);
+    if (auto* focus = std::get_if<FOCUS_EVENT>(&d)) events_.push_back(*focus);
+    if (auto* flags = std::get_if<KITTY_FLAGS_REPLY>(&d)) decoder_.set_kitty(flags->flags & 1);
+    if (std::holds_alternative<DEVICE_ATTRIBUTES_REPLY>(d)) answered_ = true;
+  }
+  decoded.clear();
+}
+
+int TERMINAL_CONSOLE::timeout_for(DECODER_WAIT wait) const {
+  switch (wait) {
+    case DECODER_WAIT::NONE:
+      return -1;
+    case DECODER_WAIT::ESCAPE:
+      return options_.escape_delay_ms;
+    case DECODER_WAIT::SEQUENCE:
+      return options_.sequence_timeout_ms;
+  }
+  return -1;
+}
+
+std::optional<INPUT_EVENT> TERMINAL_CONSOLE::read_event() {
+  for (;;) {
+    if (!events_.empty()) {
+      INPUT_EVENT event = events_.front();
+      events_.pop_front();
+      return event;
+    }
+    if (ended_ || !terminal_) return std::nullopt;
+    // Input already waiting is taken before drawing, so a burst of keys draws once.
+    READY ready = wait(0);
+    if (ready == READY::NOTHING) {
+      flush();
+      ready = wait(timeout_for(decoder_.pending()));
+    }
+    if (ready == READY::SIGNAL) {
+      char reasons[64];
+      ssize_t n;
+      bool continued = false;
+      while ((n = ::read(wake_read_, reasons, sizeof reasons)) > 0) {
+        continued = continued || std::string_view(reasons, static_cast<size_t>(n)).find('c') !=
+                                     std::string_view::npos;
+      }
+      if (continued && !suspended_) take_over();  // stopped from outside: modes may be lost
+      check_size();
+    } else if (ready == READY::INPUT) {
+      if (!read_input()) ended_ = true;
+    } else if (decoder_.pending() != DECODER_WAIT::NONE) {
+      std::vector<DECODED> decoded;
+      decoder_.expire(decoded);
+      take(decoded);
+    }
+  }
+}
+
+void TERMINAL_CONSOLE::suspend() {
+  if (!terminal_ || suspended_) return;
+  flush();
+  hand_back();
+  suspended_ = true;
+}
+
+void TERMINAL_CONSOLE::resume() {
+  if (!terminal_ || !suspended_) return;
+  suspended_ = false;
+  take_over();
+  check_size();  // a resize while the child ran went to the child
+}
+
+SCREEN_SIZE TERMINAL_CONSOLE::window_size() {
+  return size_;
+}
+uint8_t TERMINAL_CONSOLE::text_attribute() {
+  return attribute_;
+}
+
+bool TERMINAL_CONSOLE::put_cells(int row, int col, uint16_t attribute, std::string_view bytes) {
+  shadow_.put(row, col, static_cast<uint8_t>(attribute), bytes);
+  return terminal_;
+}
+
+bool TERMINAL_CONSOLE::clear(uint8_t attribute) {
+  shadow_.fill(attribute);
+  shadow_.set_cursor(0, 0);
+  attribute_ = attribute;
+  return terminal_;
+}
+
+bool TERMINAL_CONSOLE::set_cursor_position(int row, int col) {
+  shadow_.set_cursor(row, col);
+  return terminal_;
+}
+
+bool TERMINAL_CONSOLE::set_cursor_size(int percent) {
+  shadow_.set_cursor_size(percent);
+  return terminal_;
+}
+
+CURSOR_STATE TERMINAL_CONSOLE::cursor_state() {
+  return {shadow_.cursor_row(), shadow_.cursor_col(), shadow_.cursor_size()};
+}
+
+void TERMINAL_CONSOLE::restore_cursor_state(const CURSOR_STATE& state) {
+  shadow_.set_cursor(state.row, state.col);
+  shadow_.set_cursor_size(state.size);
+}
+
+void TERMINAL_CONSOLE::set_title(std::string_view title) {
+  shadow_.set_title(title);
+}
+
+bool TERMINAL_CONSOLE::can_draw_frames() {
+  return options_.utf8;
+}
+
+void TERMINAL_CONSOLE::set_close_hook(std::function<bool()> hook) {
+  without_close_signals([&] { close_hook_ = std::move(hook); });
+}
+
+}  // namespace tazel

@@ -1,0 +1,114 @@
+// A TERMINAL_CONSOLE is a POSIX terminal taken over as the editor's CONSOLE: raw keys decoded
+// into Windows-style events, a shadow screen of which only the changes are sent, and every
+// terminal mode it changes handed back on every way out, fatal signals included.
+#pragma once
+
+#include <termios.h>
+#include <csignal>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/posix/key_decoder.h"
+#include "platform/posix/screen_shadow.h"
+
+namespace tazel {
+
+// The bytes that take a terminal over (sent in this order), ask it about the kitty protocol,
+// and hand it back (everything undone in reverse).
+struct TERMINAL_SEQUENCES {
+  std::string take_over;
+  std::string queries;
+  std::string hand_back;
+};
+TERMINAL_SEQUENCES terminal_sequences(bool linux_console);
+
+struct TERMINAL_OPTIONS {
+  // The terminal to read keys from and draw on. With both -1 the controlling terminal
+  // /dev/tty is opened, or else standard input and output are used when they are terminals.
+  int input_fd = -1;
+  int output_fd = -1;
+  // $TERM: "linux" leaves out what the Linux console does not have.
+  std::string term;
+  // Whether the locale's character set is UTF-8 (the terminal then shows the code page's
+  // glyphs; else printable ASCII and a stand-in).
+  bool utf8 = true;
+  // How long a lone ESC waits to see whether a sequence follows (TAZEL_ESCAPE_DELAY_MS).
+  int escape_delay_ms = 30;
+  // How long an unfinished sequence waits before it is dropped.
+  int sequence_timeout_ms = 500;
+  // How long take-over waits for the terminal to answer whether it has the kitty protocol.
+  int reply_timeout_ms = 150;
+
+  // TERM, the locale (LC_ALL, LC_CTYPE, LANG) and TAZEL_ESCAPE_DELAY_MS.
+  static TERMINAL_OPTIONS from_environment();
+};
+
+class TERMINAL_CONSOLE final : public CONSOLE {
+ public:
+  explicit TERMINAL_CONSOLE(TERMINAL_OPTIONS options = TERMINAL_OPTIONS::from_environment());
+  ~TERMINAL_CONSOLE() override;
+  TERMINAL_CONSOLE(const TERMINAL_CONSOLE&) = delete;
+  TERMINAL_CONSOLE& operator=(const TERMINAL_CONSOLE&) = delete;
+
+  // False when there was no terminal to take over; input has then ended at once.
+  bool has_terminal() const { return terminal_; }
+  // Whether the terminal answered that it speaks the kitty keyboard protocol.
+  bool kitty_keyboard() const { return decoder_.kitty(); }
+
+  SCREEN_SIZE window_size() override;
+  uint8_t text_attribute() override;
+  bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes) override;
+  bool clear(uint8_t attribute) override;
+  bool set_cursor_position(int row, int col) override;
+  bool set_cursor_size(int percent) override;
+  CURSOR_STATE cursor_state() override;
+  void restore_cursor_state(const CURSOR_STATE& state) override;
+  void set_title(std::string_view title) override;
+  bool can_draw_frames() override;
+  std::optional<INPUT_EVENT> read_event() override;
+  void suspend() override;
+  void resume() override;
+  void set_close_hook(std::function<bool()> hook) override;
+
+ private:
+  enum class READY { NOTHING, INPUT, SIGNAL };
+  READY wait(int timeout_ms);
+  // Reads what the terminal sent; false when input has ended.
+  bool read_input();
+  void take(std::vector<DECODED>& decoded);
+  void check_size();
+  void take_over();
+  void hand_back();
+  void flush();
+  void write_out(std::string_view bytes);
+  int timeout_for(DECODER_WAIT wait) const;
+
+  TERMINAL_OPTIONS options_;
+  bool terminal_ = false;
+  bool opened_tty_ = false;
+  int in_ = -1;
+  int out_ = -1;
+  // Written by the SIGWINCH and SIGCONT handlers, read by read_event.
+  int wake_read_ = -1;
+  int wake_write_ = -1;
+  termios saved_{};
+  termios raw_{};
+  TERMINAL_SEQUENCES sequences_;
+  KEY_DECODER decoder_;
+  SCREEN_SHADOW shadow_;
+  SCREEN_SIZE size_;
+  uint8_t attribute_ = 0x07;
+  std::deque<INPUT_EVENT> events_;
+  bool ended_ = false;
+  bool answered_ = false;  // the terminal answered the device attributes query
+  bool suspended_ = false;
+  std::function<bool()> close_hook_;
+  std::string output_;
+};
+
+}  // namespace tazel
