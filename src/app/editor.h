@@ -1,0 +1,40 @@
+// The EDITOR is one running editor: the state of every subsystem, owned in one place and
+// wired together, so that a test can build a fresh editor on any platform in one line.
+#pragma once
+
+#include <cstdint>
+
+#include "boxes/colors.h"
+#include "boxes/histories.h"
+#include "boxes/status_line.h"
+#include "buffer/buffer.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "files/file_context.h"
+#include "files/file_list.h"
+#include "files/position_memory.h"
+#include "platform/platform.h"
+
+namespace tazel {
+
+struct EDITOR {
+  explicit EDITOR(PLATFORM& platform);
+  EDITOR(const EDITOR&) = delete;
+  EDITOR& operator=(const EDITOR&) = delete;
+
+  PLATFORM& platform;
+  SCREEN screen;
+  KEYBOARD keyboard;
+  COLORS colors;
+  STATUS_LINE status_line;
+  CLIPBOARD_STATE clipboard;
+  BUFFER_CONTEXT buffer_context;
+  HISTORIES histories;
+  POSITION_MEMORY position_memory;
+  int32_t status_request = STATUS_BANNER;
+  FILE_CONTEXT files;
+  // Last, so that the buffers go first: their destructors still use the parts above.
+  FILE_LIST file_list;
+};
+
+}  // namespace tazel

@@ -1,0 +1,141 @@
+#include "app/main_loop.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "app/tazel.h"
+#include "boxes/edit_box.h"
+#include "workspace/workspace.h"
+
+namespace tazel {
+
+namespace {
+
+// The text argument that stands for "no text": its prompt was cancelled or never asked.
+const std::string NO_TEXT = "\033";
+
+// A path too long for the message field keeps its end, with "..." where it was cut.
+std::string fitted_path(std::string path, int32_t width) {
+  if (static_cast<int32_t>(path.size()) <= width) return path;
+  path.erase(0, path.size() - static_cast<std::size_t>(std::max(width, 0)));
+  path.replace(0, std::min<std::size_t>(3, path.size()), std::min<std::size_t>(3, path.size()),
+               '.');
+  return path;
+}
+
+class MAIN_LOOP {
+ public:
+  explicit MAIN_LOOP(EDITOR& editor) : editor(editor) {}
+
+  void run() {
+    while (!quit) {
+      refresh_status();
+      text1 = NO_TEXT;
+      text2 = NO_TEXT;
+      answer = 0;
+      ACTION action;
+      uint8_t ch;
+      read_action(editor.keyboard, editor.screen, action, ch);
+      ask_for_texts(action);
+      record_command(editor.files, action, static_cast<char>(ch), text1, text2, answer);
+    }
+  }
+
+ private:
+  EBUF& current() { return editor.file_list.current_file(); }
+
+  // The title and the special messages, when a request is pending or the current file turned
+  // from unchanged to changed or back.
+  void refresh_status() {
+    const bool changed = current().changes != 0;
+    if (editor.status_request == STATUS_NOTHING && changed == (remembered_changes != 0)) return;
+    editor.platform.console.set_title(file_title(current(), false) + " - " + std::string(PRODUCT));
+    STATUS_LINE& status = editor.status_line;
+    switch (editor.status_request) {
+      case STATUS_BANNER: status.post_message(VERSION_BANNER); break;
+      case STATUS_INTERNAL_ERROR:
+        status.post_message("internal error, please report this", true);
+        break;
+      case STATUS_OUT_OF_MEMORY: status.post_message("out of memory", true); break;
+      case STATUS_PATH: show_path(); break;
+      case STATUS_NOTHING:
+        if (status.status_message.shows_path) show_path();
+        break;
+      default: break;
+    }
+    editor.status_request = STATUS_NOTHING;
+    remembered_changes = current().changes;
+  }
+
+  void show_path() {
+    editor.status_line.post_message(
+        fitted_path(file_title(current(), true), editor.status_line.status_message.width), false,
+        true);
+  }
+
+  std::string ask_line(std::string_view prompt, HISTORY& history) {
+    EDIT_BOX box(editor.files, std::string(prompt));
+    return prompt_line(box, history);
+  }
+
+  void ask_for_texts(ACTION action) {
+    if (action == GOTO_LINE) {
+      text1 = ask_line("go to line: ", editor.histories.goto_history);
+    } else if (action == EXIT) {
+      ask_before_exit();
+    }
+  }
+
+  void ask_before_exit() {
+    const auto changed = std::count_if(editor.file_list.files.begin(), editor.file_list.files.end(),
+                                       [](const auto& file) { return file->changes != 0; });
+    if (changed == 0) {
+      quit = true;
+      return;
+    }
+    EDIT_BOX box(editor.files, "save " + std::to_string(changed) + " changed " +
+                                   (changed == 1 ? "file" : "files") + " before exit [yn]? ");
+    const char reply = prompt_key(box);
+    if (reply == 'n') quit = true;
+    if (reply == 'y') quit = save_all(editor.files);
+  }
+
+  EDITOR& editor;
+  bool quit = false;
+  int32_t remembered_changes = 0;
+  std::string text1;
+  std::string text2;
+  char answer = 0;
+};
+
+}  // namespace
+
+void main_loop(EDITOR& editor) { MAIN_LOOP(editor).run(); }
+
+void run_main_loop(EDITOR& editor) {
+  for (;;) {
+    try {
+      main_loop(editor);
+      return;
+    } catch (const INPUT_ENDED&) {
+      return;
+    } catch (const std::bad_alloc&) {
+      // Give up the editor's own memory hogs, keep every file's text, cursor and marks.
+      editor.clipboard.pieces.clear();
+      editor.clipboard.pieces.shrink_to_fit();
+      for (const auto& file : editor.file_list.files) file->clear_undo();
+      editor.status_request = STATUS_OUT_OF_MEMORY;
+    } catch (...) {
+      editor.status_request = STATUS_INTERNAL_ERROR;
+    }
+  }
+}
+
+bool no_unsaved_changes(const FILE_LIST& file_list) {
+  return std::none_of(file_list.files.begin(), file_list.files.end(),
+                      [](const auto& file) { return file->changes != 0; });
+}
+
+}  // namespace tazel

@@ -1,0 +1,20 @@
+// The main loop reads one command after another, asks for the texts a few of them need, hands
+// each on to the workspace, and keeps the console title and the status line's special messages
+// up to date between commands.
+#pragma once
+
+#include "app/editor.h"
+
+namespace tazel {
+
+// One run of the loop; returns when a command set the quit flag.
+void main_loop(EDITOR& editor);
+
+// Runs main_loop again after an exhausted heap or any other failure (the failed command is
+// dropped), until the user quits or the console delivers no more input.
+void run_main_loop(EDITOR& editor);
+
+// True when no open file has unsaved changes: the close hook of the console.
+bool no_unsaved_changes(const FILE_LIST& file_list);
+
+}  // namespace tazel

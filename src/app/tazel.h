@@ -1,0 +1,23 @@
+// run_tazel is the editor from start-up to shutdown, on whatever platform the entry point built.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace tazel {
+
+inline constexpr std::string_view PRODUCT = "tazel";
+inline constexpr std::string_view VERSION_BANNER = "tazel v4.00";
+
+// Exit code after the heap ran out outside the main loop; the entry point then tells the user
+// with insufficient_memory_notice once the console is handed back.
+inline constexpr int EXIT_INSUFFICIENT_MEMORY = 1;
+inline constexpr std::string_view INSUFFICIENT_MEMORY_NOTICE = "insufficient memory\n";
+
+// Opens the named files, runs the main loop until the user quits (or input ends for good) and
+// returns the exit code.
+int run_tazel(PLATFORM& platform, std::span<const std::string> file_names);
+
+}  // namespace tazel

@@ -1,0 +1,33 @@
+// The POSIX entry point: takes the terminal over, builds the POSIX services and runs the editor.
+// The terminal is handed back when `console` goes out of scope, before the farewell is written.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/tazel.h"
+#include "platform/posix/posix_clipboard.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_processes.h"
+#include "platform/posix/settings_file.h"
+#include "platform/posix/terminal_console.h"
+
+int main(int argc, char** argv) {
+  using namespace tazel;
+  const std::vector<std::string> file_names(argv + 1, argv + argc);
+  int exit_code = 0;
+  {
+    TERMINAL_CONSOLE console;
+    POSIX_CLIPBOARD clipboard([&console](std::string_view bytes) { console.pass_through(bytes); },
+                              CLIPBOARD_ENVIRONMENT::current());
+    SETTINGS_FILE settings(settings_folder());
+    POSIX_FILE_SYSTEM files;
+    POSIX_PROCESSES processes;
+    PLATFORM platform{console, clipboard, settings, files, processes};
+    exit_code = run_tazel(platform, file_names);
+  }
+  if (exit_code == EXIT_INSUFFICIENT_MEMORY) {
+    std::fputs(INSUFFICIENT_MEMORY_NOTICE.data(), stdout);
+  }
+  return exit_code;
+}

@@ -1,0 +1,94 @@
+#include "workspace/workspace.h"
+
+#include "files/file_list.h"
+
+namespace tazel {
+
+namespace {
+
+EBUF& current_file(FILE_CONTEXT& context) { return context.file_list.current_file(); }
+
+void write_file(FILE_CONTEXT& context, bool replaying) {
+  EBUF& file = current_file(context);
+  if (file.changes == 0) {
+    context.status_line.post_message("file has not been changed");
+    return;
+  }
+  if (file.name.empty() && (replaying || !change_output_name(file))) return;
+  save_with_progress(file);
+}
+
+// Next or previous in list order, wrapping around at either end.
+void switch_file(FILE_CONTEXT& context, bool next) {
+  FILE_LIST& list = context.file_list;
+  const std::size_t count = list.size();
+  list.current = next ? (list.current + 1) % count : (list.current + count - 1) % count;
+  if (count == 1) {
+    context.status_line.post_message("no other file to switch to");
+  } else {
+    context.status_request = STATUS_PATH;
+  }
+  make_current(list.current_file());
+}
+
+// Commands that every open file carries out for itself, so that all of them switch together.
+int to_every_file(FILE_CONTEXT& context, ACTION action, char ch, std::string& text1,
+                  std::string& text2, char& answer, bool replaying) {
+  for (const auto& file : context.file_list.files) {
+    file->handle(action, ch, text1, text2, answer, replaying);
+  }
+  return 0;
+}
+
+// Commands whose subsystem does not exist yet: they do nothing rather than pretend.
+bool not_available(ACTION action) {
+  switch (action) {
+    case HELP:
+    case CLOSE_FILE:
+    case COMPILE_FILE:
+    case OUTPUT_FILENAME:
+    case NEXT_ERROR:
+    case COMPILER_OUTPUT:
+    case EDIT_FILE:
+    case COMPILER_COMMAND:
+    case SHELL:
+    case SWITCH_FILE:
+    case RECORD_MACRO:
+    case PLAY_MACRO:
+    case SEARCH:
+    case SEARCH_BACK:
+    case SEARCH_AGAIN:
+    case REPLACE:
+    case REPLACE_BACK:
+    case REPLACE_AGAIN:
+    case TOGGLE_CASE:
+      return true;
+    default:
+      return (action >= GOTO_BOOKMARK_0 && action <= GOTO_BOOKMARK_9) ||
+             (action >= SET_BOOKMARK_0 && action <= SET_BOOKMARK_9);
+  }
+}
+
+}  // namespace
+
+int run_workspace_command(FILE_CONTEXT& context, ACTION action, char ch, std::string& text1,
+                          std::string& text2, char& answer, bool replaying) {
+  switch (action) {
+    case WRITE_FILE: write_file(context, replaying); return 0;
+    case NEXT_FILE: switch_file(context, true); return 0;
+    case PREVIOUS_FILE: switch_file(context, false); return 0;
+    case SHOW_PATH: context.status_request = STATUS_PATH; return 0;
+    case VERSION: context.status_request = STATUS_BANNER; return 0;
+    case TOGGLE_INSERT: return to_every_file(context, action, ch, text1, text2, answer, replaying);
+    default: break;
+  }
+  if (not_available(action)) return 0;
+  return current_file(context).handle(action, ch, text1, text2, answer, replaying);
+}
+
+int record_command(FILE_CONTEXT& context, ACTION action, char ch, std::string& text1,
+                   std::string& text2, char& answer) {
+  return run_workspace_command(context, action, ch, text1, text2, answer, false);
+}
+
+}  // namespace tazel

@@ -1,0 +1,207 @@
+#include "case_file.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace tazel::acceptance {
+
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string rest_after(const std::string& line, std::size_t from) {
+  const std::size_t start = line.find_first_not_of(' ', from);
+  return start == std::string::npos ? std::string() : line.substr(start);
+}
+
+bool read_size(const std::string& text, int& first, int& second) {
+  char x = 0;
+  std::istringstream in(text);
+  return static_cast<bool>(in >> first >> x >> second) && x == 'x' && first > 0 && second > 0;
+}
+
+class PARSER {
+ public:
+  PARSER(const std::string& path, std::vector<std::string> text) : path_(path) {
+    result_.name = path;
+    result_.text = std::move(text);
+  }
+
+  std::optional<CASE_FILE> parse(std::string& error) {
+    for (index_ = 0; index_ < result_.text.size() && error_.empty(); ++index_) {
+      parse_line(result_.text[index_]);
+    }
+    if (error_.empty() && result_.rows == 0) fail("no \"screen COLSxROWS\" line");
+    if (!error_.empty()) {
+      error = error_;
+      return std::nullopt;
+    }
+    return std::move(result_);
+  }
+
+ private:
+  void fail(const std::string& what) {
+    error_ = path_ + ":" + std::to_string(index_ + 1) + ": " + what;
+  }
+
+  void parse_line(const std::string& line) {
+    if (line.empty() || line[0] == '#') return;
+    std::istringstream words(line);
+    std::string verb;
+    words >> verb;
+    const std::string rest = rest_after(line, verb.size());
+    if (verb == "screen") {
+      if (!read_size(rest, result_.cols, result_.rows)) fail("expected screen COLSxROWS");
+    } else if (verb == "file") {
+      parse_file(rest);
+    } else if (verb == "run") {
+      std::istringstream args(rest);
+      for (std::string arg; args >> arg;) result_.arguments.push_back(arg);
+    } else if (verb == "legend") {
+      parse_legend(rest);
+    } else if (verb == "keys") {
+      add(STEP{.kind = STEP::KEYS, .argument = rest});
+    } else if (verb == "resize") {
+      STEP step{.kind = STEP::RESIZE};
+      if (!read_size(rest, step.cols, step.rows)) fail("expected resize COLSxROWS");
+      add(std::move(step));
+    } else if (verb == "expect") {
+      parse_expect(rest);
+    } else {
+      fail("unknown line \"" + verb + "\"");
+    }
+  }
+
+  void parse_file(const std::string& rest) {
+    const std::size_t blank = rest.find(' ');
+    if (blank == std::string::npos) return fail("expected file NAME \"CONTENTS\"");
+    std::size_t position = blank + 1;
+    const std::optional<std::string> contents = unquote(rest, position);
+    if (!contents) return fail("expected a quoted text");
+    result_.files[rest.substr(0, blank)] = *contents;
+  }
+
+  void parse_legend(const std::string& rest) {
+    std::istringstream entries(rest);
+    for (std::string entry; entries >> entry;) {
+      if (entry.size() < 3 || entry[1] != '=') return fail("expected legend L=HEX ...");
+      result_.legend[entry[0]] = static_cast<unsigned>(std::stoul(entry.substr(2), nullptr, 16));
+    }
+  }
+
+  void parse_expect(const std::string& rest) {
+    std::istringstream words(rest);
+    std::string what;
+    words >> what;
+    const std::string argument = rest_after(rest, what.size());
+    STEP step;
+    if (what == "screen" || what == "colors") {
+      step.kind = what == "screen" ? STEP::EXPECT_SCREEN : STEP::EXPECT_COLORS;
+      read_framed_rows(step);
+    } else if (what == "cursor") {
+      step.kind = STEP::EXPECT_CURSOR;
+      std::istringstream numbers(argument);
+      if (!(numbers >> step.rows >> step.cols)) return fail("expected cursor ROW COL");
+    } else if (what == "title") {
+      step.kind = STEP::EXPECT_TITLE;
+      std::size_t position = 0;
+      step.argument = unquote(argument, position);
+      if (!step.argument) return fail("expected a quoted title");
+    } else if (what == "file" || what == "no") {
+      parse_expect_file(what == "no" ? rest_after(argument, 4) : argument, what == "no", step);
+    } else if (what == "exit") {
+      step.kind = STEP::EXPECT_EXIT;
+      step.rows = std::atoi(argument.c_str());
+    } else {
+      return fail("unknown expectation \"" + what + "\"");
+    }
+    add(std::move(step));
+  }
+
+  void parse_expect_file(const std::string& argument, bool absent, STEP& step) {
+    step.kind = STEP::EXPECT_FILE;
+    const std::size_t blank = argument.find(' ');
+    step.path = argument.substr(0, blank);
+    if (absent) return;
+    std::size_t position = blank == std::string::npos ? argument.size() : blank + 1;
+    step.argument = unquote(argument, position);
+    if (!step.argument) fail("expected file NAME \"CONTENTS\" or no file NAME");
+  }
+
+  // The rows after an expect line, each framed by '|', up to the first line that is not.
+  void read_framed_rows(STEP& step) {
+    step.first_line = static_cast<int>(index_ + 1);
+    while (index_ + 1 < result_.text.size()) {
+      const std::string& next = result_.text[index_ + 1];
+      if (next.size() < 2 || next.front() != '|' || next.back() != '|') break;
+      step.lines.push_back(next.substr(1, next.size() - 2));
+      ++index_;
+    }
+    step.line_count = static_cast<int>(step.lines.size());
+  }
+
+  void add(STEP step) {
+    if (step.line == 0) step.line = static_cast<int>(index_ + 1);
+    result_.steps.push_back(std::move(step));
+  }
+
+  std::string path_;
+  CASE_FILE result_;
+  std::size_t index_ = 0;
+  std::string error_;
+};
+
+}  // namespace
+
+std::optional<std::string> unquote(const std::string& text, std::size_t& position) {
+  if (position >= text.size() || text[position] != '"') return std::nullopt;
+  std::string result;
+  for (++position; position < text.size(); ++position) {
+    char c = text[position];
+    if (c == '"') {
+      ++position;
+      return result;
+    }
+    if (c == '\\' && position + 1 < text.size()) {
+      c = text[++position];
+      switch (c) {
+        case 'n': c = '\n'; break;
+        case 'r': c = '\r'; break;
+        case 't': c = '\t'; break;
+        case '0': c = '\0'; break;
+        case 'x': {
+          const int high = position + 2 < text.size() ? hex_value(text[position + 1]) : -1;
+          const int low = high >= 0 ? hex_value(text[position + 2]) : -1;
+          if (low < 0) return std::nullopt;
+          c = static_cast<char>(high * 16 + low);
+          position += 2;
+          break;
+        }
+        default: break;  // \" and \\ stand for themselves
+      }
+    }
+    result += c;
+  }
+  return std::nullopt;
+}
+
+std::optional<CASE_FILE> read_case_file(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  std::vector<std::string> text;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    text.push_back(line);
+  }
+  return PARSER(path, std::move(text)).parse(error);
+}
+
+}  // namespace tazel::acceptance

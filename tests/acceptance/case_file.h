@@ -1,0 +1,52 @@
+// A CASE_FILE is one headless acceptance test as written in tests/acceptance/cases: the screen
+// size, the files to start with, the command line, then steps of keys and expectations.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tazel::acceptance {
+
+struct STEP {
+  enum KIND {
+    KEYS,          // argument: a key sequence ("Right "abc" Enter")
+    RESIZE,        // rows, cols
+    EXPECT_SCREEN, // lines: the rows, each framed by '|'
+    EXPECT_COLORS, // lines: one legend letter per cell
+    EXPECT_CURSOR, // rows: row, cols: column
+    EXPECT_TITLE,  // argument: the title
+    EXPECT_FILE,   // path, argument: the contents; absent when the file must not exist
+    EXPECT_EXIT,   // rows: the exit code
+  };
+  KIND kind;
+  int line = 0;  // where the step starts in the case file
+  std::string path;
+  std::optional<std::string> argument;
+  std::vector<std::string> lines;
+  int rows = 0;
+  int cols = 0;
+  // Where the expected lines sit in the case file, so that --update can rewrite them.
+  int first_line = 0;
+  int line_count = 0;
+};
+
+struct CASE_FILE {
+  std::string name;
+  int rows = 0;
+  int cols = 0;
+  std::map<std::string, std::string> files;  // name -> contents, made before the run
+  std::vector<std::string> arguments;
+  std::map<char, unsigned> legend;  // colour letter -> attribute
+  std::vector<STEP> steps;
+  std::vector<std::string> text;  // the file's lines, for --update
+};
+
+// Reads a case; on a syntax error, returns empty and sets error to "file:line: what".
+std::optional<CASE_FILE> read_case_file(const std::string& path, std::string& error);
+
+// Reads a double-quoted string with \n \r \t \" \\ \0 and \xHH escapes from the front of text.
+std::optional<std::string> unquote(const std::string& text, std::size_t& position);
+
+}  // namespace tazel::acceptance

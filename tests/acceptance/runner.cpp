@@ -1,0 +1,252 @@
+// Runs one acceptance case: the whole editor on the fake console, the case's keys in, its
+// screen, cursor, title, files and exit code checked. "--update" rewrites the expected screens,
+// colours and cursors of the case file with what the editor showed, for review.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+#include "app/tazel.h"
+#include "case_file.h"
+#include "console/key_names.h"
+#include "native_services.h"
+#include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_console.h"
+
+namespace tazel::acceptance {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string shown(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      out += escape;
+    }
+  }
+  return out;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class RUN {
+ public:
+  RUN(CASE_FILE& test, bool update) : test_(test), update_(update), console_(test.rows, test.cols) {}
+
+  bool run(const fs::path& folder) {
+    for (const auto& [name, contents] : test_.files) {
+      std::ofstream(folder / name, std::ios::binary) << contents;
+    }
+    const auto services = make_native_services(folder / ".settings");
+    PLATFORM platform{console_, clipboard_, services->settings(), services->files(),
+                      services->processes()};
+    console_.set_idle_hook([this] { play_until_input(); });
+    exit_code_ = run_tazel(platform, test_.arguments);
+    ended_ = true;
+    play_until_input();
+    return failures_ == 0;
+  }
+
+  bool rewrote() const { return rewrote_; }
+
+ private:
+  // Checks expectations in order until the next step that gives the editor input.
+  void play_until_input() {
+    while (next_ < test_.steps.size()) {
+      STEP& step = test_.steps[next_++];
+      if (step.kind == STEP::KEYS || step.kind == STEP::RESIZE) {
+        if (ended_) {
+          fail(step, "the editor had already ended");
+          continue;
+        }
+        give_input(step);
+        return;
+      }
+      check(step);
+    }
+  }
+
+  void give_input(const STEP& step) {
+    if (step.kind == STEP::RESIZE) {
+      console_.resize_window(step.rows, step.cols);
+      return;
+    }
+    const KEY_SCRIPT keys = parse_key_sequence(*step.argument);
+    if (!keys.ok()) fail(step, keys.error);
+    console_.push_events(keys.events);
+  }
+
+  void check(STEP& step) {
+    switch (step.kind) {
+      case STEP::EXPECT_SCREEN: return check_rows(step, screen_rows());
+      case STEP::EXPECT_COLORS: return check_rows(step, color_rows());
+      case STEP::EXPECT_CURSOR: {
+        const CURSOR_STATE cursor = console_.cursor();
+        if (cursor.row != step.rows || cursor.col != step.cols) {
+          fail(step, "cursor at " + std::to_string(cursor.row) + " " + std::to_string(cursor.col));
+        }
+        return;
+      }
+      case STEP::EXPECT_TITLE:
+        if (console_.title() != *step.argument) fail(step, "title \"" + console_.title() + "\"");
+        return;
+      case STEP::EXPECT_FILE: return check_file(step);
+      case STEP::EXPECT_EXIT:
+        if (!ended_) return fail(step, "the editor is still running");
+        if (exit_code_ != step.rows) fail(step, "exit code " + std::to_string(exit_code_));
+        return;
+      case STEP::KEYS:
+      case STEP::RESIZE: return;
+    }
+  }
+
+  void check_file(const STEP& step) {
+    const bool exists = fs::exists(step.path);
+    if (!step.argument) {
+      if (exists) fail(step, step.path + " exists");
+      return;
+    }
+    if (!exists) return fail(step, step.path + " does not exist");
+    const std::string contents = read_file(step.path);
+    if (contents != *step.argument) fail(step, step.path + " holds \"" + shown(contents) + "\"");
+  }
+
+  std::vector<std::string> screen_rows() const {
+    std::vector<std::string> rows;
+    for (int row = 0; row < console_.rows(); ++row) rows.push_back(console_.row_text(row));
+    return rows;
+  }
+
+  std::vector<std::string> color_rows() const {
+    std::vector<std::string> rows;
+    for (int row = 0; row < console_.rows(); ++row) {
+      std::string letters;
+      for (uint16_t attribute : console_.row_attributes(row)) letters += letter_for(attribute);
+      rows.push_back(letters);
+    }
+    return rows;
+  }
+
+  char letter_for(uint16_t attribute) const {
+    for (const auto& [letter, value] : test_.legend) {
+      if (value == attribute) return letter;
+    }
+    return '?';
+  }
+
+  void check_rows(STEP& step, const std::vector<std::string>& actual) {
+    if (step.lines == actual) return;
+    if (update_) {
+      update(step, actual);
+      return;
+    }
+    std::ostringstream diff;
+    diff << (step.lines.empty() ? "no expectation written; the screen is" : "differs:");
+    for (std::size_t i = 0; i < std::max(actual.size(), step.lines.size()); ++i) {
+      const std::string want = i < step.lines.size() ? step.lines[i] : "";
+      const std::string got = i < actual.size() ? actual[i] : "";
+      diff << "\n  " << (want == got ? " " : "!") << " |" << shown(got) << "|";
+      if (want != got && !step.lines.empty()) diff << "   expected |" << shown(want) << "|";
+    }
+    fail(step, diff.str());
+  }
+
+  void update(STEP& step, const std::vector<std::string>& actual) {
+    std::vector<std::string> framed;
+    for (const std::string& row : actual) framed.push_back("|" + row + "|");
+    auto& text = test_.text;
+    text.erase(text.begin() + step.first_line, text.begin() + step.first_line + step.line_count);
+    text.insert(text.begin() + step.first_line, framed.begin(), framed.end());
+    const int shift = static_cast<int>(framed.size()) - step.line_count;
+    for (STEP& later : test_.steps) {
+      if (later.first_line > step.first_line) later.first_line += shift;
+    }
+    step.line_count = static_cast<int>(framed.size());
+    step.lines = actual;
+    rewrote_ = true;
+  }
+
+  void fail(const STEP& step, const std::string& what) {
+    ++failures_;
+    std::cerr << test_.name << ":" << step.line << ": " << what << "\n";
+  }
+
+  CASE_FILE& test_;
+  bool update_;
+  FAKE_CONSOLE console_;
+  FAKE_CLIPBOARD clipboard_;
+  std::size_t next_ = 0;
+  bool ended_ = false;
+  int exit_code_ = -1;
+  int failures_ = 0;
+  bool rewrote_ = false;
+};
+
+fs::path fresh_folder() {
+  std::random_device random;
+  for (;;) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("tazel-case-" + std::to_string(random()));
+    if (fs::create_directory(folder)) return folder;
+  }
+}
+
+int run_case(const std::string& path, bool update) {
+  std::string error;
+  std::optional<CASE_FILE> test = read_case_file(path, error);
+  if (!test) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  const fs::path case_path = fs::absolute(path);
+  const fs::path folder = fresh_folder();
+  fs::current_path(folder);
+  RUN run(*test, update);
+  const bool passed = run.run(folder);
+  fs::current_path(folder.parent_path());
+  fs::remove_all(folder);
+  if (run.rewrote()) {
+    std::ofstream out(case_path, std::ios::binary);
+    for (const std::string& line : test->text) out << line << "\n";
+    std::cerr << path << ": expectations rewritten; review the change\n";
+  }
+  return passed ? 0 : 1;
+}
+
+}  // namespace
+
+}  // namespace tazel::acceptance
+
+int main(int argc, char** argv) {
+  bool update = false;
+  std::vector<std::string> cases;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--update") {
+      update = true;
+    } else {
+      cases.push_back(arg);
+    }
+  }
+  if (cases.empty()) {
+    std::cerr << "usage: acceptance_runner [--update] CASE...\n";
+    return 2;
+  }
+  int worst = 0;
+  for (const std::string& path : cases) {
+    worst = std::max(worst, tazel::acceptance::run_case(path, update));
+  }
+  return worst;
+}
