@@ -133,7 +133,8 @@ std::string_view ROW_STORE::pending() const {
 }
 
 void ROW_STORE::cut_row(std::size_t length) {
-  ensure_room(0, 0);
+  // Only an empty store needs a segment here: cutting never moves the pending bytes.
+  if (segments_.empty()) ensure_room(0, 0);
   reserve_side(2);
   reserve_entry();
   std::size_t start = pending_;

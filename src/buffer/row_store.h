@@ -51,7 +51,7 @@ class ROW_STORE {
   std::span<char> load_space(std::size_t bytes, std::size_t expected = 0);
   void commit_loaded(std::size_t bytes);
   std::string_view pending() const;
-  // The first `length` pending bytes become a new last row.
+  // The first `length` pending bytes become a new last row; the rest stay where they are.
   void cut_row(std::size_t length);
   // Forgets the last `bytes` pending bytes.
   void drop_pending(std::size_t bytes);

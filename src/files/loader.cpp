@@ -1,0 +1,165 @@
+#include "files/loader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
+#include <system_error>
+
+namespace tazel {
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr char CTRL_Z = '\x1a';
+
+struct CLOSE_FILE {
+  void operator()(std::FILE* file) const noexcept { (void)std::fclose(file); }
+};
+
+// Cuts rows off the front of the store's pending bytes as their ends become known: after an LF;
+// after a run of CRs that ends in an LF; and, for a run of CRs followed by anything else, after
+// its first CR, each further CR being a row of its own. A run that reaches the end of the bytes
+// read so far waits for the next block, or for the end of the file.
+class ROW_CUTTER {
+ public:
+  void cut(ROW_STORE& rows, bool at_end);
+
+ private:
+  // Pending bytes already looked at, and where a CR run among them started.
+  std::size_t scanned_ = 0;
+  bool in_run_ = false;
+  std::size_t run_start_ = 0;
+};
+
+std::size_t find_byte(std::string_view bytes, std::size_t from, char byte) {
+  const void* found = std::memchr(bytes.data() + from, byte, bytes.size() - from);
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
+               : bytes.size();
+}
+
+void ROW_CUTTER::cut(ROW_STORE& rows, bool at_end) {
+  // Cutting rows never moves the pending bytes, it only takes them off the front.
+  std::string_view bytes = rows.pending();
+  std::size_t row_start = 0;
+  std::size_t at = scanned_;
+  auto cut_through = [&](std::size_t end) {
+    rows.cut_row(end - row_start);
+    row_start = end;
+    at = end;
+  };
+  // The next CR and LF are found once each and reused while still ahead.
+  std::size_t next_lf = find_byte(bytes, at, LF);
+  std::size_t next_cr = find_byte(bytes, at, CR);
+  while (true) {
+    std::size_t run = run_start_;
+    if (!in_run_) {
+      if (next_lf < at) next_lf = find_byte(bytes, at, LF);
+      if (next_cr < at) next_cr = find_byte(bytes, at, CR);
+      std::size_t end = std::min(next_lf, next_cr);
+      if (end == bytes.size()) {
+        at = end;
+        break;
+      }
+      if (bytes[end] == LF) {
+        cut_through(end + 1);
+        continue;
+      }
+      run = at = end;
+    }
+    while (at < bytes.size() && bytes[at] == CR) ++at;
+    in_run_ = at == bytes.size() && !at_end;
+    if (in_run_) {
+      run_start_ = run;
+      break;
+    }
+    if (at < bytes.size() && bytes[at] == LF) {
+      cut_through(at + 1);
+      continue;
+    }
+    std::size_t after_run = at;
+    cut_through(run + 1);
+    while (at < after_run) cut_through(at + 1);
+  }
+  scanned_ = at - row_start;
+  if (in_run_) run_start_ -= row_start;
+}
+
+// Bytes of the file still to come, by its size on disk; unknown when that cannot be read.
+std::optional<std::size_t> expected_size(std::string_view path) {
+  std::error_code error;
+  auto size = std::filesystem::file_size(std::filesystem::path(path), error);
+  if (error) return std::nullopt;
+  return static_cast<std::size_t>(size);
+}
+
+// Reads until the end of the file; false when a read failed.
+bool read_rows(std::FILE* file, ROW_STORE& rows, std::size_t block_size,
+               std::optional<std::size_t> left) {
+  ROW_CUTTER cutter;
+  while (true) {
+    std::size_t wanted = block_size;
+    std::size_t expected = 0;
+    if (left) {
+      // One byte more than the file should hold shows its end without a further block.
+      expected = *left + 1;
+      wanted = std::min(block_size, expected);
+    }
+    std::span<char> room = rows.load_space(wanted, expected);
+    std::size_t got = std::fread(room.data(), 1, wanted, file);
+    rows.commit_loaded(got);
+    if (left) left = got <= *left ? std::optional(*left - got) : std::nullopt;
+    cutter.cut(rows, false);
+    if (got < wanted) break;
+  }
+  cutter.cut(rows, true);
+  return std::ferror(file) == 0;
+}
+
+void finish_rows(ROW_STORE& rows, bool& eof_mark, std::string& eol) {
+  std::string_view rest = rows.pending();
+  if (!rest.empty() && rest.back() == CTRL_Z) {
+    eof_mark = true;
+    rows.drop_pending(1);
+    rest.remove_suffix(1);
+  }
+  // A file of only a Ctrl-Z is one empty row.
+  if (!rest.empty() || (eof_mark && rows.empty())) rows.cut_row(rest.size());
+  if (rows.empty()) return;
+  std::string_view first = rows[0];
+  if (auto end = first.find_first_of("\r\n"); end != std::string_view::npos) {
+    eol = first.substr(end);
+  }
+  std::string_view last = rows[rows.size() - 1];
+  if (!last.empty() && (last.back() == LF || last.back() == CR)) rows.append_row("");
+}
+
+}  // namespace
+
+LOAD_RESULT load_file(std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol,
+                      std::size_t block_size) {
+  rows.clear();
+  eof_mark = false;
+  eol = "\r\n";
+  std::unique_ptr<std::FILE, CLOSE_FILE> file(std::fopen(std::string(path).c_str(), "rb"));
+  if (!file) return LOAD_RESULT::NOT_OPENED;
+  // Blocks go straight into the rows' memory; a stream buffer would only add a copy.
+  (void)std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  try {
+    bool complete =
+        read_rows(file.get(), rows, std::max<std::size_t>(block_size, 1), expected_size(path));
+    finish_rows(rows, eof_mark, eol);
+    return complete ? LOAD_RESULT::LOADED : LOAD_RESULT::READ_FAILED;
+  } catch (const std::bad_alloc&) {
+    rows.clear();
+    eof_mark = false;
+    eol = "\r\n";
+    return LOAD_RESULT::OUT_OF_MEMORY;
+  }
+}
+
+}  // namespace tazel

@@ -1,0 +1,34 @@
+// The loader turns a file's bytes into rows: every byte is kept as it is, each row keeps its own
+// line terminator, and a final Ctrl-Z is taken off and remembered.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "buffer/row_store.h"
+
+namespace tazel {
+
+inline constexpr std::size_t LOAD_BLOCK_SIZE = 262'144;
+
+enum class LOAD_RESULT {
+  LOADED,
+  NOT_OPENED,
+  OUT_OF_MEMORY,  // the rows are empty again
+  // The file opened but could not be read to its end: the rows hold what was read, so saving
+  // them would cut the file short.
+  READ_FAILED,
+};
+
+// Whether the file could be opened; a buffer whose file did not open counts as new.
+constexpr bool opened(LOAD_RESULT result) {
+  return result == LOAD_RESULT::LOADED || result == LOAD_RESULT::READ_FAILED;
+}
+
+// Reads the file into rows (emptied first), in blocks of block_size bytes. eof_mark tells whether
+// a final Ctrl-Z was taken off; eol becomes row 0's terminator, or CR LF when it has none.
+LOAD_RESULT load_file(std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol,
+                      std::size_t block_size = LOAD_BLOCK_SIZE);
+
+}  // namespace tazel

@@ -1,0 +1,169 @@
+#include "files/loader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/tests/scratch_dir.h"
+
+namespace tazel {
+namespace {
+
+using ROWS = std::vector<std::string>;
+
+// One LF after any number of CRs, or one CR alone.
+bool is_terminator(std::string_view bytes) {
+  if (bytes == "\r") return true;
+  return !bytes.empty() && bytes.back() == '\n' &&
+         bytes.find_first_not_of('\r') == bytes.size() - 1;
+}
+
+ROWS rows_of(const ROW_STORE& store) {
+  ROWS rows;
+  for (int32_t row = 0; row < store.size(); ++row) rows.emplace_back(store[row]);
+  return rows;
+}
+
+struct LOADED {
+  LOAD_RESULT result;
+  ROWS rows;
+  bool eof_mark;
+  std::string eol;
+};
+
+LOADED load(std::string_view path, std::size_t block_size = LOAD_BLOCK_SIZE) {
+  ROW_STORE rows;
+  rows.append_row("left over from before\n");
+  bool eof_mark = true;
+  std::string eol = "?";
+  LOAD_RESULT result = load_file(path, rows, eof_mark, eol, block_size);
+  EXPECT_EQ(rows.broken_invariant(), std::nullopt);
+  return {result, rows_of(rows), eof_mark, eol};
+}
+
+struct ROW_CASE {
+  std::string bytes;
+  ROWS rows;
+  std::string eol = "\r\n";
+  bool eof_mark = false;
+};
+
+const ROW_CASE ROW_CASES[] = {
+    {"xyz", {"xyz"}},
+    {"xyz\n", {"xyz\n", ""}, "\n"},
+    {"x\r\ny\nz\r", {"x\r\n", "y\n", "z\r", ""}},
+    {"a\r\r\nb", {"a\r\r\n", "b"}, "\r\r\n"},
+    {"a\r\r\rb", {"a\r", "\r", "\r", "b"}, "\r"},
+    {"a\r\r", {"a\r", "\r", ""}, "\r"},
+    {"a\r\r\r\n", {"a\r\r\r\n", ""}, "\r\r\r\n"},
+    {"\n\n", {"\n", "\n", ""}, "\n"},
+    {"\r", {"\r", ""}, "\r"},
+    {"\r\n", {"\r\n", ""}},
+    {"first\nsecond\r\n", {"first\n", "second\r\n", ""}, "\n"},
+    {"abc\r\ndef", {"abc\r\n", "def"}},
+    {"ab\rcd\r\ref\r\r\ngh", {"ab\r", "cd\r", "\r", "ef\r\r\n", "gh"}, "\r"},
+    {"xyz\x1a", {"xyz"}, "\r\n", true},
+    {"xyz\r\n\x1a", {"xyz\r\n", ""}, "\r\n", true},
+    {"xyz\r\x1a", {"xyz\r", ""}, "\r", true},
+    {"\x1a", {""}, "\r\n", true},
+    {"\x1a\x1a", {"\x1a"}, "\r\n", true},
+    {"a\x1a\nb", {"a\x1a\n", "b"}, "\n"},
+    {std::string("\0\r\n\xff\x80", 5), {std::string("\0\r\n", 3), "\xff\x80"}},
+};
+
+// Every case at every small block size, so that each row end falls on a block boundary
+// somewhere (a CR LF split between two blocks among them), and at the real block size.
+TEST(load_file, cuts_rows_at_every_kind_of_line_end) {
+  SCRATCH_DIR dir;
+  for (const ROW_CASE& row_case : ROW_CASES) {
+    std::string path = dir.write("case", row_case.bytes);
+    for (std::size_t block : {1, 2, 3, 4, 5, 7, 262144}) {
+      SCOPED_TRACE(testing::Message()
+                   << testing::PrintToString(row_case.bytes) << " in blocks of " << block);
+      LOADED loaded = load(path, block);
+      EXPECT_EQ(loaded.result, LOAD_RESULT::LOADED);
+      EXPECT_EQ(loaded.rows, row_case.rows);
+      EXPECT_EQ(loaded.eol, row_case.eol);
+      EXPECT_EQ(loaded.eof_mark, row_case.eof_mark);
+    }
+  }
+}
+
+TEST(load_file, joins_a_cr_lf_split_by_the_real_block_size) {
+  SCRATCH_DIR dir;
+  std::string first(LOAD_BLOCK_SIZE - 1, 'x');
+  LOADED loaded = load(dir.write("split", first + "\r\n" + "y"));
+  EXPECT_EQ(loaded.rows, (ROWS{first + "\r\n", "y"}));
+}
+
+TEST(load_file, keeps_a_row_longer_than_many_blocks_whole) {
+  SCRATCH_DIR dir;
+  std::string row(3 * LOAD_BLOCK_SIZE + 17, 'r');
+  for (std::size_t block : {std::size_t{1000}, LOAD_BLOCK_SIZE}) {
+    LOADED loaded = load(dir.write("long", "a\n" + row + "\r\r\nz"), block);
+    EXPECT_EQ(loaded.rows, (ROWS{"a\n", row + "\r\r\n", "z"}));
+  }
+}
+
+TEST(load_file, an_empty_file_is_no_rows) {
+  SCRATCH_DIR dir;
+  LOADED loaded = load(dir.write("empty", ""));
+  EXPECT_EQ(loaded.result, LOAD_RESULT::LOADED);
+  EXPECT_TRUE(opened(loaded.result));
+  EXPECT_EQ(loaded.rows, ROWS{});
+  EXPECT_EQ(loaded.eol, "\r\n");
+  EXPECT_FALSE(loaded.eof_mark);
+}
+
+TEST(load_file, a_missing_file_is_not_opened_and_leaves_no_rows) {
+  SCRATCH_DIR dir;
+  LOADED loaded = load(dir.file("missing"));
+  EXPECT_EQ(loaded.result, LOAD_RESULT::NOT_OPENED);
+  EXPECT_FALSE(opened(loaded.result));
+  EXPECT_EQ(loaded.rows, ROWS{});
+  EXPECT_EQ(loaded.eol, "\r\n");
+  EXPECT_FALSE(loaded.eof_mark);
+}
+
+TEST(load_file, a_read_failure_after_opening_is_told_apart) {
+  SCRATCH_DIR dir;
+  std::filesystem::create_directory(dir.file("folder"));
+  LOADED loaded = load(dir.file("folder"));
+  if (loaded.result == LOAD_RESULT::NOT_OPENED) {
+    GTEST_SKIP() << "this system does not open a folder as a file";
+  }
+  EXPECT_EQ(loaded.result, LOAD_RESULT::READ_FAILED);
+  EXPECT_TRUE(opened(loaded.result));
+  EXPECT_EQ(loaded.rows, ROWS{});
+}
+
+// Every fixture, in small and real blocks: rows hold exactly the file's bytes and keep the row
+// rules.
+TEST(load_file, fixtures_load_into_rows_that_join_to_the_file) {
+  for (const auto& entry : std::filesystem::directory_iterator(TAZEL_TEST_DATA)) {
+    if (entry.path().extension() == ".py") continue;
+    std::string bytes = read_bytes(entry.path());
+    for (std::size_t block : {std::size_t{3}, LOAD_BLOCK_SIZE}) {
+      SCOPED_TRACE(entry.path().filename().string() + " in blocks of " + std::to_string(block));
+      LOADED loaded = load(entry.path().string(), block);
+      ASSERT_EQ(loaded.result, LOAD_RESULT::LOADED);
+      std::string joined;
+      for (const std::string& row : loaded.rows) joined += row;
+      if (loaded.eof_mark) joined += '\x1a';
+      EXPECT_EQ(joined, bytes);
+      for (std::size_t row = 0; row < loaded.rows.size(); ++row) {
+        std::string_view text = loaded.rows[row];
+        std::size_t end = text.find_first_of("\r\n");
+        bool last = row + 1 == loaded.rows.size();
+        EXPECT_EQ(end == std::string_view::npos, last) << "row " << row;
+        if (end == std::string_view::npos) continue;
+        EXPECT_TRUE(is_terminator(text.substr(end))) << "row " << row;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tazel

@@ -1,0 +1,72 @@
+#include "files/writer.h"
+
+#include <memory>
+#include <string>
+
+namespace tazel {
+
+namespace {
+
+// Collects bytes for a FILE_WRITER: pieces that follow each other in memory are joined without
+// copying; short ones are copied into one buffer, long ones written where they lie.
+class GATHER {
+ public:
+  GATHER(FILE_WRITER& out, std::size_t buffer_size) : out_(out), buffer_size_(buffer_size) {
+    buffer_.reserve(buffer_size);
+  }
+
+  void add(std::string_view bytes) {
+    if (run_.data() != nullptr && run_.data() + run_.size() == bytes.data()) {
+      run_ = {run_.data(), run_.size() + bytes.size()};
+      return;
+    }
+    settle_run();
+    run_ = bytes;
+  }
+
+  // False when a write failed; nothing is written after the first failure.
+  bool finish() {
+    settle_run();
+    flush();
+    return ok_;
+  }
+
+ private:
+  void settle_run() {
+    if (run_.size() < buffer_size_ / 2) {
+      if (buffer_.size() + run_.size() > buffer_size_) flush();
+      buffer_.append(run_);
+    } else {
+      flush();
+      write(run_);
+    }
+    run_ = {};
+  }
+  void flush() {
+    write(buffer_);
+    buffer_.clear();
+  }
+  void write(std::string_view bytes) {
+    if (ok_ && !bytes.empty()) ok_ = out_.write(bytes);
+  }
+
+  FILE_WRITER& out_;
+  std::size_t buffer_size_;
+  std::string buffer_;
+  std::string_view run_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+bool save_file(FILE_SYSTEM& files, const ROW_STORE& rows, std::string_view path, bool eof_mark,
+               std::size_t buffer_size) {
+  std::unique_ptr<FILE_WRITER> out = files.replace_file(path);
+  if (!out) return false;
+  GATHER gather(*out, buffer_size);
+  for (int32_t row = 0; row < rows.size(); ++row) gather.add(rows[row]);
+  if (eof_mark) gather.add("\x1a");
+  return gather.finish() && out->commit();
+}
+
+}  // namespace tazel
