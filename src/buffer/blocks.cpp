@@ -1,0 +1,150 @@
+// Marked text: copying and deleting it, inserting pieces of text, and the system clipboard.
+#include <algorithm>
+
+#include "buffer/buffer.h"
+#include "buffer/bytes.h"
+#include "buffer/limits.h"
+#include "buffer/undo.h"
+
+namespace tazel {
+
+namespace {
+
+// The two ends of a mark, start before end, as the mark's kind orders them.
+std::pair<CORD, CORD> ordered_ends(ACTION kind, CORD anchor, CORD cursor) {
+  if (kind == MARK || kind == SHIFT_MARK) {
+    return cursor < anchor ? std::pair{cursor, anchor} : std::pair{anchor, cursor};
+  }
+  return {{std::min(anchor.row, cursor.row), std::min(anchor.col, cursor.col)},
+          {std::max(anchor.row, cursor.row), std::max(anchor.col, cursor.col)}};
+}
+
+// A piece holding a line end splits the cursor's row: the rest of the row moves down behind the
+// piece's text, which ends in the buffer's own eol.
+void split_row(BUFFER& buffer, UNDO_GROUP& group, std::string_view text) {
+  const CORD at = buffer.cursor;
+  const int32_t split = std::min(at.col, buffer.row_length(at.row));
+  std::string tail;
+  if (at.row < buffer.rows.size())
+    tail = buffer.rows[at.row].substr(static_cast<std::size_t>(split));
+  record<INSERT_ROW>(group, buffer, at.row + 1, tail);
+  // Whatever stands after the split now, including a line end that the new row gave a former
+  // last row, goes: the row gets its line end from the text.
+  record<DELETE_COLS>(group, buffer, at.row, split, to_int32(buffer.rows[at.row].size()) - split);
+  record<INSERT_COLS>(group, buffer, std::string(text) + buffer.eol, at.row, at.col);
+  buffer.cursor = {at.row + 1, 0};
+}
+
+}  // namespace
+
+void BUFFER::delete_marked(ACTION kind, UNDO_GROUP& group, bool deleting, CORD anchor_end) {
+  auto [start, end] = ordered_ends(kind, anchor_end, cursor);
+  std::vector<std::string>& pieces = context.clipboard.pieces;
+  if (!deleting) pieces.clear();
+  for (int32_t row = start.row; row <= end.row && row < rows.size(); ++row) {
+    const int64_t length = row_length(row);
+    auto [from, to] = mark_span(kind, start, end, row);
+    if (kind == MARK_COLUMNS) {
+      from = std::min(from, length);
+      to = std::min(to, length);
+    } else if (to > length) {
+      to = static_cast<int64_t>(rows[row].size());
+    }
+    if (!deleting) {
+      std::string piece(rows[row].substr(static_cast<std::size_t>(from),
+                                         static_cast<std::size_t>(std::min(to, length) - from)));
+      if (length < to || (kind == MARK_COLUMNS && start.row != end.row)) piece += "\r\n";
+      if (!piece.empty()) pieces.push_back(std::move(piece));
+    } else if (from > 0 || to <= length) {
+      record<DELETE_COLS>(group, *this, row, static_cast<int32_t>(from),
+                          static_cast<int32_t>(to - from));
+    } else {
+      record<DELETE_ROW>(group, *this, row);
+      --row;
+      --end.row;
+    }
+  }
+  if (!deleting) {
+    context.clipboard.kind = kind;
+    put_clipboard();
+    return;
+  }
+  const int32_t joined = start.row;
+  if (joined + 1 < rows.size() && rows[joined].size() == visible_part(rows[joined]).size()) {
+    std::string next(rows[joined + 1]);
+    const int32_t at = row_length(joined + 1) > 0
+                           ? join_column(*this, joined, start.col, next.size())
+                           : row_length(joined);
+    record<INSERT_COLS>(group, *this, next, joined, at);
+    record<DELETE_ROW>(group, *this, joined + 1);
+  }
+  switch (kind) {
+    case MARK_COLUMNS:
+      cursor.col = start.col;
+      break;
+    case MARK_LINES:
+      cursor.row = start.row;
+      break;
+    default:
+      cursor = start;
+  }
+}
+
+void BUFFER::insert_text(ACTION kind, std::span<const std::string> pieces, UNDO_GROUP& group) {
+  for (const std::string& piece : pieces) {
+    const std::size_t line_end = piece.find_first_of("\r\n");
+    const std::string_view before = std::string_view(piece).substr(0, line_end);
+    switch (kind) {
+      case MARK_COLUMNS:
+        record<INSERT_COLS>(group, *this, before, cursor.row, cursor.col);
+        ++cursor.row;
+        break;
+      case MARK:
+      case SHIFT_MARK:
+        if (line_end == std::string::npos) {
+          record<INSERT_COLS>(group, *this, piece, cursor.row, cursor.col);
+          cursor.col = saturate(int64_t{cursor.col} + to_int32(piece.size()));
+        } else {
+          split_row(*this, group, before);
+        }
+        break;
+      case MARK_LINES:
+        record<INSERT_ROW>(group, *this, cursor.row, std::string(before) + eol);
+        ++cursor.row;
+        break;
+      default:
+        return;
+    }
+  }
+}
+
+void BUFFER::put_clipboard() {
+  std::string text;
+  std::size_t size = 0;
+  for (const std::string& piece : context.clipboard.pieces) size += piece.size();
+  text.reserve(size);
+  for (const std::string& piece : context.clipboard.pieces) text += piece;
+  context.clipboard.system.put(text);
+}
+
+void BUFFER::get_clipboard(std::vector<std::string>& pieces) {
+  pieces.clear();
+  const std::optional<std::string> got = context.clipboard.system.get();
+  if (!got) return;
+  std::string_view text = *got;
+  text = text.substr(0, text.find('\0'));
+  while (!text.empty()) {
+    std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+      end = text.size();
+    } else {
+      // CR LF and LF CR each stay together as one line end.
+      const char pair = text[end] == '\r' ? '\n' : '\r';
+      end += end + 1 < text.size() && text[end + 1] == pair ? 2 : 1;
+    }
+    pieces.emplace_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+}
+
+}  // namespace tazel

@@ -1,0 +1,276 @@
+#include "buffer/buffer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "buffer/bytes.h"
+#include "buffer/undo.h"
+
+namespace tazel {
+
+namespace {
+
+bool is_word_byte(char byte) {
+  const auto b = static_cast<unsigned char>(byte);
+  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '.' ||
+         b == '/' || b == ':' || b == '\\' || b == '_';
+}
+
+}  // namespace
+
+BUFFER::BUFFER(BUFFER_CONTEXT& context, int32_t height, int32_t width, uint32_t text_color,
+               uint32_t mark_color, std::string name, int32_t scroll_step)
+    : RESIZE(context.screen),
+      context(context),
+      name(std::move(name)),
+      height(height),
+      width(width),
+      text_color(text_color),
+      mark_color(mark_color),
+      scroll_step(scroll_step) {}
+
+BUFFER::~BUFFER() {
+  clear_undo();
+}
+
+bool BUFFER::load() {
+  bool loaded = false;
+  if (context.load_file) {
+    loaded = context.load_file(name, rows, eof_mark, eol);
+  } else {
+    eof_mark = false;
+    eol = "\r\n";
+  }
+  is_new = !loaded;
+  return loaded;
+}
+
+int32_t BUFFER::clamp_row(int32_t row) {
+  return saturate(std::max<int64_t>(0, std::min<int64_t>(row, int64_t{rows.size()} + height - 1)));
+}
+
+int32_t BUFFER::clamp_top(int32_t top) {
+  return std::max(0, std::min(top, rows.size()));
+}
+
+int32_t BUFFER::clamp_left(int32_t left) {
+  const int64_t widest = std::max<int64_t>(left, int64_t{cursor.col} - width + 1);
+  return saturate(std::max<int64_t>(0, std::min<int64_t>(widest, int64_t{cursor.col} + width - 1)));
+}
+
+void BUFFER::resize(int32_t new_height, int32_t new_width) {
+  height = new_height;
+  width = new_width;
+}
+
+void BUFFER::on_resize(int screen_rows, int screen_cols) {
+  resize(screen_rows, screen_cols);
+}
+
+int32_t BUFFER::row_length(int32_t row) const {
+  if (row < 0 || row >= rows.size()) return 0;
+  return to_int32(visible_part(rows[row]).size());
+}
+
+bool BUFFER::step_forward() {
+  if (int64_t{cursor.col} + 1 < row_length(cursor.row)) {
+    ++cursor.col;
+    return true;
+  }
+  while (int64_t{cursor.row} + 1 < rows.size()) {
+    ++cursor.row;
+    cursor.col = 0;
+    if (row_length(cursor.row) > 0) return true;
+  }
+  return false;
+}
+
+bool BUFFER::step_back() {
+  while (true) {
+    if (cursor.col > 0) {
+      // Walking left through virtual space lands on the last real byte in one go.
+      const int32_t length = row_length(cursor.row);
+      cursor.col = length > 0 ? std::min(cursor.col - 1, length - 1) : 0;
+    } else if (cursor.row <= 0) {
+      return false;
+    } else {
+      --cursor.row;
+      cursor.col = row_length(cursor.row);
+    }
+    if (cursor.col < row_length(cursor.row)) return true;
+  }
+}
+
+void BUFFER::follow_cursor(bool after_command) {
+  const int64_t col = cursor.col;
+  if (after_command && cursor.col < origin.col && col < (int64_t{width} * 3) / 4) origin.col = 0;
+  if (col >= int64_t{origin.col} + width)
+    origin.col = clamp_left(saturate(col - width + scroll_step));
+  if (cursor.col < origin.col) origin.col = clamp_left(saturate(col - scroll_step + 1));
+  if (int64_t{cursor.row} >= int64_t{origin.row} + height) {
+    origin.row = saturate(int64_t{cursor.row} - height + 1);
+  }
+  if (cursor.row < origin.row) origin.row = cursor.row;
+}
+
+int32_t BUFFER::auto_indent(int32_t row) const {
+  int32_t column = 0;
+  if (row > 0 && row - 1 < rows.size()) {
+    const std::string_view above = rows[row - 1];
+    const std::size_t first = above.find_first_not_of(" \r\n");
+    if (first != std::string_view::npos && to_int32(first) == row_length(row - 1) - 1) {
+      const int32_t p = to_int32(first);
+      switch (above[first]) {
+        case '{':
+          column = p + 2;
+          break;
+        case '}':
+          column = std::max(p - 2, 0);
+          break;
+        default:
+          column = p;
+      }
+    }
+  }
+  if (row < rows.size() && rows[row].find_first_not_of(" \r\n") != std::string_view::npos) {
+    column = 0;
+  }
+  return column;
+}
+
+void BUFFER::word_right() {
+  const CORD start = cursor;
+  const auto word_under_cursor = [this] {
+    return cursor.col < row_length(cursor.row) &&
+           is_word_byte(rows[cursor.row][static_cast<std::size_t>(cursor.col)]);
+  };
+  // Off the end of the current word: on its row, or onto a later row.
+  if (const int32_t length = row_length(cursor.row); cursor.col < length) {
+    const std::string_view text = rows[cursor.row].substr(0, static_cast<std::size_t>(length));
+    const auto after = std::find_if_not(text.begin() + cursor.col, text.end(), is_word_byte);
+    if (after != text.end()) {
+      cursor.col = to_int32(after - text.begin());
+    } else {
+      cursor.col = length - 1;
+      if (!step_forward()) {
+        cursor = start;
+        return;
+      }
+    }
+  }
+  // On to the first byte of the next word.
+  while (!word_under_cursor()) {
+    if (const int32_t length = row_length(cursor.row); int64_t{cursor.col} + 1 < length) {
+      const std::string_view text = rows[cursor.row].substr(0, static_cast<std::size_t>(length));
+      const auto next = std::find_if(text.begin() + cursor.col + 1, text.end(), is_word_byte);
+      cursor.col = to_int32(next - text.begin());
+      if (next != text.end()) break;
+      cursor.col = length - 1;
+    }
+    if (!step_forward()) {
+      cursor = start;
+      return;
+    }
+  }
+}
+
+void BUFFER::word_left() {
+  const auto word_under_cursor = [this] {
+    return cursor.col < row_length(cursor.row) &&
+           is_word_byte(rows[cursor.row][static_cast<std::size_t>(cursor.col)]);
+  };
+  if (!step_back()) return;
+  // Back over separators to the last byte of the previous word.
+  while (!word_under_cursor()) {
+    const std::string_view before =
+        rows[cursor.row].substr(0, static_cast<std::size_t>(cursor.col));
+    const auto last = std::find_if(before.rbegin(), before.rend(), is_word_byte);
+    if (last != before.rend()) {
+      cursor.col = to_int32(before.rend() - last) - 1;
+      break;
+    }
+    cursor.col = 0;
+    if (!step_back()) break;
+  }
+  if (!word_under_cursor()) return;
+  const std::string_view text = rows[cursor.row];
+  while (cursor.col > 0 && is_word_byte(text[static_cast<std::size_t>(cursor.col) - 1])) {
+    --cursor.col;
+  }
+}
+
+SPAN BUFFER::mark_span(ACTION kind, CORD anchor_end, CORD cursor_end, int32_t row) const {
+  CORD start = anchor_end;
+  CORD end = cursor_end;
+  if (kind == MARK || kind == SHIFT_MARK) {
+    if (cursor_end < anchor_end) std::swap(start, end);
+  } else {
+    start = {std::min(anchor_end.row, cursor_end.row), std::min(anchor_end.col, cursor_end.col)};
+    end = {std::max(anchor_end.row, cursor_end.row), std::max(anchor_end.col, cursor_end.col)};
+  }
+  if (row < start.row || row > end.row) return {};
+  const int64_t length = row_length(row);
+  switch (kind) {
+    case MARK_COLUMNS:
+      return {start.col, int64_t{end.col} + 1};
+    case MARK_LINES:
+      return {0, length + 1};
+    case MARK:
+    case SHIFT_MARK: {
+      const int64_t from = row == start.row ? std::min<int64_t>(start.col, length) : 0;
+      const int64_t to = row == end.row && end.col <= length ? end.col : length + 1;
+      return {from, to};
+    }
+    default:
+      return {};
+  }
+}
+
+void BUFFER::draw() {
+  follow_cursor(false);
+  const int64_t cells_wide = std::max(width, 0);
+  std::string cells;
+  for (int32_t i = 0; i < height; ++i) {
+    const int64_t row = int64_t{origin.row} + i;
+    cells.assign(static_cast<std::size_t>(cells_wide), ' ');
+    const int64_t length = row < rows.size() ? row_length(static_cast<int32_t>(row)) : 0;
+    if (origin.col < length) {
+      const auto shown = static_cast<std::size_t>(std::min(length - origin.col, cells_wide));
+      rows[static_cast<int32_t>(row)].copy(cells.data(), shown,
+                                           static_cast<std::size_t>(origin.col));
+    }
+    const SPAN span = mark_span(mark_mode, anchor, cursor, saturate(row));
+    const auto on_screen = [&](int64_t col) {
+      return static_cast<std::size_t>(std::clamp<int64_t>(col - origin.col, 0, cells_wide));
+    };
+    const std::size_t from = on_screen(span.from);
+    const std::size_t to = on_screen(span.to);
+    const std::string_view text = cells;
+    put_text(i, 0, text_color, text.substr(0, from));
+    put_text(i, static_cast<int>(from), mark_color, text.substr(from, to - from));
+    put_text(i, static_cast<int>(to), text_color, text.substr(to));
+  }
+  place_cursor(cursor.row - origin.row, cursor.col - origin.col, cursor.row, cursor.col);
+}
+
+void BUFFER::clear_undo() {
+  undo_stack.clear();
+}
+
+void BUFFER::check_invariants() const {
+#ifndef NDEBUG
+  const auto broken = [this](int32_t row, const char* rule) {
+    std::fprintf(stderr, "buffer \"%s\": row %d of %d %s\n", name.c_str(), row, rows.size(), rule);
+    std::abort();
+  };
+  for (int32_t row = 0; row + 1 < rows.size(); ++row) {
+    if (!has_line_end(rows[row])) broken(row, "has no line end");
+  }
+  if (!rows.empty() && has_line_end(rows[rows.size() - 1])) {
+    broken(rows.size() - 1, "is the last row but ends in a line end");
+  }
+#endif
+}
+
+}  // namespace tazel

@@ -1,0 +1,34 @@
+// Byte-level helpers shared by the buffer's own sources: line ends, saturation and row limits.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+namespace tazel {
+
+inline bool is_line_end(char byte) {
+  return byte == '\r' || byte == '\n';
+}
+
+// The row without its trailing CR and LF bytes.
+inline std::string_view visible_part(std::string_view row) {
+  std::size_t end = row.find_last_not_of("\r\n");
+  return row.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+inline bool has_line_end(std::string_view row) {
+  return !row.empty() && is_line_end(row.back());
+}
+
+inline int32_t saturate(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+inline int32_t to_int32(std::size_t value) {
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace tazel

@@ -1,0 +1,480 @@
+// The command handler: one command code applied to one buffer inside the frame that makes it one
+// undoable, minimally redrawn unit.
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "buffer/buffer.h"
+#include "buffer/bytes.h"
+#include "buffer/limits.h"
+#include "buffer/undo.h"
+
+namespace tazel {
+
+namespace {
+
+constexpr int32_t LAST_COLUMN = std::numeric_limits<int32_t>::max();
+constexpr std::string_view TOO_FAR = "too far beyond the end of the line";
+
+bool cancelled(std::string_view text) {
+  return text == "\033";
+}
+
+// What one call of handle carries from its prologue to its epilogue.
+struct COMMAND {
+  ACTION action;
+  char ch;
+  std::string_view text1;
+  std::string_view text2;
+  char& answer;
+  UNDO_GROUP group;
+  bool selection_move = false;
+  int replaced = 0;
+};
+
+// The Shift keys move as their plain keys do and extend the selection.
+ACTION selection_key(ACTION action) {
+  switch (action) {
+    case SHIFT_END:
+      return END;
+    case SHIFT_DOWN:
+      return DOWN;
+    case SHIFT_HOME:
+      return HOME;
+    case SHIFT_LEFT:
+      return LEFT;
+    case SHIFT_PAGE_DOWN:
+      return PAGE_DOWN;
+    case SHIFT_PAGE_UP:
+      return PAGE_UP;
+    case SHIFT_RIGHT:
+      return RIGHT;
+    case SHIFT_UP:
+      return UP;
+    default:
+      return NONE;
+  }
+}
+
+// The decimal number at the start of a text, after blanks and a sign; 0 when there is none.
+int64_t leading_number(std::string_view text) {
+  std::size_t at = text.find_first_not_of(" \t\n\v\f\r");
+  if (at == std::string_view::npos) return 0;
+  bool negative = false;
+  if (text[at] == '+' || text[at] == '-') negative = text[at++] == '-';
+  int64_t value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    value = std::min<int64_t>(value * 10 + (text[at] - '0'), LAST_COLUMN);
+  }
+  return negative ? -value : value;
+}
+
+class COMMAND_RUN {
+ public:
+  COMMAND_RUN(BUFFER& buffer, COMMAND& command) : b(buffer), c(command) {}
+
+  void run() {
+    switch (c.action) {
+      case UP:
+        b.cursor.row = b.clamp_row(saturate(int64_t{b.cursor.row} - 1));
+        break;
+      case DOWN:
+        b.cursor.row = b.clamp_row(saturate(int64_t{b.cursor.row} + 1));
+        break;
+      case LEFT:
+        if (b.cursor.col > 0) --b.cursor.col;
+        break;
+      case RIGHT:
+        right();
+        break;
+      case HOME:
+        b.cursor.col = 0;
+        break;
+      case END:
+        b.cursor.col = b.row_length(b.cursor.row);
+        break;
+      case END_END:
+        to_row_end(saturate(int64_t{b.origin.row} + b.height - 1));
+        break;
+      case END_END_END:
+      case END_OF_FILE:
+        to_row_end(b.rows.size() - 1);
+        break;
+      case HOME_HOME:
+      case TOP_OF_SCREEN:
+        b.cursor.row = b.origin.row;
+        break;
+      case HOME_HOME_HOME:
+        b.cursor.row = 0;
+        break;
+      case START_OF_FILE:
+        b.cursor = {};
+        break;
+      case BOTTOM_OF_SCREEN:
+        b.cursor.row = b.clamp_row(saturate(int64_t{b.origin.row} + b.height - 1));
+        break;
+      case LEFT_OF_SCREEN:
+        b.cursor.col = b.origin.col;
+        break;
+      case RIGHT_OF_SCREEN:
+        b.cursor.col = std::max(saturate(int64_t{b.origin.col} + b.width - 1), 0);
+        break;
+      case PAGE_DOWN:
+        page(b.height);
+        break;
+      case PAGE_UP:
+        page(-int64_t{b.height});
+        break;
+      case NEXT_WORD:
+        b.word_right();
+        break;
+      case PREVIOUS_WORD:
+        b.word_left();
+        break;
+      case GOTO_LINE:
+        goto_line();
+        break;
+      case SCROLL_DOWN:
+        b.origin.row = b.clamp_top(saturate(int64_t{b.origin.row} + 1));
+        b.cursor.row = std::max(b.cursor.row, b.origin.row);
+        break;
+      case SCROLL_UP:
+        b.origin.row = b.clamp_top(b.origin.row - 1);
+        b.cursor.row =
+            saturate(std::min<int64_t>(b.cursor.row, int64_t{b.origin.row} + b.height - 1));
+        break;
+      case SCROLL_LEFT:
+        if (b.origin.col > 0) --b.origin.col;
+        if (b.cursor.col > 0) --b.cursor.col;
+        break;
+      case SCROLL_RIGHT:
+        scroll_right();
+        break;
+      case CENTER_LINE:
+        b.origin.row = b.clamp_top(b.cursor.row - b.height / 2);
+        break;
+      case LINE_TO_BOTTOM:
+        b.origin.row = b.clamp_top(saturate(int64_t{b.cursor.row} - b.height + 1));
+        break;
+      case LINE_TO_TOP:
+        b.origin.row = b.clamp_top(b.cursor.row);
+        break;
+      case INSERT_CHAR:
+        insert_char();
+        break;
+      case BACKSPACE:
+        backspace();
+        break;
+      case DELETE:
+        delete_forward();
+        break;
+      case DELETE_TO_EOL:
+        delete_to_eol();
+        break;
+      case DELETE_LINE:
+        if (b.cursor.row < b.rows.size()) record<DELETE_ROW>(c.group, b, b.cursor.row);
+        break;
+      case ENTER:
+        enter();
+        break;
+      case OPEN_LINE:
+        open_line();
+        break;
+      case TABS_TO_SPACES:
+        tabs_to_spaces();
+        break;
+      case TOGGLE_INSERT:
+        b.insert_mode = !b.insert_mode;
+        b.set_cursor_size(b.insert_mode ? 25 : 100);
+        break;
+      case MARK_COLUMNS:
+      case MARK:
+      case MARK_LINES:
+        toggle_mark();
+        break;
+      case ESCAPE:
+        b.mark_mode = NO_MARK;
+        break;
+      case SELECT_ALL:
+        select_all();
+        break;
+      case COPY:
+        copy(false);
+        break;
+      case CUT:
+        copy(true);
+        break;
+      case PASTE:
+        paste();
+        break;
+      case UNDO_CHANGE:
+        undo_change();
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  void say(std::string_view text) { b.message(text, false); }
+
+  void right() {
+    if (b.cursor.col != LAST_COLUMN) ++b.cursor.col;
+  }
+
+  void to_row_end(int32_t row) {
+    b.cursor.row = b.clamp_row(row);
+    b.cursor.col = b.row_length(b.cursor.row);
+  }
+
+  void page(int64_t by) {
+    b.origin.row = b.clamp_top(saturate(b.origin.row + by));
+    b.cursor.row = b.clamp_row(saturate(b.cursor.row + by));
+  }
+
+  void scroll_right() {
+    const int32_t left = b.clamp_left(saturate(int64_t{b.origin.col} + 1));
+    if (left == b.origin.col) return;
+    b.origin.col = left;
+    right();
+  }
+
+  void goto_line() {
+    if (cancelled(c.text1)) return;
+    b.cursor.row = b.clamp_row(saturate(leading_number(c.text1) - 1));
+    b.cursor.col =
+        cancelled(c.text2) ? 0 : saturate(std::max<int64_t>(leading_number(c.text2) - 1, 0));
+  }
+
+  void insert_char() {
+    if (!fits(b, b.cursor.row, b.cursor.col, 1)) {
+      b.message(TOO_FAR, true);
+      return;
+    }
+    if (b.insert_mode) {
+      record<INSERT_COLS>(c.group, b, std::string_view(&c.ch, 1), b.cursor.row, b.cursor.col);
+    } else {
+      record<SET_CHAR>(c.group, b, c.ch, b.cursor.row, b.cursor.col);
+    }
+    right();
+  }
+
+  // BACKSPACE and DELETE both take a mark away whole.
+  bool delete_mark() {
+    if (b.mark_mode == NO_MARK) return false;
+    b.delete_marked(b.mark_mode, c.group, true, b.anchor);
+    b.mark_mode = NO_MARK;
+    say("text deleted");
+    return true;
+  }
+
+  void backspace() {
+    if (delete_mark() || b.cursor.col == 0) return;
+    --b.cursor.col;
+    if (b.cursor.col < b.row_length(b.cursor.row)) {
+      record<DELETE_COLS>(c.group, b, b.cursor.row, b.cursor.col, 1);
+    }
+  }
+
+  void delete_forward() {
+    if (delete_mark()) return;
+    const CORD next{b.cursor.row, saturate(int64_t{b.cursor.col} + 1)};
+    b.delete_marked(MARK, c.group, true, next);
+  }
+
+  void delete_to_eol() {
+    const int32_t length = b.row_length(b.cursor.row);
+    if (b.cursor.col < length) {
+      record<DELETE_COLS>(c.group, b, b.cursor.row, b.cursor.col, length - b.cursor.col);
+    }
+  }
+
+  void enter() {
+    if (b.insert_mode) {
+      if (!fits(b, b.cursor.row, b.cursor.col, static_cast<int64_t>(b.eol.size()))) {
+        b.message(TOO_FAR, true);
+        return;
+      }
+      const std::string piece[] = {b.eol};
+      b.insert_text(MARK, piece, c.group);
+    } else {
+      b.cursor.row = b.clamp_row(saturate(int64_t{b.cursor.row} + 1));
+    }
+    b.cursor.col = b.auto_indent(b.cursor.row);
+  }
+
+  void open_line() {
+    const bool at_end = b.cursor.row >= b.rows.size() - 1;
+    record<INSERT_ROW>(c.group, b, b.cursor.row + 1, at_end ? std::string_view{} : b.eol);
+    b.cursor.row = b.clamp_row(b.cursor.row + 1);
+    b.cursor.col = 0;
+  }
+
+  void tabs_to_spaces() {
+    int64_t count = 0;
+    for (int32_t row = 0; row < b.rows.size(); ++row) {
+      for (std::size_t at = 0;; ++at) {
+        at = visible_part(b.rows[row]).find('\t', at);
+        if (at == std::string_view::npos) break;
+        const auto col = to_int32(at);
+        // The spaces go in after the tab before the tab goes, so that the row never ends
+        // short of them and they are not mistaken for filler.
+        record<INSERT_COLS>(c.group, b, std::string(8 - at % 8, ' '), row, col + 1);
+        record<DELETE_COLS>(c.group, b, row, col, 1);
+        ++count;
+      }
+    }
+    if (count == 0) {
+      say("file has no tabs");
+    } else {
+      say(std::to_string(count) + (count == 1 ? " tab" : " tabs") + " converted to spaces");
+    }
+  }
+
+  void toggle_mark() {
+    if (b.mark_mode == c.action) {
+      b.mark_mode = NO_MARK;
+      return;
+    }
+    if (b.mark_mode == NO_MARK) b.anchor = b.cursor;
+    b.mark_mode = c.action;
+  }
+
+  void select_all() {
+    b.mark_mode = SHIFT_MARK;
+    b.anchor = {};
+    to_row_end(b.rows.size() - 1);
+    c.selection_move = true;
+  }
+
+  void copy(bool cut) {
+    const bool marked = b.mark_mode != NO_MARK;
+    const ACTION kind = marked ? b.mark_mode : MARK_LINES;
+    const CORD from = marked ? b.anchor : b.cursor;
+    b.delete_marked(kind, c.group, false, from);
+    if (cut) b.delete_marked(kind, c.group, true, from);
+    b.mark_mode = NO_MARK;
+    if (cut) {
+      say(marked ? "text cut" : "line cut");
+    } else {
+      say(marked ? "text copied" : "line copied");
+    }
+  }
+
+  bool pieces_fit(ACTION kind, const std::vector<std::string>& pieces) const {
+    if (kind == MARK_COLUMNS) {
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const int32_t row = saturate(int64_t{b.cursor.row} + static_cast<int64_t>(i));
+        if (!fits(b, row, b.cursor.col, static_cast<int64_t>(pieces[i].size()))) return false;
+      }
+      return true;
+    }
+    if (kind != MARK && kind != SHIFT_MARK) return true;
+    int64_t bytes = 0;
+    for (const std::string& piece : pieces) bytes += static_cast<int64_t>(piece.size());
+    return fits(b, b.cursor.row, b.cursor.col, bytes);
+  }
+
+  void paste() {
+    std::vector<std::string> system;
+    b.get_clipboard(system);
+    CLIPBOARD_STATE& clipboard = b.context.clipboard;
+    // Text another program put on the clipboard pastes as characters.
+    if (!system.empty() && system != clipboard.pieces) {
+      clipboard.pieces = std::move(system);
+      clipboard.kind = MARK;
+    }
+    if (!pieces_fit(clipboard.kind, clipboard.pieces)) {
+      b.message(TOO_FAR, true);
+      return;
+    }
+    b.insert_text(clipboard.kind, clipboard.pieces, c.group);
+    say("text inserted");
+  }
+
+  void undo_change() {
+    bool undone = false;
+    while (!b.undo_stack.empty() && !undone) {
+      UNDO_GROUP group = std::move(b.undo_stack.back());
+      b.undo_stack.pop_back();
+      for (auto newest = group.rbegin(); newest != group.rend(); ++newest) {
+        (*newest)->undo();
+        newest->reset();
+        undone = true;
+      }
+    }
+    say(undone ? "undone" : "nothing to undo");
+  }
+
+  BUFFER& b;
+  COMMAND& c;
+};
+
+void close_group(BUFFER& buffer, UNDO_GROUP group, bool merge) {
+  std::deque<UNDO_GROUP>& stack = buffer.undo_stack;
+  if (stack.size() > BUFFER::max_undo_groups) stack.pop_front();
+  if (!stack.empty() && (merge || stack.back().empty())) {
+    UNDO_GROUP& newest = stack.back();
+    newest.reserve(newest.size() + group.size());
+    std::move(group.begin(), group.end(), std::back_inserter(newest));
+  } else {
+    stack.push_back(std::move(group));
+  }
+}
+
+}  // namespace
+
+int BUFFER::handle(ACTION action, char ch, std::string_view text1, std::string_view text2,
+                   char& answer, bool merge) {
+  const CORD old_cursor = cursor;
+  const CORD old_origin = origin;
+  const CORD old_anchor = anchor;
+  const int32_t old_changes = changes;
+  const ACTION old_mark = mark_mode;
+
+  COMMAND command{action, ch, text1, text2, answer, {}};
+  if (const ACTION plain = selection_key(action); plain != NONE) {
+    command.action = plain;
+    command.selection_move = true;
+  } else {
+    command.selection_move = action == GOTO_LINE && mark_mode == SHIFT_MARK;
+  }
+  const ACTION code = command.action;
+  if (mark_mode == SHIFT_MARK && (code == ENTER || code == PASTE || code == INSERT_CHAR)) {
+    delete_marked(SHIFT_MARK, command.group, true, anchor);
+    mark_mode = NO_MARK;
+  }
+
+  COMMAND_RUN(*this, command).run();
+  check_invariants();
+
+  if (!command.selection_move) {
+    if (mark_mode == SHIFT_MARK && code != UNDO_CHANGE && code != TOGGLE_CASE &&
+        code != TOGGLE_INSERT) {
+      mark_mode = NO_MARK;
+    }
+  } else if (mark_mode != SHIFT_MARK) {
+    mark_mode = SHIFT_MARK;
+    anchor = old_cursor;
+  }
+  follow_cursor(true);
+
+  if (changes != old_changes || origin != old_origin || anchor != old_anchor ||
+      mark_mode != old_mark || (mark_mode != NO_MARK && cursor != old_cursor)) {
+    draw();
+  } else if (cursor != old_cursor) {
+    place_cursor(cursor.row - origin.row, cursor.col - origin.col, cursor.row, cursor.col);
+  }
+
+  if (code != UNDO_CHANGE) {
+    UNDO_GROUP& group = command.group;
+    if (origin != old_origin) record<UNDO_VAL<CORD>>(group, origin, old_origin);
+    if (cursor != old_cursor) record<UNDO_VAL<CORD>>(group, cursor, old_cursor);
+    if (anchor != old_anchor) record<UNDO_VAL<CORD>>(group, anchor, old_anchor);
+    if (mark_mode != old_mark) record<UNDO_VAL<ACTION>>(group, mark_mode, old_mark);
+    close_group(*this, std::move(group), merge);
+  }
+  return command.replaced;
+}
+
+}  // namespace tazel

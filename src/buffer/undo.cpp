@@ -1,0 +1,132 @@
+#include "buffer/undo.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "buffer/bytes.h"
+
+namespace tazel {
+
+namespace {
+
+// The last row never ends in a line end. An edit that leaves one there (a typed CR or LF, or a
+// deletion that bares one) is followed by an empty last row, as a loaded file would be.
+bool seal_last_row(BUFFER& buffer, int32_t row) {
+  if (row + 1 != buffer.rows.size() || !has_line_end(buffer.rows[row])) return false;
+  buffer.rows.append_row({});
+  return true;
+}
+
+void unseal_last_row(BUFFER& buffer) {
+  buffer.rows.remove_row(buffer.rows.size() - 1);
+}
+
+// Cuts the last row back to its visible text.
+std::string cut_line_end(BUFFER& buffer) {
+  const int32_t last = buffer.rows.size() - 1;
+  const int32_t length = buffer.row_length(last);
+  std::string cut(buffer.rows[last].substr(static_cast<std::size_t>(length)));
+  if (!cut.empty()) buffer.rows.erase_bytes(last, length, to_int32(cut.size()));
+  return cut;
+}
+
+}  // namespace
+
+INSERT_ROW::INSERT_ROW(BUFFER& buffer, int32_t row, std::string_view text)
+    : buffer(buffer), row(row) {
+  ROW_STORE& rows = buffer.rows;
+  const int32_t before = rows.size();
+  count = std::max(row - before + 1, 1);
+  if (row >= before && before >= 1) {
+    rows.insert_bytes(before - 1, to_int32(rows[before - 1].size()), buffer.eol);
+  }
+  for (int32_t i = 1; i < count; ++i) rows.append_row(buffer.eol);
+  rows.insert_row(row, text);
+  if (row + 1 == rows.size() && has_line_end(rows[row])) {
+    rows.append_row({});
+    ++count;
+    ++this->row;
+  }
+  ++buffer.changes;
+}
+
+void INSERT_ROW::undo() {
+  for (int32_t i = 0; i < count; ++i) buffer.rows.remove_row(row - i);
+  if (!buffer.rows.empty() && row - count == buffer.rows.size() - 1) cut_line_end(buffer);
+  --buffer.changes;
+}
+
+DELETE_ROW::DELETE_ROW(BUFFER& buffer, int32_t row)
+    : buffer(buffer), row(row), text(buffer.rows[row]) {
+  buffer.rows.remove_row(row);
+  if (!buffer.rows.empty() && row == buffer.rows.size()) cut = cut_line_end(buffer);
+  ++buffer.changes;
+}
+
+void DELETE_ROW::undo() {
+  if (!cut.empty()) {
+    buffer.rows.insert_bytes(row - 1, to_int32(buffer.rows[row - 1].size()), cut);
+  }
+  buffer.rows.insert_row(row, text);
+  --buffer.changes;
+}
+
+INSERT_COLS::INSERT_COLS(BUFFER& buffer, std::string_view text, int32_t row, int32_t col)
+    : buffer(buffer), row(row), col(col), len(to_int32(text.size())) {
+  if (len == 0) return;
+  if (row >= buffer.rows.size()) made_row = std::make_unique<INSERT_ROW>(buffer, row, "");
+  const int32_t length = buffer.row_length(row);
+  const int32_t filler = std::max(col - length, 0);
+  assert(filler <= BUFFER::max_filler);
+  if (filler > 0) buffer.rows.insert_bytes(row, length, std::string(filler, ' '));
+  buffer.rows.insert_bytes(row, col, text);
+  this->col = col - filler;
+  len += filler;
+  sealed = seal_last_row(buffer, row);
+  ++buffer.changes;
+}
+
+void INSERT_COLS::undo() {
+  if (len == 0) return;
+  if (sealed) unseal_last_row(buffer);
+  buffer.rows.erase_bytes(row, col, len);
+  if (made_row) made_row->undo();
+  --buffer.changes;
+}
+
+DELETE_COLS::DELETE_COLS(BUFFER& buffer, int32_t row, int32_t col, int32_t count)
+    : buffer(buffer), row(row), col(col) {
+  if (count <= 0 || row >= buffer.rows.size()) return;
+  const std::string_view bytes = buffer.rows[row];
+  if (static_cast<std::size_t>(col) >= bytes.size()) return;
+  text = bytes.substr(static_cast<std::size_t>(col), static_cast<std::size_t>(count));
+  len = to_int32(text.size());
+  buffer.rows.erase_bytes(row, col, len);
+  sealed = seal_last_row(buffer, row);
+  ++buffer.changes;
+}
+
+void DELETE_COLS::undo() {
+  if (len == 0) return;
+  if (sealed) unseal_last_row(buffer);
+  buffer.rows.insert_bytes(row, col, text);
+  --buffer.changes;
+}
+
+SET_CHAR::SET_CHAR(BUFFER& buffer, char byte, int32_t row, int32_t col)
+    : buffer(buffer), row(row), col(col) {
+  if (col >= buffer.row_length(row)) filler = std::make_unique<INSERT_COLS>(buffer, " ", row, col);
+  old = buffer.rows[row][static_cast<std::size_t>(col)];
+  buffer.rows.set_byte(row, col, byte);
+  sealed = seal_last_row(buffer, row);
+  ++buffer.changes;
+}
+
+void SET_CHAR::undo() {
+  if (sealed) unseal_last_row(buffer);
+  buffer.rows.set_byte(row, col, old);
+  if (filler) filler->undo();
+  --buffer.changes;
+}
+
+}  // namespace tazel
