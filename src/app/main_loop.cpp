@@ -54,16 +54,23 @@ class MAIN_LOOP {
     editor.platform.console.set_title(file_title(current(), false) + " - " + std::string(PRODUCT));
     STATUS_LINE& status = editor.status_line;
     switch (editor.status_request) {
-      case STATUS_BANNER: status.post_message(VERSION_BANNER); break;
+      case STATUS_BANNER:
+        status.post_message(VERSION_BANNER);
+        break;
       case STATUS_INTERNAL_ERROR:
         status.post_message("internal error, please report this", true);
         break;
-      case STATUS_OUT_OF_MEMORY: status.post_message("out of memory", true); break;
-      case STATUS_PATH: show_path(); break;
+      case STATUS_OUT_OF_MEMORY:
+        status.post_message("out of memory", true);
+        break;
+      case STATUS_PATH:
+        show_path();
+        break;
       case STATUS_NOTHING:
         if (status.status_message.shows_path) show_path();
         break;
-      default: break;
+      default:
+        break;
     }
     editor.status_request = STATUS_NOTHING;
     remembered_changes = current().changes;
@@ -112,7 +119,9 @@ class MAIN_LOOP {
 
 }  // namespace
 
-void main_loop(EDITOR& editor) { MAIN_LOOP(editor).run(); }
+void main_loop(EDITOR& editor) {
+  MAIN_LOOP(editor).run();
+}
 
 void run_main_loop(EDITOR& editor) {
   for (;;) {

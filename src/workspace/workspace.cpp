@@ -6,7 +6,9 @@ namespace tazel {
 
 namespace {
 
-EBUF& current_file(FILE_CONTEXT& context) { return context.file_list.current_file(); }
+EBUF& current_file(FILE_CONTEXT& context) {
+  return context.file_list.current_file();
+}
 
 void write_file(FILE_CONTEXT& context, bool replaying) {
   EBUF& file = current_file(context);
@@ -74,13 +76,25 @@ bool not_available(ACTION action) {
 int run_workspace_command(FILE_CONTEXT& context, ACTION action, char ch, std::string& text1,
                           std::string& text2, char& answer, bool replaying) {
   switch (action) {
-    case WRITE_FILE: write_file(context, replaying); return 0;
-    case NEXT_FILE: switch_file(context, true); return 0;
-    case PREVIOUS_FILE: switch_file(context, false); return 0;
-    case SHOW_PATH: context.status_request = STATUS_PATH; return 0;
-    case VERSION: context.status_request = STATUS_BANNER; return 0;
-    case TOGGLE_INSERT: return to_every_file(context, action, ch, text1, text2, answer, replaying);
-    default: break;
+    case WRITE_FILE:
+      write_file(context, replaying);
+      return 0;
+    case NEXT_FILE:
+      switch_file(context, true);
+      return 0;
+    case PREVIOUS_FILE:
+      switch_file(context, false);
+      return 0;
+    case SHOW_PATH:
+      context.status_request = STATUS_PATH;
+      return 0;
+    case VERSION:
+      context.status_request = STATUS_BANNER;
+      return 0;
+    case TOGGLE_INSERT:
+      return to_every_file(context, action, ch, text1, text2, answer, replaying);
+    default:
+      break;
   }
   if (not_available(action)) return 0;
   return current_file(context).handle(action, ch, text1, text2, answer, replaying);

@@ -65,9 +65,13 @@ class PARSER {
     } else if (verb == "legend") {
       parse_legend(rest);
     } else if (verb == "keys") {
-      add(STEP{.kind = STEP::KEYS, .argument = rest});
+      STEP step;
+      step.kind = STEP::KEYS;
+      step.argument = rest;
+      add(std::move(step));
     } else if (verb == "resize") {
-      STEP step{.kind = STEP::RESIZE};
+      STEP step;
+      step.kind = STEP::RESIZE;
       if (!read_size(rest, step.cols, step.rows)) fail("expected resize COLSxROWS");
       add(std::move(step));
     } else if (verb == "expect") {
@@ -170,10 +174,18 @@ std::optional<std::string> unquote(const std::string& text, std::size_t& positio
     if (c == '\\' && position + 1 < text.size()) {
       c = text[++position];
       switch (c) {
-        case 'n': c = '\n'; break;
-        case 'r': c = '\r'; break;
-        case 't': c = '\t'; break;
-        case '0': c = '\0'; break;
+        case 'n':
+          c = '\n';
+          break;
+        case 'r':
+          c = '\r';
+          break;
+        case 't':
+          c = '\t';
+          break;
+        case '0':
+          c = '\0';
+          break;
         case 'x': {
           const int high = position + 2 < text.size() ? hex_value(text[position + 1]) : -1;
           const int low = high >= 0 ? hex_value(text[position + 2]) : -1;
@@ -182,7 +194,8 @@ std::optional<std::string> unquote(const std::string& text, std::size_t& positio
           position += 2;
           break;
         }
-        default: break;  // \" and \\ stand for themselves
+        default:
+          break;  // \" and \\ stand for themselves
       }
     }
     result += c;

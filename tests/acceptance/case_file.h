@@ -11,16 +11,16 @@ namespace tazel::acceptance {
 
 struct STEP {
   enum KIND {
-    KEYS,          // argument: a key sequence ("Right "abc" Enter")
-    RESIZE,        // rows, cols
-    EXPECT_SCREEN, // lines: the rows, each framed by '|'
-    EXPECT_COLORS, // lines: one legend letter per cell
-    EXPECT_CURSOR, // rows: row, cols: column
-    EXPECT_TITLE,  // argument: the title
-    EXPECT_FILE,   // path, argument: the contents; absent when the file must not exist
-    EXPECT_EXIT,   // rows: the exit code
+    KEYS,           // argument: a key sequence ("Right "abc" Enter")
+    RESIZE,         // rows, cols
+    EXPECT_SCREEN,  // lines: the rows, each framed by '|'
+    EXPECT_COLORS,  // lines: one legend letter per cell
+    EXPECT_CURSOR,  // rows: row, cols: column
+    EXPECT_TITLE,   // argument: the title
+    EXPECT_FILE,    // path, argument: the contents; absent when the file must not exist
+    EXPECT_EXIT,    // rows: the exit code
   };
-  KIND kind;
+  KIND kind = KEYS;
   int line = 0;  // where the step starts in the case file
   std::string path;
   std::optional<std::string> argument;

@@ -2,6 +2,7 @@
 // screen, cursor, title, files and exit code checked. "--update" rewrites the expected screens,
 // colours and cursors of the case file with what the editor showed, for review.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +44,8 @@ std::string read_file(const fs::path& path) {
 
 class RUN {
  public:
-  RUN(CASE_FILE& test, bool update) : test_(test), update_(update), console_(test.rows, test.cols) {}
+  RUN(CASE_FILE& test, bool update)
+      : test_(test), update_(update), console_(test.rows, test.cols) {}
 
   bool run(const fs::path& folder) {
     for (const auto& [name, contents] : test_.files) {
@@ -90,8 +92,10 @@ class RUN {
 
   void check(STEP& step) {
     switch (step.kind) {
-      case STEP::EXPECT_SCREEN: return check_rows(step, screen_rows());
-      case STEP::EXPECT_COLORS: return check_rows(step, color_rows());
+      case STEP::EXPECT_SCREEN:
+        return check_rows(step, screen_rows());
+      case STEP::EXPECT_COLORS:
+        return check_rows(step, color_rows());
       case STEP::EXPECT_CURSOR: {
         const CURSOR_STATE cursor = console_.cursor();
         if (cursor.row != step.rows || cursor.col != step.cols) {
@@ -102,13 +106,15 @@ class RUN {
       case STEP::EXPECT_TITLE:
         if (console_.title() != *step.argument) fail(step, "title \"" + console_.title() + "\"");
         return;
-      case STEP::EXPECT_FILE: return check_file(step);
+      case STEP::EXPECT_FILE:
+        return check_file(step);
       case STEP::EXPECT_EXIT:
         if (!ended_) return fail(step, "the editor is still running");
         if (exit_code_ != step.rows) fail(step, "exit code " + std::to_string(exit_code_));
         return;
       case STEP::KEYS:
-      case STEP::RESIZE: return;
+      case STEP::RESIZE:
+        return;
     }
   }
 
@@ -125,7 +131,12 @@ class RUN {
 
   std::vector<std::string> screen_rows() const {
     std::vector<std::string> rows;
-    for (int row = 0; row < console_.rows(); ++row) rows.push_back(console_.row_text(row));
+    for (int row = 0; row < console_.rows(); ++row) {
+      // A console shows a zero byte as a blank cell.
+      std::string text = console_.row_text(row);
+      std::replace(text.begin(), text.end(), '\0', ' ');
+      rows.push_back(std::move(text));
+    }
     return rows;
   }
 
@@ -197,8 +208,7 @@ class RUN {
 fs::path fresh_folder() {
   std::random_device random;
   for (;;) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("tazel-case-" + std::to_string(random()));
+    const fs::path folder = fs::temp_directory_path() / ("tazel-case-" + std::to_string(random()));
     if (fs::create_directory(folder)) return folder;
   }
 }
