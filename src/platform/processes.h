@@ -8,23 +8,49 @@
 namespace tazel {
 
 struct REDIRECTIONS {
-  std::optional<std::string> output;
-  std::optional<std::string> input;
-  std::optional<std::string> errors;  // the same name as output sends both into one file
+  std::optional<std::string> output = std::nullopt;
+  std::optional<std::string> input = std::nullopt;
+  std::optional<std::string> errors = std::nullopt;  // the same name as output: one file for both
 };
 
 class PROCESSES {
  public:
   virtual ~PROCESSES() = default;
-  // Runs the command line with the redirections and waits; false only when no command
-  // processor could be started. The file names are quoted so that none can change the command.
+  // Runs the command line with the redirections and waits; the command's exit status is not
+  // looked at. False when no command processor could be started, and when a redirection name
+  // cannot be quoted safely (nothing is run then).
   virtual bool run_command(std::string_view command, const REDIRECTIONS& redirections) = 0;
   // Runs the user's interactive shell in the current directory and waits for it.
   virtual bool run_shell() = 0;
   // The name of the empty input ("nul" on Windows, "/dev/null" on POSIX).
   virtual std::string null_device() const = 0;
-  // The file name quoted for the command processor, so that no byte in it changes the command.
-  virtual std::string quote(std::string_view file_name) const = 0;
+  // The file name quoted for the command processor, so that no byte in it changes the command;
+  // empty when this system's quoting cannot hold the name.
+  virtual std::optional<std::string> quote(std::string_view file_name) const = 0;
 };
+
+// The command line that run_command hands to the command processor: the command, then the
+// input, output and error redirections in this order, each name quoted; errors into the output
+// file become " 2>&1". Empty when a name cannot be quoted.
+inline std::optional<std::string> redirected_command(const PROCESSES& processes,
+                                                     std::string_view command,
+                                                     const REDIRECTIONS& redirections) {
+  std::string line(command);
+  const auto append = [&](std::string_view redirection, const std::string& name) {
+    const std::optional<std::string> quoted = processes.quote(name);
+    if (quoted) line.append(redirection).append(*quoted);
+    return quoted.has_value();
+  };
+  if (redirections.input && !append(" <", *redirections.input)) return std::nullopt;
+  if (redirections.output && !append(" >", *redirections.output)) return std::nullopt;
+  if (redirections.errors) {
+    if (redirections.output == redirections.errors) {
+      line += " 2>&1";
+    } else if (!append(" 2>", *redirections.errors)) {
+      return std::nullopt;
+    }
+  }
+  return line;
+}
 
 }  // namespace tazel

@@ -10,16 +10,18 @@
 
 namespace tazel {
 
-// Values longer than this count as absent when read.
+// A value is read into this many bytes: a text of this length or more (its stored form ends
+// with a NUL) counts as absent, as a whole.
 inline constexpr std::size_t SETTINGS_VALUE_LIMIT = 10000;
 
 class SETTINGS_KEY {
  public:
   virtual ~SETTINGS_KEY() = default;
-  // The text stored under the name; empty when absent, unreadable or longer than the limit.
+  // Empty when absent, unreadable, of the other type or longer than the limit.
   virtual std::optional<std::string> read_text(std::string_view name) = 0;
   virtual std::optional<uint32_t> read_number(std::string_view name) = 0;
-  // Writes take effect when the key is closed (destroyed) at the latest. False on failure.
+  // A text is stored up to its first NUL. Writes take effect when the key is closed (destroyed)
+  // at the latest; a failure then is silent. False when the key cannot be written.
   virtual bool write_text(std::string_view name, std::string_view text) = 0;
   virtual bool write_number(std::string_view name, uint32_t value) = 0;
 };

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "platform/tests/services_under_test.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include "platform/posix/posix_clipboard.h"
+#endif
+
+namespace tazel::testing {
+namespace {
+
+std::string every_byte_but_nul() {
+  std::string text;
+  for (int byte = 1; byte < 256; ++byte) text += static_cast<char>(byte);
+  return text;
+}
+
+#ifdef _WIN32
+
+// Under wine the clipboard lives as long as the wineserver does, which covers this process.
+TEST(Clipboard, SystemClipboardGivesBackWhatWasPut) {
+  std::unique_ptr<CLIPBOARD> clipboard = make_clipboard();
+  const std::vector<std::string> texts = {"one row\r\nanother\r\n", "no line end", "x",
+                                          every_byte_but_nul()};
+  for (const std::string& text : texts) {
+    clipboard->put(text);
+    EXPECT_EQ(clipboard->get(), text);
+  }
+  clipboard->put(std::string("cut\0here", 8));
+  EXPECT_EQ(clipboard->get(), "cut");
+}
+
+#else
+
+namespace fs = std::filesystem;
+
+// A stand-in for a desktop's clipboard helpers: shell scripts on a PATH of their own that keep
+// the clipboard in a file.
+class DesktopClipboardTest : public ::testing::Test {
+ protected:
+  void add_helper(const std::string& name, const std::string& body) {
+    const fs::path bin = scratch_.path() / "bin";
+    fs::create_directories(bin);
+    write_file(bin / name, "#!/bin/sh\n" + body + "\n");
+    chmod((bin / name).c_str(), 0755);
+  }
+  CLIPBOARD_ENVIRONMENT environment(std::string wayland, std::string display) const {
+    return {scratch_ / "bin", std::move(wayland), std::move(display)};
+  }
+  std::string store() const { return scratch_ / "clipboard"; }
+  std::string record() const { return scratch_ / "arguments"; }
+  // A helper that keeps the text in the store and notes its arguments.
+  std::string keeping(std::string_view direction) const {
+    const std::string note = "echo \"$*\" >> '" + record() + "'\n";
+    return direction == "in" ? note + "cat > '" + store() + "'" : note + "cat '" + store() + "'";
+  }
+
+  SCRATCH_FOLDER scratch_;
+  std::vector<std::string> terminal_;
+  POSIX_CLIPBOARD::TERMINAL_WRITER writer() {
+    return [this](std::string_view bytes) { terminal_.emplace_back(bytes); };
+  }
+};
+
+TEST_F(DesktopClipboardTest, HelpersCarryTheTextAsUtf8) {
+  struct CASE {
+    const char* desktop;
+    std::vector<std::pair<std::string, std::string> > helpers;  // name, direction
+    std::string wayland, display;
+    std::string copy_arguments, paste_arguments;
+  };
+  const std::vector<CASE> cases = {
+      {"wayland",
+       {{"wl-copy", "in"}, {"wl-paste", "out"}},
+       "wayland-1",
+       "",
+       "--type text/plain;charset=utf-8",
+       "--no-newline --type text"},
+      {"xclip",
+       {{"xclip", "both"}},
+       "",
+       ":0",
+       "-selection clipboard -in",
+       "-selection clipboard -out"},
+      {"xsel", {{"xsel", "both"}}, "", ":0", "--clipboard --input", "--clipboard --output"},
+      {"x11 helpers preferred to an unusable wayland",
+       {{"xclip", "both"}},
+       "wayland-1",
+       ":0",
+       "-selection clipboard -in",
+       "-selection clipboard -out"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.desktop);
+    fs::remove_all(scratch_.path() / "bin");
+    fs::remove(record());
+    for (const auto& [name, direction] : c.helpers) {
+      add_helper(name, direction == "both" ? "case \"$*\" in *-in*) " + keeping("in") + ";; *) " +
+                                                 keeping("out") + ";; esac"
+                                           : keeping(direction));
+    }
+    POSIX_CLIPBOARD clipboard(writer(), environment(c.wayland, c.display));
+    clipboard.put("caf\x82 \xc4\xc4\r\nrow\r\n");
+    EXPECT_EQ(read_file(store()), "caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80\r\nrow\r\n");
+    write_file(store(), "na\xc3\xafve \xe2\x82\xac\n");
+    EXPECT_EQ(clipboard.get(), "na\x8bve ?\n");
+    EXPECT_EQ(read_file(record()), c.copy_arguments + "\n" + c.paste_arguments + "\n");
+    EXPECT_TRUE(terminal_.empty());
+  }
+}
+
+TEST_F(DesktopClipboardTest, EveryByteButNulRoundTrips) {
+  add_helper("wl-copy", keeping("in"));
+  add_helper("wl-paste", keeping("out"));
+  POSIX_CLIPBOARD clipboard(writer(), environment("wayland-1", ""));
+  clipboard.put(every_byte_but_nul());
+  EXPECT_EQ(clipboard.get(), every_byte_but_nul());
+  clipboard.put(std::string("cut\0here", 8));
+  EXPECT_EQ(clipboard.get(), "cut");
+}
+
+TEST_F(DesktopClipboardTest, WithoutHelpersCopyingGoesToTheTerminalAndPastingFindsNothing) {
+  const std::vector<std::pair<std::string, CLIPBOARD_ENVIRONMENT> > cases = {
+      {"no desktop", environment("", "")},
+      {"desktop without helpers", environment("wayland-1", ":0")},
+  };
+  add_helper("wl-copy", keeping("in"));  // wl-paste is missing: Wayland is unusable
+  for (const auto& [what, setting] : cases) {
+    SCOPED_TRACE(what);
+    terminal_.clear();
+    POSIX_CLIPBOARD clipboard(writer(), setting);
+    clipboard.put("hi\x82");
+    EXPECT_EQ(terminal_, std::vector<std::string>{"\x1b]52;c;aGnDqQ==\x1b\\"});
+    EXPECT_EQ(clipboard.get(), std::nullopt);
+  }
+  EXPECT_FALSE(fs::exists(store()));
+}
+
+TEST_F(DesktopClipboardTest, FailingOrStuckHelpersGiveNothing) {
+  const std::vector<std::pair<const char*, std::string> > cases = {
+      {"empty clipboard", "echo 'Nothing is copied' >&2; exit 1"},
+      {"never ends", "exec sleep 60"},
+      {"killed", "kill -9 $$"},
+  };
+  for (const auto& [what, paste] : cases) {
+    SCOPED_TRACE(what);
+    add_helper("wl-copy", "exit 0");  // does not even read its input
+    add_helper("wl-paste", paste);
+    POSIX_CLIPBOARD clipboard(writer(), environment("wayland-1", ""));
+    clipboard.put(std::string(1 << 20, 'x'));
+    EXPECT_EQ(clipboard.get(), std::nullopt);
+  }
+}
+
+TEST(ClipboardText, CodePageAndUtf8) {
+  const std::vector<std::tuple<const char*, std::string, std::string> > cases = {
+      {"ascii and control bytes stay", "a\tb\r\n\x1b\x7f", "a\tb\r\n\x1b\x7f"},
+      {"letters", "\x82\x8e\xe1", "\xc3\xa9\xc3\x84\xc3\x9f"},
+      {"line drawing", "\xc9\xcd\xbb", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"},
+      {"no-break space", "\xff", "\xc2\xa0"},
+  };
+  for (const auto& [what, cp437, utf8] : cases) {
+    EXPECT_EQ(cp437_to_utf8(cp437), utf8) << what;
+    EXPECT_EQ(utf8_to_cp437(utf8), cp437) << what;
+  }
+  const std::vector<std::tuple<const char*, std::string, std::string> > foreign = {
+      {"not in the code page", "\xe2\x82\xac \xf0\x9f\x98\x80", "? ?"},
+      {"stray continuation byte",
+       "a\x80"
+       "b",
+       "a?b"},
+      {"cut short", "a\xc3", "a?"},
+      {"overlong form", "\xc0\xaf", "??"},
+      {"surrogate", "\xed\xa0\x80", "???"},
+      {"glyph of a control byte", "\xe2\x98\xba", "\x01"},
+  };
+  for (const auto& [what, utf8, cp437] : foreign) EXPECT_EQ(utf8_to_cp437(utf8), cp437) << what;
+  EXPECT_EQ(utf8_to_cp437(cp437_to_utf8(every_byte_but_nul())), every_byte_but_nul());
+}
+
+TEST(ClipboardText, TerminalSequenceCarriesBase64OfUtf8) {
+  const std::vector<std::pair<std::string, std::string> > cases = {
+      {"", ""},        {"f", "Zg=="},    {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"\x82", "w6k="}, {std::string("ab\0c", 4), "YWI="}};
+  for (const auto& [text, encoded] : cases) {
+    EXPECT_EQ(osc52_copy(text), "\x1b]52;c;" + encoded + "\x1b\\");
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace tazel::testing

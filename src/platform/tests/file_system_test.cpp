@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/tests/services_under_test.h"
+
+#ifdef _WIN32
+#include "platform/win32/windows_api.h"
+#else
+#include <sys/stat.h>
+#endif
+
+namespace tazel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder that is the current directory during the test, holding a file, a folder
+// with a file, and a hidden file.
+class FileSystemTest : public ::testing::Test {
+ protected:
+  FileSystemTest() : files_(make_file_system()), sep_(files_->syntax().separator) {
+    old_directory_ = files_->current_directory();
+    write_file(scratch_.path() / "a.txt", "a");
+    write_file(scratch_.path() / "b.c", "b");
+    fs::create_directory(scratch_.path() / "sub");
+    write_file(scratch_.path() / "sub" / "inner.c", "");
+    write_file(scratch_.path() / ".hidden", "");
+#ifdef _WIN32
+    write_file(scratch_.path() / "hidden.txt", "");
+    write_file(scratch_.path() / "system.txt", "");
+    SetFileAttributesA((scratch_ / "hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesA((scratch_ / "system.txt").c_str(), FILE_ATTRIBUTE_SYSTEM);
+#endif
+    EXPECT_TRUE(files_->change_directory(here()));
+  }
+  ~FileSystemTest() override {
+    files_->change_directory(old_directory_);
+#ifdef _WIN32
+    SetFileAttributesA((scratch_ / "hidden.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesA((scratch_ / "system.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+  }
+  std::string here() const {
+    return scratch_.path().string();
+  }
+  std::string in_here(std::string_view name) const {
+    return here() + sep_ + std::string(name);
+  }
+  std::vector<std::string> listed(std::string_view pattern) {
+    std::vector<std::string> names = files_->list_directory(pattern);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The spelling of a relative path on this system.
+  std::string native(std::string path) const {
+    std::replace(path.begin(), path.end(), '/', sep_);
+    return path;
+  }
+
+  SCRATCH_FOLDER scratch_;
+  std::unique_ptr<FILE_SYSTEM> files_;
+  char sep_;
+  std::string old_directory_;
+};
+
+TEST_F(FileSystemTest, FullPathNameResolvesRelativeNamesDotsAndSeparators) {
+  struct CASE {
+    std::string path;
+    std::string full;
+    std::string last;  // empty when there is no last component
+  };
+  const std::vector<CASE> cases = {
+      {"a.txt", in_here("a.txt"), "a.txt"},
+      {native("./a.txt"), in_here("a.txt"), "a.txt"},
+      {native("sub/../a.txt"), in_here("a.txt"), "a.txt"},
+      {native("sub/./inner.c"), in_here(native("sub/inner.c")), "inner.c"},
+      {native("sub//inner.c"), in_here(native("sub/inner.c")), "inner.c"},
+      {in_here("a.txt"), in_here("a.txt"), "a.txt"},
+      {native("new file.txt"), in_here("new file.txt"), "new file.txt"},
+      {".", here(), fs::path(here()).filename().string()},
+      {native("sub/.."), here(), fs::path(here()).filename().string()},
+      {native("sub/"), in_here("sub") + sep_, ""},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::optional<FULL_PATH_NAME> full = files_->full_path_name(c.path);
+    ASSERT_TRUE(full.has_value());
+    EXPECT_EQ(full->path, c.full);
+    if (c.last.empty()) {
+      EXPECT_EQ(full->last_component, std::string::npos);
+    } else {
+      EXPECT_EQ(full->path.substr(full->last_component), c.last);
+    }
+  }
+  EXPECT_EQ(files_->full_path_name(""), std::nullopt);
+}
+
+TEST_F(FileSystemTest, FullPathNameOfTheRootAndAboveIt) {
+  const std::string root = WINDOWS ? here().substr(0, 3) : "/";
+  std::string up = root;
+  for (int i = 0; i < 40; ++i) up += native("../");
+  for (const std::string& path : {root, up}) {
+    const std::optional<FULL_PATH_NAME> full = files_->full_path_name(path);
+    ASSERT_TRUE(full.has_value()) << path;
+    EXPECT_EQ(full->path, root) << path;
+    EXPECT_EQ(full->last_component, std::string::npos) << path;
+  }
+}
+
+TEST_F(FileSystemTest, LongPathNameOfExistingPathsOnly) {
+  EXPECT_EQ(files_->long_path_name("a.txt").value_or(""), in_here("a.txt"));
+  EXPECT_EQ(files_->long_path_name(in_here("sub")).value_or(""), in_here("sub"));
+  EXPECT_EQ(files_->long_path_name("new.txt"), std::nullopt);
+  EXPECT_EQ(files_->long_path_name(""), std::nullopt);
+  // A new file in an existing folder: the folder has its long form, to which the name is added.
+  const std::optional<FULL_PATH_NAME> full = files_->full_path_name(native("sub/new.txt"));
+  ASSERT_TRUE(full.has_value());
+  EXPECT_EQ(files_->long_path_name(full->path), std::nullopt);
+  EXPECT_EQ(files_->long_path_name(full->path.substr(0, full->last_component)),
+            in_here("sub") + sep_);
+}
+
+#ifdef _WIN32
+
+TEST_F(FileSystemTest, LongPathNameExpandsShortNames) {
+  write_file(scratch_.path() / "a rather long name.text", "");
+  char short_name[MAX_PATH];
+  const DWORD length =
+      GetShortPathNameA(in_here("a rather long name.text").c_str(), short_name, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH ||
+      std::string(short_name, length) == in_here("a rather long name.text")) {
+    GTEST_SKIP() << "this file system keeps no short names";
+  }
+  EXPECT_EQ(files_->long_path_name(std::string(short_name, length)),
+            in_here("a rather long name.text"));
+}
+
+TEST_F(FileSystemTest, PathsLongerThanTheBuffersAreNotResolved) {
+  const std::string long_name = in_here(std::string(300, 'x'));
+  EXPECT_EQ(files_->full_path_name(long_name), std::nullopt);
+  EXPECT_EQ(files_->long_path_name(long_name), std::nullopt);
+}
+
+#else
+
+TEST_F(FileSystemTest, LongPathNameResolvesSymbolicLinks) {
+  fs::create_symlink(scratch_.path() / "a.txt", scratch_.path() / "link");
+  fs::create_directory_symlink(scratch_.path() / "sub", scratch_.path() / "folder link");
+  EXPECT_EQ(files_->long_path_name("link"), in_here("a.txt"));
+  EXPECT_EQ(files_->long_path_name("folder link/inner.c"), in_here("sub/inner.c"));
+  EXPECT_EQ(files_->long_path_name("folder link/"), in_here("sub/"));
+  // The full path name works on the names alone.
+  EXPECT_EQ(files_->full_path_name("folder link/../a.txt").value().path, in_here("a.txt"));
+}
+
+#endif
+
+TEST_F(FileSystemTest, IsDirectory) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"sub", true},
+      {here(), true},
+      {".", true},
+      {"a.txt", false},
+      {"missing", false},
+      {"", false},
+      {std::string("sub\0x", 5), false},
+  };
+  for (const auto& [path, directory] : cases)
+    EXPECT_EQ(files_->is_directory(path), directory) << path;
+}
+
+TEST_F(FileSystemTest, ListDirectoryLeavesOutHiddenEntriesAndMarksFolders) {
+  using NAMES = std::vector<std::string>;
+  const std::string sub = std::string("sub") + sep_;
+  EXPECT_EQ(listed("*"), (NAMES{"a.txt", "b.c", sub}));
+  EXPECT_EQ(listed("*.c"), NAMES{"b.c"});
+  EXPECT_EQ(listed("?.txt"), NAMES{"a.txt"});
+  EXPECT_EQ(listed("sub"), NAMES{sub});
+  EXPECT_EQ(listed(native("sub/*")), NAMES{"inner.c"});
+  EXPECT_EQ(listed(in_here("s*")), NAMES{sub});
+  EXPECT_EQ(listed("nothing*"), NAMES{});
+  EXPECT_EQ(listed(native("missing/*")), NAMES{});
+  EXPECT_EQ(listed(""), NAMES{});
+}
+
+TEST_F(FileSystemTest, ChangeDirectoryAndBack) {
+  EXPECT_EQ(files_->current_directory(), here());
+  EXPECT_TRUE(files_->change_directory("sub"));
+  EXPECT_EQ(files_->current_directory(), in_here("sub"));
+  EXPECT_FALSE(files_->change_directory(""));
+  EXPECT_FALSE(files_->change_directory("missing"));
+  EXPECT_FALSE(files_->change_directory(in_here("a.txt")));
+  EXPECT_EQ(files_->current_directory(), in_here("sub"));
+  EXPECT_TRUE(files_->change_directory(".."));
+  EXPECT_EQ(files_->current_directory(), here());
+}
+
+TEST_F(FileSystemTest, DeleteFile) {
+  EXPECT_TRUE(files_->delete_file("a.txt"));
+  EXPECT_FALSE(fs::exists(scratch_.path() / "a.txt"));
+  EXPECT_FALSE(files_->delete_file("a.txt"));
+  EXPECT_FALSE(files_->delete_file(""));
+}
+
+// Temporary files are made in a folder of this test's own.
+class TempFileTest : public FileSystemTest {
+ protected:
+  TempFileTest() { fs::create_directory(scratch_.path() / "temp"); }
+  ENVIRONMENT_SETTING temp_{WINDOWS ? "TMP" : "TMPDIR", scratch_ / "temp"};
+};
+
+TEST_F(TempFileTest, NamesAreNewEmptyFilesInTheTemporaryFolder) {
+  const std::string first = files_->temp_file_name();
+  const std::string second = files_->temp_file_name();
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(first, second);
+  for (const std::string& name : {first, second}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fs::path(name).parent_path(), scratch_.path() / "temp");
+    EXPECT_TRUE(fs::path(name).filename().string().starts_with("tazel"));
+    ASSERT_TRUE(fs::exists(name));
+    EXPECT_EQ(fs::file_size(name), 0u);
+#ifndef _WIN32
+    struct stat status;
+    ASSERT_EQ(stat(name.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+#endif
+  }
+}
+
+TEST_F(TempFileTest, NameOfAnExistingFileIsNeverGiven) {
+  // Two file systems of one process try the same names in the same order: the second must
+  // pass over the files the first made, and over a file planted at the name it tries next.
+  std::unique_ptr<FILE_SYSTEM> other = make_file_system();
+  const std::string first = files_->temp_file_name();
+  const std::string planted = files_->temp_file_name();
+  files_->delete_file(planted);
+  write_file(planted, "someone else's");
+  const std::string theirs = other->temp_file_name();
+  EXPECT_NE(theirs, first);
+  EXPECT_NE(theirs, planted);
+  EXPECT_EQ(read_file(planted), "someone else's");
+  EXPECT_EQ(fs::file_size(theirs), 0u);
+}
+
+TEST_F(TempFileTest, MissingTemporaryFolderFallsBackToAnother) {
+  const ENVIRONMENT_SETTING gone(WINDOWS ? "TMP" : "TMPDIR", scratch_ / "missing");
+  const std::string name = files_->temp_file_name();
+  ASSERT_FALSE(name.empty());
+  EXPECT_TRUE(fs::exists(name));
+  EXPECT_NE(fs::path(name).parent_path(), scratch_.path() / "missing");
+  files_->delete_file(name);
+}
+
+}  // namespace
+}  // namespace tazel::testing

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "platform/tests/services_under_test.h"
+
+namespace tazel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The second processes that the tests below start: they print or read as a compiler would.
+constexpr const char* PRINTS_TO_BOTH = "Child.PrintsToOutputAndErrors";
+constexpr const char* PRINTS_ERRORS_ONLY = "Child.PrintsToErrorsOnly";
+constexpr const char* READS_INPUT = "Child.ReadsItsInputToTheEnd";
+
+TEST(Child, PrintsToOutputAndErrors) {
+  if (!in_child_role(PRINTS_TO_BOTH)) GTEST_SKIP() << "runs as the second process of another test";
+  std::cout << "[to output]" << std::endl;
+  std::cerr << "[to errors]" << std::endl;
+}
+
+TEST(Child, PrintsToErrorsOnly) {
+  if (!in_child_role(PRINTS_ERRORS_ONLY))
+    GTEST_SKIP() << "runs as the second process of another test";
+  std::cerr << "[to errors]" << std::endl;
+}
+
+TEST(Child, ReadsItsInputToTheEnd) {
+  if (!in_child_role(READS_INPUT)) GTEST_SKIP() << "runs as the second process of another test";
+  std::size_t count = 0;
+  while (std::getchar() != EOF) ++count;
+  std::cerr << "[read " << count << " bytes]" << std::endl;
+}
+
+class ProcessesTest : public ::testing::Test {
+ protected:
+  ProcessesTest() : processes_(make_processes()), files_(make_file_system()) {
+    old_directory_ = files_->current_directory();
+    EXPECT_TRUE(files_->change_directory(scratch_.path().string()));
+  }
+  ~ProcessesTest() override { files_->change_directory(old_directory_); }
+  std::string quoted(std::string_view name) const { return processes_->quote(name).value(); }
+
+  SCRATCH_FOLDER scratch_;
+  std::unique_ptr<PROCESSES> processes_;
+  std::unique_ptr<FILE_SYSTEM> files_;
+  std::string old_directory_;
+};
+
+TEST_F(ProcessesTest, RedirectionsFollowTheCommandInTheirOrder) {
+  const std::string in = quoted("in"), out = quoted("out"), err = quoted("err");
+  struct CASE {
+    REDIRECTIONS redirections;
+    std::string line;
+  };
+  const std::vector<CASE> cases = {
+      {{}, "cc x"},
+      {{.output = "out", .input = "in", .errors = "out"}, "cc x <" + in + " >" + out + " 2>&1"},
+      {{.output = "out", .errors = "err"}, "cc x >" + out + " 2>" + err},
+      {{.errors = "err"}, "cc x 2>" + err},
+      {{.input = "in"}, "cc x <" + in},
+  };
+  for (const CASE& c : cases) {
+    EXPECT_EQ(redirected_command(*processes_, "cc x", c.redirections), c.line);
+  }
+}
+
+TEST_F(ProcessesTest, QuotingOfThisSystem) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases =
+      WINDOWS ? std::vector<std::pair<std::string, std::optional<std::string>>>{
+                    {"a.c", "\"a.c\""},
+                    {"C:\\my files\\a&b;c.c", "\"C:\\my files\\a&b;c.c\""},
+                    {"100%.c", "\"100\"^%\".c\""},
+                    {"C:\\folder\\", "\"C:\\folder\\\\\""},
+                    {"say \"hi\"", std::nullopt},
+                    {"line\nfeed", std::nullopt},
+                }
+              : std::vector<std::pair<std::string, std::optional<std::string>>>{
+                    {"a.c", "'a.c'"},
+                    {"it's", "'it'\\''s'"},
+                    {"-rf", "'./-rf'"},
+                    {"/tmp/-x", "'/tmp/-x'"},
+                    {std::string("a\0b", 3), std::nullopt},
+                };
+  for (const auto& [name, quoted] : cases) EXPECT_EQ(processes_->quote(name), quoted) << name;
+}
+
+TEST_F(ProcessesTest, OutputAndErrorsGoIntoOneFile) {
+  const std::string log = scratch_ / "log";
+  ASSERT_TRUE(run_as_child(*processes_, PRINTS_TO_BOTH,
+                           {.output = log, .input = processes_->null_device(), .errors = log}));
+  const std::string captured = read_file(log);
+  EXPECT_NE(captured.find("[to output]"), std::string::npos) << captured;
+  EXPECT_NE(captured.find("[to errors]"), std::string::npos) << captured;
+}
+
+TEST_F(ProcessesTest, ProgramPrintingOnlyErrorsIsCaptured) {
+  const std::string log = scratch_ / "log";
+  ASSERT_TRUE(run_as_child(*processes_, PRINTS_ERRORS_ONLY,
+                           {.output = log, .input = processes_->null_device(), .errors = log}));
+  EXPECT_NE(read_file(log).find("[to errors]"), std::string::npos) << read_file(log);
+}
+
+TEST_F(ProcessesTest, ErrorsIntoAFileOfTheirOwn) {
+  const std::string out = scratch_ / "out", err = scratch_ / "err";
+  ASSERT_TRUE(run_as_child(*processes_, PRINTS_TO_BOTH, {.output = out, .errors = err}));
+  EXPECT_EQ(read_file(err).find("[to output]"), std::string::npos);
+  EXPECT_NE(read_file(err).find("[to errors]"), std::string::npos);
+  EXPECT_NE(read_file(out).find("[to output]"), std::string::npos);
+}
+
+TEST_F(ProcessesTest, EmptyInputEndsAtOnce) {
+  const std::string log = scratch_ / "log";
+  ASSERT_TRUE(run_as_child(*processes_, READS_INPUT,
+                           {.output = log, .input = processes_->null_device(), .errors = log}));
+  EXPECT_NE(read_file(log).find("[read 0 bytes]"), std::string::npos) << read_file(log);
+}
+
+TEST_F(ProcessesTest, FileNamesCannotChangeTheCommand) {
+  // Every name must come out as one file of exactly that name, and nothing else may happen.
+  const std::vector<std::string> names =
+      WINDOWS ? std::vector<std::string>{"with blanks.txt",
+                                         "semi;colon & amp.txt",
+                                         "caret^ pipe| less< more>.txt",
+                                         "100%PATH%.txt",
+                                         "it's $HOME (x).txt",
+                                         "%.txt"}
+              : std::vector<std::string>{"with blanks.txt",     "semi;colon & amp.txt",
+                                         "it's \"quoted\".txt", "$HOME $(touch made).txt",
+                                         "`touch made`.txt",    "line\nfeed.txt",
+                                         "back\\slash\\'.txt",  "-dash.txt"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    if (WINDOWS && name.find_first_of("|<>") != std::string::npos) continue;  // not in names
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch_.path())) {
+      fs::remove_all(entry.path());
+    }
+    ASSERT_TRUE(processes_->run_command("echo printed", {.output = name}));
+    ASSERT_TRUE(fs::exists(scratch_.path() / name));
+    EXPECT_EQ(read_file(scratch_.path() / name).substr(0, 7), "printed");
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(ProcessesTest, CommandRunsInTheCurrentDirectory) {
+  fs::create_directory(scratch_.path() / "sub");
+  ASSERT_TRUE(files_->change_directory("sub"));
+  ASSERT_TRUE(processes_->run_command("echo here", {.output = "out.txt"}));
+  EXPECT_TRUE(fs::exists(scratch_.path() / "sub" / "out.txt"));
+}
+
+TEST_F(ProcessesTest, FailingCommandStillCountsAsRun) {
+  EXPECT_TRUE(processes_->run_command("exit 3", {}));
+  EXPECT_TRUE(
+      processes_->run_command("no-such-program-anywhere", {.output = "out", .errors = "out"}));
+}
+
+TEST_F(ProcessesTest, UnquotableNamesRunNothing) {
+  const std::string name = WINDOWS ? "a\"b" : std::string("a\0b", 3);
+  EXPECT_FALSE(processes_->run_command("echo x", {.output = name}));
+  EXPECT_FALSE(processes_->run_command("echo x", {.input = name}));
+  EXPECT_FALSE(processes_->run_command("echo x", {.output = "out", .errors = name}));
+  EXPECT_TRUE(fs::is_empty(scratch_.path()));
+}
+
+#ifdef _WIN32
+
+TEST_F(ProcessesTest, CommandProcessorFromThePathWhenComspecFails) {
+  const std::optional<std::string> comspec = environment("COMSPEC");
+  ASSERT_TRUE(comspec.has_value());
+  const std::string system_folder = fs::path(*comspec).parent_path().string();
+  for (const std::optional<std::string>& bad :
+       {std::optional<std::string>{}, std::optional<std::string>{"C:\\missing\\cmd.exe"}}) {
+    const ENVIRONMENT_SETTING broken("COMSPEC", bad);
+    const ENVIRONMENT_SETTING path("PATH", "C:\\missing;" + system_folder);
+    fs::remove(scratch_.path() / "out");
+    EXPECT_TRUE(processes_->run_command("echo x", {.output = "out"}));
+    EXPECT_TRUE(fs::exists(scratch_.path() / "out"));
+  }
+  const ENVIRONMENT_SETTING broken("COMSPEC", "C:\\missing\\cmd.exe");
+  const ENVIRONMENT_SETTING path("PATH", "C:\\missing");
+  EXPECT_FALSE(processes_->run_command("echo x", {.output = "out2"}));
+}
+
+TEST_F(ProcessesTest, LineStartingWithAQuoteIsKeptWhole) {
+  const std::string program = std::string(environment("COMSPEC").value());
+  ASSERT_TRUE(processes_->run_command(quoted(program) + " /c echo inner", {.output = "out"}));
+  EXPECT_EQ(read_file(scratch_.path() / "out").substr(0, 5), "inner");
+}
+
+#else
+
+TEST_F(ProcessesTest, ShellIsTheUsersOwn) {
+  const std::string shell = scratch_ / "my shell";
+  write_file(shell, "#!/bin/sh\npwd > '" + (scratch_ / "ran") + "'\n");
+  fs::permissions(shell, fs::perms::owner_all);
+  const ENVIRONMENT_SETTING setting("SHELL", shell);
+  ASSERT_TRUE(processes_->run_shell());
+  EXPECT_EQ(read_file(scratch_.path() / "ran"), scratch_.path().string() + "\n");
+}
+
+TEST_F(ProcessesTest, CommandGetsDefaultSignalsWhateverTheEditorIgnores) {
+  std::signal(SIGPIPE, SIG_IGN);
+  ASSERT_TRUE(processes_->run_command("grep SigIgn /proc/self/status", {.output = "out"}));
+  std::signal(SIGPIPE, SIG_DFL);
+  const std::string line = read_file(scratch_.path() / "out");
+  ASSERT_TRUE(line.starts_with("SigIgn:\t")) << line;
+  const unsigned long long ignored = std::stoull(line.substr(8), nullptr, 16);
+  for (int signal_number : {SIGPIPE, SIGINT, SIGQUIT}) {
+    EXPECT_EQ(ignored >> (signal_number - 1) & 1, 0u) << "signal " << signal_number;
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace tazel::testing
