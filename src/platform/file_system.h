@@ -29,6 +29,9 @@ class FILE_WRITER {
   virtual bool write(std::string_view bytes) = 0;
   // Flushes, closes and replaces the original; false when any step failed.
   virtual bool commit() = 0;
+  // True when the original is overwritten where it lies (a file with several hard links, or in
+  // a folder where no new file can be made): a failure part-way then leaves it incomplete.
+  virtual bool in_place() const { return false; }
 };
 
 class FILE_SYSTEM {

@@ -1,0 +1,164 @@
+// Safe replacement of a file on POSIX: the new contents go to a temporary file beside the
+// original, which is synced and renamed over it only when complete, so a failure at any step
+// leaves the original as it was.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/posix/posix_file_system.h"
+
+namespace tazel {
+
+namespace {
+
+// Writes to an open descriptor; commit syncs and closes it and, when the bytes went to a
+// temporary file, renames that over the target and syncs the folder.
+class POSIX_FILE_WRITER : public FILE_WRITER {
+ public:
+  POSIX_FILE_WRITER(int fd, std::string target, std::string temp, bool regular)
+      : fd_(fd), target_(std::move(target)), temp_(std::move(temp)), regular_(regular) {}
+  ~POSIX_FILE_WRITER() override {
+    if (fd_ >= 0) (void)close(fd_);
+    if (!temp_.empty()) (void)unlink(temp_.c_str());
+  }
+  POSIX_FILE_WRITER(const POSIX_FILE_WRITER&) = delete;
+  POSIX_FILE_WRITER& operator=(const POSIX_FILE_WRITER&) = delete;
+
+  bool write(std::string_view bytes) override;
+  bool commit() override;
+  bool in_place() const override { return temp_.empty(); }
+
+ private:
+  bool finish_file();
+
+  int fd_;
+  std::string target_;
+  std::string temp_;  // empty when writing over the target where it is
+  bool regular_;      // devices and pipes are neither truncated nor synced
+  off_t written_ = 0;
+  bool failed_ = false;
+};
+
+bool POSIX_FILE_WRITER::write(std::string_view bytes) {
+  while (!failed_ && !bytes.empty()) {
+    // One call writes at most about 2 GiB on Linux; ask for 1 GiB at a time.
+    ssize_t count = ::write(fd_, bytes.data(), std::min<std::size_t>(bytes.size(), 1 << 30));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      failed_ = true;
+      break;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+    written_ += count;
+  }
+  return !failed_;
+}
+
+// Syncs and closes the written file; for a file written in place, cuts off what is left of the
+// old contents first.
+bool POSIX_FILE_WRITER::finish_file() {
+  bool ok = !failed_;
+  if (ok && regular_ && temp_.empty()) ok = ftruncate(fd_, written_) == 0;
+  if (ok && regular_) ok = fsync(fd_) == 0;
+  ok = close(fd_) == 0 && ok;
+  fd_ = -1;
+  return ok;
+}
+
+bool POSIX_FILE_WRITER::commit() {
+  if (!finish_file()) return false;
+  if (temp_.empty()) return true;
+  if (rename(temp_.c_str(), target_.c_str()) != 0) return false;
+  temp_.clear();
+  // The rename itself is made durable by syncing the folder; a folder that cannot be synced
+  // still holds the new file.
+  std::string folder = target_.substr(0, target_.find_last_of('/') + 1);
+  int folder_fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd >= 0) {
+    (void)fsync(folder_fd);
+    (void)close(folder_fd);
+  }
+  return true;
+}
+
+bool is_link(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// The file a link finally names; none when that does not exist yet.
+std::optional<std::string> link_target(const std::string& link) {
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(link.c_str(), nullptr), &std::free);
+  if (!real) return std::nullopt;
+  return std::string(real.get());
+}
+
+std::unique_ptr<FILE_WRITER> write_in_place(const std::string& target, bool regular) {
+  int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<POSIX_FILE_WRITER>(fd, target, std::string(), regular);
+}
+
+// The original's permission bits, and its owner and group where this user may set them; a new
+// file gets what the umask leaves of read and write for everyone.
+void copy_attributes(int fd, const std::optional<struct stat>& original) {
+  if (!original) {
+    mode_t mask = umask(0);
+    umask(mask);
+    (void)fchmod(fd, 0666 & ~mask);
+    return;
+  }
+  if (fchown(fd, original->st_uid, original->st_gid) != 0) {
+    (void)fchown(fd, static_cast<uid_t>(-1), original->st_gid);
+  }
+  (void)fchmod(fd, original->st_mode & 07777);
+}
+
+}  // namespace
+
+std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view path) {
+  if (path.empty() || path.find('\0') != std::string_view::npos) return nullptr;
+  std::string target(path);
+  // Through a symbolic link the file it names is replaced, and the link stays; a link to a file
+  // not made yet is written through, which creates that file.
+  if (is_link(target)) {
+    std::optional<std::string> linked = link_target(target);
+    if (!linked) return write_in_place(target, true);
+    target = *linked;
+  }
+  std::optional<struct stat> original;
+  if (struct stat status; stat(target.c_str(), &status) == 0) original = status;
+  if (original) {
+    if (!S_ISREG(original->st_mode)) return write_in_place(target, false);
+    // A file this user may not write is not replaced either, although its folder would allow it.
+    int probe = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe < 0) return nullptr;
+    (void)close(probe);
+    // Renaming a new file over one of several hard links would split them.
+    if (original->st_nlink > 1) return write_in_place(target, true);
+  }
+  // The temporary name starts like the file's own, cut short so it still fits a name's limit.
+  std::size_t name_start = target.find_last_of('/') + 1;
+  std::string temp =
+      target.substr(0, name_start) + "." + target.substr(name_start, 200) + ".tazel-XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    // A folder where no new file can be made still lets an existing file be written in place;
+    // a full disk does not, and must not cost the original.
+    bool no_rights = errno == EACCES || errno == EPERM;
+    if (original && no_rights) return write_in_place(target, true);
+    return nullptr;
+  }
+  (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
+  copy_attributes(fd, original);
+  return std::make_unique<POSIX_FILE_WRITER>(fd, target, temp, true);
+}
+
+}  // namespace tazel

@@ -1,0 +1,209 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/posix/posix_file_system.h"
+
+namespace tazel {
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::string& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::ssize(bytes));
+}
+
+struct stat status_of(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+// A fresh folder that anyone may use, removed at the end; permission checks run as an ordinary
+// user even when the tests run as root, who may write anything.
+class file_writer : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    pattern += "/tazel-writer-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  }
+  void TearDown() override {
+    become_root_again();
+    (void)chmod(dir_.c_str(), 0777);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::string file(std::string_view name) const { return dir_ + "/" + std::string(name); }
+
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    if (DIR* listing = opendir(dir_.c_str())) {
+      while (dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") found.push_back(name);
+      }
+      closedir(listing);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  bool save(const std::string& path, std::string_view bytes) {
+    std::unique_ptr<FILE_WRITER> writer = files_.replace_file(path);
+    return writer && writer->write(bytes) && writer->commit();
+  }
+
+  void become_ordinary_user() {
+    if (geteuid() != 0) return;
+    ASSERT_EQ(setegid(65534), 0);
+    ASSERT_EQ(seteuid(65534), 0);
+    was_root_ = true;
+  }
+  void become_root_again() {
+    if (!was_root_) return;
+    EXPECT_EQ(seteuid(0), 0);
+    EXPECT_EQ(setegid(0), 0);
+    was_root_ = false;
+  }
+
+  POSIX_FILE_SYSTEM files_;
+  std::string dir_;
+  bool was_root_ = false;
+};
+
+TEST_F(file_writer, creates_a_new_file_with_the_umask_applied) {
+  mode_t mask = umask(027);
+  EXPECT_TRUE(save(file("new"), "fresh\n"));
+  umask(mask);
+  EXPECT_EQ(read_file(file("new")), "fresh\n");
+  EXPECT_EQ(status_of(file("new")).st_mode & 07777, 0640u);
+  EXPECT_EQ(names(), std::vector<std::string>{"new"});
+}
+
+TEST_F(file_writer, replaces_a_file_keeping_its_permission_bits) {
+  write_file(file("f"), "old contents");
+  ASSERT_EQ(chmod(file("f").c_str(), 0604), 0);
+  ino_t old_inode = status_of(file("f")).st_ino;
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("f"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_FALSE(writer->in_place());
+  EXPECT_TRUE(writer->write("new "));
+  EXPECT_TRUE(writer->write("contents"));
+  EXPECT_EQ(read_file(file("f")), "old contents") << "nothing changes before the commit";
+  EXPECT_TRUE(writer->commit());
+  writer.reset();
+  EXPECT_EQ(read_file(file("f")), "new contents");
+  EXPECT_EQ(status_of(file("f")).st_mode & 07777, 0604u);
+  EXPECT_NE(status_of(file("f")).st_ino, old_inode);
+  EXPECT_EQ(names(), std::vector<std::string>{"f"});
+}
+
+TEST_F(file_writer, without_a_commit_the_original_stays_and_nothing_is_left_behind) {
+  write_file(file("f"), "original");
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("f"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->write("half of the new"));
+  writer.reset();
+  EXPECT_EQ(read_file(file("f")), "original");
+  EXPECT_EQ(names(), std::vector<std::string>{"f"});
+}
+
+TEST_F(file_writer, a_full_disk_fails_and_keeps_the_original) {
+  write_file(file("f"), "original");
+  // A file size limit fails writes the way a full disk does.
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool saved = save(file("f"), std::string(100'000, 'x'));
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(read_file(file("f")), "original");
+  EXPECT_EQ(names(), std::vector<std::string>{"f"});
+}
+
+TEST_F(file_writer, a_device_that_fails_writes_reports_the_failure) {
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file("/dev/full");
+  if (writer == nullptr) GTEST_SKIP() << "no /dev/full here";
+  EXPECT_TRUE(writer->in_place());
+  EXPECT_FALSE(writer->write("bytes") && writer->commit());
+}
+
+TEST_F(file_writer, a_missing_folder_cannot_be_written) {
+  EXPECT_EQ(files_.replace_file(file("missing/f")), nullptr);
+  EXPECT_EQ(files_.replace_file(""), nullptr);
+}
+
+TEST_F(file_writer, through_a_symbolic_link_the_file_it_names_is_replaced) {
+  write_file(file("target"), "old");
+  ASSERT_EQ(symlink("target", file("link").c_str()), 0);
+  ASSERT_EQ(symlink("not-yet", file("dangling").c_str()), 0);
+  EXPECT_TRUE(save(file("link"), "new"));
+  EXPECT_TRUE(save(file("dangling"), "made"));
+  struct stat link_status;
+  ASSERT_EQ(lstat(file("link").c_str(), &link_status), 0);
+  EXPECT_TRUE(S_ISLNK(link_status.st_mode));
+  EXPECT_EQ(read_file(file("target")), "new");
+  EXPECT_EQ(read_file(file("not-yet")), "made");
+  EXPECT_EQ(names(), (std::vector<std::string>{"dangling", "link", "not-yet", "target"}));
+}
+
+TEST_F(file_writer, a_file_with_several_hard_links_is_written_in_place) {
+  write_file(file("one"), "old and longer");
+  ASSERT_EQ(link(file("one").c_str(), file("two").c_str()), 0);
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("one"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->in_place());
+  EXPECT_TRUE(writer->write("new"));
+  EXPECT_TRUE(writer->commit());
+  EXPECT_EQ(read_file(file("one")), "new");
+  EXPECT_EQ(read_file(file("two")), "new");
+}
+
+TEST_F(file_writer, in_a_read_only_folder_an_existing_file_is_written_in_place) {
+  become_ordinary_user();
+  ASSERT_EQ(mkdir(file("folder").c_str(), 0777), 0);
+  write_file(file("folder/f"), "old and longer");
+  ASSERT_EQ(chmod(file("folder").c_str(), 0555), 0);
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("folder/f"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->in_place());
+  EXPECT_TRUE(writer->write("new"));
+  EXPECT_TRUE(writer->commit());
+  EXPECT_EQ(read_file(file("folder/f")), "new");
+  EXPECT_EQ(files_.replace_file(file("folder/new")), nullptr) << "no new file can be made there";
+  (void)chmod(file("folder").c_str(), 0777);
+}
+
+TEST_F(file_writer, a_read_only_file_is_not_replaced) {
+  become_ordinary_user();
+  write_file(file("f"), "original");
+  ASSERT_EQ(chmod(file("f").c_str(), 0444), 0);
+  EXPECT_EQ(files_.replace_file(file("f")), nullptr);
+  EXPECT_EQ(read_file(file("f")), "original");
+  EXPECT_EQ(names(), std::vector<std::string>{"f"});
+}
+
+}  // namespace
+}  // namespace tazel
