@@ -24,30 +24,27 @@ bool matches(std::string_view pattern, std::string_view name) {
   return (pattern[0] == '?' || pattern[0] == name[0]) && matches(pattern.substr(1), name.substr(1));
 }
 
-// Keeps the bytes until commit, then puts them on the real disk (POSIX spellings only) and tells
-// the file system that the file exists.
+// Keeps the bytes until commit, then tells the file system that the file exists and puts them on
+// the real disk.
 class FAKE_WRITER : public FILE_WRITER {
  public:
-  FAKE_WRITER(std::string path, bool on_disk, std::function<void()> committed)
-      : path_(std::move(path)), on_disk_(on_disk), committed_(std::move(committed)) {}
+  FAKE_WRITER(std::string path, std::function<void()> committed)
+      : path_(std::move(path)), committed_(std::move(committed)) {}
   bool write(std::string_view bytes) override {
     bytes_ += bytes;
     return true;
   }
   bool commit() override {
-    if (on_disk_) {
-      std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-      out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
-      out.close();
-      if (!out) return false;
-    }
     committed_();
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+    out.close();
+    if (!out) return false;
     return true;
   }
 
  private:
   std::string path_;
-  bool on_disk_;
   std::function<void()> committed_;
   std::string bytes_;
 };
@@ -211,14 +208,17 @@ bool FAKE_FILE_SYSTEM::delete_file(std::string_view path) {
   const std::string key = key_of(path);
   if (!entries_.erase(key)) return false;
   std::erase(order_, key);
-  if (!windows()) std::remove(std::string(path).c_str());
+  std::remove(std::string(path).c_str());
   return true;
 }
 
 std::unique_ptr<FILE_WRITER> FAKE_FILE_SYSTEM::replace_file(std::string_view path) {
   std::string name(path);
   if (unwritable.contains(name)) return nullptr;
-  return std::make_unique<FAKE_WRITER>(name, !windows(), [this, name] { add_file(name); });
+  return std::make_unique<FAKE_WRITER>(name, [this, name] {
+    if (on_commit) on_commit();
+    add_file(name);
+  });
 }
 
 }  // namespace tazel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,6 +30,8 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   void add_alias(std::string_view alias, std::string_view target);
   // Writes to these paths fail as a full disk would.
   std::set<std::string> unwritable;
+  // Called while a file is being put in place, so that a test can look at the screen then.
+  std::function<void()> on_commit;
 
   PATH_SYNTAX syntax() const override { return syntax_; }
   std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) override;

@@ -1,0 +1,196 @@
+#include "files/ebuf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "boxes/edit_box.h"
+#include "files/tests/files_world.h"
+
+namespace tazel {
+namespace {
+
+struct TITLE_CASE {
+  std::string name;
+  int changes;
+  bool is_new;
+  std::string short_title;
+  std::string full_title;
+};
+
+void check_titles(FILE_CONTEXT& files, const std::vector<TITLE_CASE>& cases) {
+  for (const TITLE_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    EBUF buffer(files, c.name);
+    buffer.changes = c.changes;
+    buffer.is_new = c.is_new;
+    EXPECT_EQ(file_title(buffer, false), c.short_title);
+    EXPECT_EQ(file_title(buffer, true), c.full_title);
+  }
+}
+
+TEST(FILE_TITLE, ShowsTheNameTheChangeAndWhetherTheFileIsNew) {
+  PROMPT_WORLD world;
+  FAKE_FILE_SYSTEM windows(WINDOWS_SYNTAX, "C:\\Work");
+  FILE_LIST list;
+  POSITION_MEMORY memory;
+  HISTORIES histories;
+  int32_t request = 0;
+  FILE_CONTEXT files{world.prompts, windows, list, memory, histories, request};
+  check_titles(files, {
+                          {"c:\\Work\\a.c", 0, false, "a.c", "c:\\Work\\a.c"},
+                          {"c:\\Work\\a.c", 2, false, "a.c*", "c:\\Work\\a.c*"},
+                          {"c:\\Work\\a.c", 0, true, "a.c (new)", "c:\\Work\\a.c (new)"},
+                          {"c:\\Work\\a.c", 1, true, "a.c* (new)", "c:\\Work\\a.c* (new)"},
+                          {"", 0, true, "new file", "new file"},
+                          {"", 3, true, "new file*", "new file*"},
+                          {"c:\\Work", 0, true, "new file", "new file"},
+                          {"c:\\Users\\u\\My Documents\\x\\My Documents\\b.txt", 0, false, "b.txt",
+                           "x\\My Documents\\b.txt"},
+                          {"c:\\My Documents", 0, false, "My Documents", "c:\\My Documents"},
+                          {"c:\\u\\My Documents\\", 0, false, "new file", "new file"},
+                      });
+}
+
+TEST(FILE_TITLE, CutsMyDocumentsWithThePosixSeparator) {
+  FILES_WORLD world;
+  FAKE_FILE_SYSTEM posix(POSIX_SYNTAX, "/home/u");
+  FILE_CONTEXT files{world.prompts,         posix,           world.file_list,
+                     world.position_memory, world.histories, world.status_request};
+  check_titles(files, {
+                          {"/home/u/My Documents/a/b.txt", 0, false, "b.txt", "a/b.txt"},
+                          {"/home/u/My Documents\\b.txt", 0, false, "My Documents\\b.txt",
+                           "/home/u/My Documents\\b.txt"},
+                      });
+}
+
+TEST(LOCATION_TEXT, ShowsTheLineInFourColumnsAndTheColumn) {
+  EXPECT_EQ(location_text(0, 0), " line: 1    col: 1");
+  EXPECT_EQ(location_text(11, 4), " line: 12   col: 5");
+  EXPECT_EQ(location_text(12344, 99999999), " line: 12345 col: 100000000");
+}
+
+TEST(EBUF, PlacingTheCursorShowsItsLocation) {
+  FILES_WORLD world;
+  world.write("a.txt", "abc\ndef\n");
+  EBUF& buffer = world.open("a.txt");
+  buffer.resize(25, 80);
+  run(buffer, DOWN);
+  run(buffer, RIGHT);
+  EXPECT_EQ(world.status_line.status_location.text, location_text(1, 1));
+  EXPECT_EQ(world.bottom_row().substr(55), " line: 2    col: 2       ");
+  EXPECT_EQ((CURSOR_STATE{1, 1, 25}), world.console.cursor());
+}
+
+TEST(EBUF, ResizeTakesTheColoursFromTheConsoleAndRedrawsTheCurrentFile) {
+  FILES_WORLD world(10, 40);
+  world.write("a.txt", "first row\n");
+  world.write("b.txt", "other\n");
+  EBUF& a = world.open("a.txt");
+  EBUF& b = world.open("b.txt");
+  world.file_list.current = 0;
+  world.screen.screen_attr = 0x70;
+  world.screen.screen_rows = 12;
+  world.screen.screen_cols = 50;
+  world.console.resize_window(12, 50);
+  world.screen.resize_all();
+
+  EXPECT_EQ(world.colors.text, 0x70u);
+  EXPECT_EQ(world.colors.message, 0x7Eu);
+  for (EBUF* buffer : {&a, &b}) {
+    EXPECT_EQ(buffer->height, 11);
+    EXPECT_EQ(buffer->width, 50);
+    EXPECT_EQ(buffer->text_color, 0x70u);
+    EXPECT_EQ(buffer->mark_color, mark_color_for(0x70));
+  }
+  EXPECT_EQ(world.file_list.recent, std::vector<EBUF*>{&a}) << "only the current file is drawn";
+  EXPECT_EQ(world.console.row_text(0), "first row" + std::string(41, ' '));
+  EXPECT_EQ(world.console.cell(0, 0).attribute, 0x70);
+  EXPECT_EQ(world.status_line.status_message.width, 25);
+  EXPECT_EQ(world.bottom_row().substr(25), " line: 1    col: 1       ");
+}
+
+TEST(EBUF, AClosedBufferLeavesTheRecentList) {
+  FILES_WORLD world;
+  world.write("a.txt", "a");
+  world.write("b.txt", "b");
+  make_current(world.open("a.txt"));
+  EBUF& b = world.open("b.txt");
+  make_current(b);
+  world.file_list.close(0);
+  EXPECT_EQ(world.file_list.recent, std::vector<EBUF*>{&b});
+}
+
+TEST(SAVE_BUFFER, WritesTheRowsAndEndsTheUndoHistory) {
+  FILES_WORLD world;
+  world.write("a.txt", "one\r\ntwo\nthree\x1A");
+  EBUF& buffer = world.open("new.txt");
+  EXPECT_TRUE(buffer.is_new);
+  buffer.name = world.path("a.txt");
+  type_text(buffer, "x");
+  ASSERT_FALSE(buffer.undo_stack.empty());
+
+  EXPECT_TRUE(save_buffer(buffer));
+  EXPECT_EQ(world.read("a.txt"), "x");
+  EXPECT_EQ(buffer.changes, 0);
+  EXPECT_FALSE(buffer.is_new);
+  EXPECT_TRUE(buffer.undo_stack.empty());
+  EXPECT_EQ(world.message(), "save successful");
+  EXPECT_EQ(world.status_line.status_message.color, world.colors.message);
+  EXPECT_EQ(file_title(buffer, false), "a.txt");
+}
+
+TEST(SAVE_BUFFER, AFailedSaveKeepsTheBufferChanged) {
+  FILES_WORLD world;
+  world.write("a.txt", "a\n");
+  EBUF& buffer = world.open("a.txt");
+  type_text(buffer, "x");
+  world.file_system.unwritable.insert(buffer.name);
+  EXPECT_FALSE(save_buffer(buffer));
+  EXPECT_EQ(world.message(), "save failed");
+  EXPECT_EQ(world.status_line.status_message.color, world.colors.error);
+  EXPECT_EQ(buffer.changes, 1);
+  EXPECT_FALSE(buffer.undo_stack.empty());
+  EXPECT_EQ(world.read("a.txt"), "a\n");
+}
+
+TEST(SAVE_BUFFER, AFilePartlyReadIsSavedOnlyUnderAnotherName) {
+  FILES_WORLD world;
+  world.write("a.txt", "the part that was read\n");
+  EBUF& buffer = world.open("a.txt");
+  buffer.partly_read = true;
+  type_text(buffer, "x");
+
+  EXPECT_FALSE(save_with_progress(buffer));
+  EXPECT_EQ(world.message(), "file was only partly read, save it under another name");
+  EXPECT_EQ(world.status_line.status_message.color, world.colors.error);
+  EXPECT_EQ(world.read("a.txt"), "the part that was read\n");
+
+  world.type({"Enter"});
+  EXPECT_TRUE(change_output_name(buffer)) << "the same name again";
+  EXPECT_FALSE(save_buffer(buffer));
+
+  world.type({"b.txt", "Enter"});
+  EXPECT_TRUE(change_output_name(buffer));
+  EXPECT_TRUE(save_buffer(buffer));
+  EXPECT_EQ(world.read("b.txt"), "xthe part that was read\n");
+  EXPECT_EQ(world.read("a.txt"), "the part that was read\n");
+}
+
+TEST(SAVE_WITH_PROGRESS, ShowsSavingAndPutsTheCursorBack) {
+  FILES_WORLD world;
+  world.write("a.txt", "a\n");
+  EBUF& buffer = world.open("a.txt");
+  buffer.resize(25, 80);
+  type_text(buffer, "x");
+  const CURSOR_STATE before = world.console.cursor();
+  std::string shown;
+  world.file_system.on_commit = [&] { shown = world.bottom_row(); };
+  EXPECT_TRUE(save_with_progress(buffer));
+  EXPECT_EQ(shown.substr(0, 9), "saving...");
+  EXPECT_EQ(world.console.cursor(), before);
+}
+
+}  // namespace
+}  // namespace tazel

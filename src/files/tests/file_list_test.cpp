@@ -1,0 +1,247 @@
+#include "files/file_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "boxes/edit_box.h"
+#include "files/tests/files_world.h"
+
+namespace tazel {
+namespace {
+
+std::string rows_of(const BUFFER& buffer) {
+  std::string text;
+  for (int32_t row = 0; row < buffer.rows.size(); ++row) text += buffer.rows[row];
+  return text;
+}
+
+std::string numbered_rows(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "row " + std::to_string(i) + "\n";
+  return text;
+}
+
+TEST(OPEN_FILE, ReadsTheFileUnderItsFullNameAndMakesItCurrent) {
+  FILES_WORLD world;
+  world.write("a.txt", "one\ntwo");
+  world.file_system.change_directory(world.dir);
+  ASSERT_TRUE(open_file(world.files, "a.txt"));
+  ASSERT_EQ(world.file_list.size(), 1u);
+  EBUF& buffer = world.current();
+  EXPECT_EQ(buffer.name, world.path("a.txt"));
+  EXPECT_EQ(rows_of(buffer), "one\ntwo");
+  EXPECT_FALSE(buffer.is_new);
+  EXPECT_EQ(buffer.eol, "\n");
+}
+
+TEST(OPEN_FILE, AnOpenFileIsOnlySwitchedToNeverReadAgain) {
+  FILES_WORLD world;
+  world.write("a.txt", "disk\n");
+  world.write("b.txt", "other\n");
+  EBUF& a = world.open("a.txt");
+  type_text(a, "edit ");
+  world.open("b.txt");
+  world.write("a.txt", "changed on disk meanwhile\n");
+
+  const std::string sep(1, world.file_system.syntax().separator);
+  const std::string leaf = std::filesystem::path(world.dir).filename().string();
+  const std::string spellings[] = {world.path("a.txt"), world.dir + sep + "." + sep + "a.txt",
+                                   world.dir + sep + ".." + sep + leaf + sep + "a.txt"};
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    world.file_list.current = 1;
+    EXPECT_TRUE(open_file(world.files, spelling));
+    EXPECT_EQ(world.file_list.size(), 2u);
+    EXPECT_EQ(&world.current(), &a);
+    EXPECT_EQ(rows_of(a), "edit disk\n");
+    EXPECT_NE(a.changes, 0);
+  }
+}
+
+TEST(OPEN_FILE, AFileThatCannotBeReadStaysAsANewEmptyFile) {
+  FILES_WORLD world;
+  world.write("a.txt", "a\n");
+  world.open("a.txt");
+  EXPECT_FALSE(open_file(world.files, world.path("missing.txt")));
+  ASSERT_EQ(world.file_list.size(), 2u);
+  EXPECT_EQ(world.file_list.current, 1u);
+  EXPECT_EQ(world.current().name, world.path("missing.txt"));
+  EXPECT_TRUE(world.current().is_new);
+  EXPECT_EQ(world.current().rows.size(), 0);
+}
+
+TEST(POSITION_MEMORY, AReopenedFileShowsWhereItWasLeft) {
+  FILES_WORLD world;
+  world.write("a.txt", numbered_rows(100));
+  EBUF& first = world.open("a.txt");
+  first.cursor = {50, 3};
+  first.origin = {40, 2};
+  world.file_list.close(0);
+  ASSERT_EQ(world.position_memory.records.size(), 1u);
+
+  EBUF& again = world.open("a.txt");
+  EXPECT_EQ(again.cursor, (CORD{50, 3}));
+  EXPECT_EQ(again.origin, (CORD{40, 2}));
+}
+
+TEST(POSITION_MEMORY, IsNotUsedWhenTheRememberedRowIsOutOfReach) {
+  struct CASE {
+    int rows_now;
+    CORD expected;
+  };
+  // With 24 text rows the cursor may stand up to 23 rows below the last row.
+  for (const CASE& c : {CASE{100, {50, 3}}, CASE{26, {50, 3}}, CASE{25, {0, 0}}, CASE{0, {0, 0}}}) {
+    SCOPED_TRACE(c.rows_now);
+    FILES_WORLD world;
+    world.position_memory.remember({world.path("a.txt"), {50, 3}, {40, 0}});
+    world.write("a.txt", numbered_rows(c.rows_now));
+    EXPECT_EQ(world.open("a.txt").cursor, c.expected);
+  }
+}
+
+TEST(POSITION_MEMORY, KeepsOneRecordPerFileNewestFirstAndNoneForNewFiles) {
+  FILES_WORLD world;
+  world.write("a.txt", numbered_rows(10));
+  world.write("b.txt", numbered_rows(10));
+  EBUF& a = world.open("a.txt");
+  a.cursor = {1, 0};
+  remember_position(a);
+  a.cursor = {3, 0};
+  world.open("b.txt").cursor = {2, 0};
+  world.open("new.txt");
+  world.file_list.delete_all();
+
+  std::vector<std::pair<std::string, int>> records;
+  for (const POSITION& record : world.position_memory.records) {
+    records.emplace_back(record.path, record.cursor.row);
+  }
+  EXPECT_EQ(records, (std::vector<std::pair<std::string, int>>{{world.path("b.txt"), 2},
+                                                               {world.path("a.txt"), 3}}));
+}
+
+struct RENAME_CASE {
+  const char* what;
+  std::vector<std::string_view> keys;
+  bool renamed;
+  std::string name_after;  // in the test directory
+  int changes_after;
+  std::string message;
+};
+
+TEST(CHANGE_OUTPUT_NAME, TakesANewNameUnlessAnotherBufferHasIt) {
+  const std::vector<RENAME_CASE> cases = {
+      {"a new name, made full, counts as a change", {"b.txt", "Enter"}, true, "b.txt", 1, ""},
+      {"the offered own name changes nothing", {"Enter"}, true, "a.txt", 0, ""},
+      {"the name of another open buffer",
+       {"other.txt", "Enter"},
+       false,
+       "a.txt",
+       0,
+       "that file is being edited"},
+      {"an empty answer", {"Backspace", "Enter"}, false, "a.txt", 0, ""},
+      {"Escape", {"b.txt", "Escape"}, false, "a.txt", 0, "cancelled"},
+  };
+  for (const RENAME_CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    FILES_WORLD world;
+    world.write("a.txt", "a\n");
+    world.write("other.txt", "o\n");
+    world.file_system.change_directory(world.dir);
+    world.open("other.txt");
+    EBUF& buffer = world.open("a.txt");
+    world.status_request = STATUS_NOTHING;
+    std::vector<std::string_view> keys = c.keys;
+    world.console.push_events(parse_key_list(keys).events);
+
+    EXPECT_EQ(change_output_name(buffer), c.renamed);
+    EXPECT_EQ(buffer.name, world.path(c.name_after));
+    EXPECT_EQ(buffer.changes, c.changes_after);
+    EXPECT_FALSE(buffer.is_new);
+    EXPECT_EQ(world.status_request, c.renamed ? STATUS_PATH : STATUS_NOTHING);
+    EXPECT_EQ(world.message(), c.message);
+    if (!c.message.empty() && c.message != "cancelled") {
+      EXPECT_EQ(world.status_line.status_message.color, world.colors.error);
+    }
+  }
+}
+
+TEST(CHANGE_OUTPUT_NAME, OffersNoNameForAnUnnamedBuffer) {
+  FILES_WORLD world;
+  EBUF& buffer = world.file_list.append(std::make_unique<EBUF>(world.files, ""));
+  world.type({"Enter"});
+  EXPECT_FALSE(change_output_name(buffer));
+  EXPECT_EQ(buffer.name, "");
+}
+
+TEST(SAVE_ALL, SavesEveryChangedFileAndStopsAtTheFirstFailure) {
+  FILES_WORLD world;
+  world.write("a.txt", "a\n");
+  world.write("b.txt", "b\n");
+  world.write("c.txt", "c\n");
+  EBUF& a = world.open("a.txt");
+  EBUF& b = world.open("b.txt");
+  EBUF& c = world.open("c.txt");
+  type_text(b, "2");
+  type_text(c, "3");
+  world.file_system.unwritable.insert(world.path("b.txt"));
+  world.file_list.current = 0;
+  make_current(a);
+
+  EXPECT_FALSE(save_all(world.files));
+  EXPECT_EQ(&world.current(), &b);
+  EXPECT_EQ(world.file_list.recent.front(), &b);
+  EXPECT_EQ(world.message(), "save failed");
+  EXPECT_NE(b.changes, 0);
+  EXPECT_NE(c.changes, 0) << "files after the failure are not tried";
+  EXPECT_EQ(world.read("c.txt"), "c\n");
+
+  world.file_system.unwritable.clear();
+  EXPECT_TRUE(save_all(world.files));
+  EXPECT_EQ(world.read("a.txt"), "a\n");
+  EXPECT_EQ(world.read("b.txt"), "2b\n");
+  EXPECT_EQ(world.read("c.txt"), "3c\n");
+  EXPECT_EQ(b.changes + c.changes, 0);
+}
+
+TEST(SAVE_ALL, AsksANameForAnUnnamedFile) {
+  FILES_WORLD world;
+  world.file_system.change_directory(world.dir);
+  world.write("a.txt", "a\n");
+  EBUF& a = world.open("a.txt");
+  EBUF& unnamed = world.file_list.append(std::make_unique<EBUF>(world.files, ""));
+  type_text(unnamed, "text");
+  type_text(a, "1");
+
+  world.type({"Escape"});
+  EXPECT_FALSE(save_all(world.files));
+  EXPECT_EQ(&world.current(), &unnamed);
+  EXPECT_EQ(a.changes, 0) << "the files before it are saved";
+
+  world.type({"new.txt", "Enter"});
+  EXPECT_TRUE(save_all(world.files));
+  EXPECT_EQ(unnamed.name, world.path("new.txt"));
+  EXPECT_EQ(world.read("new.txt"), "text");
+}
+
+TEST(FILE_LIST, ClosingAFileMakesTheOneUsedBeforeItCurrent) {
+  FILES_WORLD world;
+  for (const char* name : {"first", "second", "third"}) {
+    world.write(name, "x");
+    make_current(world.open(name));
+  }
+  EBUF& first = *world.file_list.files[0];
+  EBUF& second = *world.file_list.files[1];
+  make_current(first);
+  make_current(second);  // recent: second, first, third
+  world.file_list.current = 1;
+
+  world.file_list.close(1);
+  ASSERT_EQ(world.file_list.size(), 2u);
+  EXPECT_EQ(&world.current(), &first);
+  EXPECT_EQ(world.file_list.recent, (std::vector<EBUF*>{&first, world.file_list.files[1].get()}));
+}
+
+}  // namespace
+}  // namespace tazel

@@ -1,0 +1,79 @@
+// A FILES_WORLD is a whole set of what file buffers work with, on a fake console, with a fresh
+// real directory for the files a test reads and writes: one line gives a test a fresh editor.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "boxes/tests/prompt_world.h"
+#include "files/file_list.h"
+#include "files/tests/fake_file_system.h"
+
+namespace tazel {
+
+inline std::string fresh_directory() {
+  std::random_device random;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (;;) {
+    const std::filesystem::path dir = base / ("tazel-files-" + std::to_string(random()));
+    if (std::filesystem::create_directory(dir)) return dir.string();
+  }
+}
+
+// The spelling of the machine the tests run on, told from how its temporary directory is named.
+inline PATH_SYNTAX syntax_of(std::string_view directory) {
+  return directory.size() > 1 && directory[1] == ':' ? WINDOWS_SYNTAX : POSIX_SYNTAX;
+}
+
+struct FILES_WORLD : PROMPT_WORLD {
+  explicit FILES_WORLD(int rows = 25, int cols = 80) : PROMPT_WORLD(rows, cols) {}
+  ~FILES_WORLD() {
+    file_list.delete_all();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+
+  std::string dir = fresh_directory();
+  FAKE_FILE_SYSTEM file_system{syntax_of(dir), dir};
+  POSITION_MEMORY position_memory;
+  HISTORIES histories;
+  int32_t status_request = STATUS_BANNER;
+  FILE_CONTEXT files{prompts, file_system, file_list, position_memory, histories, status_request};
+  FILE_LIST file_list;
+
+  std::string path(std::string_view name) const {
+    return dir + file_system.syntax().separator + std::string(name);
+  }
+  void write(std::string_view name, std::string_view bytes) {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+    file_system.add_file(path(name));
+  }
+  std::string read(std::string_view name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  EBUF& current() const { return file_list.current_file(); }
+  // A buffer as the user would have it after opening the file.
+  EBUF& open(std::string_view name) {
+    open_file(files, path(name));
+    return current();
+  }
+};
+
+// Runs one command on a buffer as a key would.
+inline int run(BUFFER& buffer, ACTION action, char ch = 0) {
+  char answer = 0;
+  return buffer.handle(action, ch, "\033", "\033", answer, false);
+}
+
+inline void type_text(BUFFER& buffer, std::string_view text) {
+  for (char ch : text) run(buffer, INSERT_CHAR, ch);
+}
+
+}  // namespace tazel
