@@ -154,9 +154,9 @@ void SCREEN_SHADOW::render(std::string& out) {
       shown_cursor_row_.reset();
     }
   }
-  if (!style_.linux_console && shown_title_ != title_) {
+  if (!style_.linux_console && title_ && shown_title_ != title_) {
     out += "\x1b]2;";
-    for (char byte : title_) append_glyph(out, static_cast<uint8_t>(byte));
+    for (char byte : *title_) append_glyph(out, static_cast<uint8_t>(byte));
     out += "\x1b\\";
     shown_title_ = title_;
   }

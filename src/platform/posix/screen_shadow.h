@@ -61,7 +61,8 @@ class SCREEN_SHADOW {
   int cursor_row_ = 0;
   int cursor_col_ = 0;
   int cursor_size_ = 25;
-  std::string title_;
+  // Empty until the editor sets one: the user's own title stays until then.
+  std::optional<std::string> title_;
   // What the terminal was last told; empty when unknown.
   std::optional<uint8_t> shown_attribute_;
   std::optional<int> shown_cursor_row_, shown_cursor_col_;

@@ -59,6 +59,8 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   bool has_terminal() const { return terminal_; }
   // Whether the terminal answered that it speaks the kitty keyboard protocol.
   bool kitty_keyboard() const { return decoder_.kitty(); }
+  // Sends a complete control sequence of another service (the OSC 52 clipboard) as it is.
+  void pass_through(std::string_view sequence) { write_out(sequence); }
 
   SCREEN_SIZE window_size() override;
   uint8_t text_attribute() override;

@@ -1,0 +1,207 @@
+// The terminal layer on a real pseudo-terminal: what reaches the screen, which keys arrive, and
+// that the terminal is handed back however the program ends.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/posix/code_page.h"
+#include "pty_terminal.h"
+
+namespace tazel {
+namespace {
+
+PTY_OPTIONS probe(std::vector<std::string> arguments = {},
+                  std::vector<std::string> environment = {}) {
+  PTY_OPTIONS options;
+  options.command = {TERMINAL_PROBE};
+  options.command.insert(options.command.end(), arguments.begin(), arguments.end());
+  options.environment = std::move(environment);
+  return options;
+}
+
+// The probe started after the shell printed a line on the main screen.
+PTY_OPTIONS probe_after_text(std::vector<std::string> environment = {}) {
+  PTY_OPTIONS options;
+  options.command = {"/bin/sh", "-c", std::string("echo main screen text; exec ") + TERMINAL_PROBE};
+  options.environment = std::move(environment);
+  return options;
+}
+
+std::string glyph(uint8_t byte) {
+  std::string out;
+  append_utf8(out, byte == 0 || byte == 0xFF ? U' ' : cp437_glyph(byte));
+  return out;
+}
+
+void expect_handed_back(PTY_TERMINAL& terminal) {
+  EXPECT_FALSE(terminal.alternate_screen());
+  EXPECT_TRUE(terminal.cursor().visible);
+  EXPECT_FALSE(terminal.raw_mode());
+  EXPECT_EQ(terminal.kitty_keyboard_depth(false), 0);
+  EXPECT_EQ(terminal.kitty_keyboard_depth(true), 0);
+  EXPECT_EQ(terminal.modify_other_keys(), 0);
+  EXPECT_FALSE(terminal.mouse_reporting());
+  EXPECT_FALSE(terminal.focus_reporting());
+  EXPECT_FALSE(terminal.bracketed_paste());
+  EXPECT_FALSE(terminal.application_keypad());
+  EXPECT_NE(terminal.screen_text().find("main screen text"), std::string::npos)
+      << terminal.screen_text();
+}
+
+TEST(TerminalLayer, TakesTheTerminalOverAndHandsItBackOnExit) {
+  PTY_TERMINAL terminal(probe_after_text());
+  ASSERT_TRUE(terminal.wait_for_text("ready"));
+  EXPECT_TRUE(terminal.alternate_screen());
+  EXPECT_TRUE(terminal.raw_mode());
+  EXPECT_EQ(terminal.kitty_keyboard_depth(true), 1);
+  EXPECT_EQ(terminal.modify_other_keys(), 2);
+  EXPECT_TRUE(terminal.mouse_reporting());
+  EXPECT_TRUE(terminal.focus_reporting());
+  EXPECT_TRUE(terminal.bracketed_paste());
+  EXPECT_TRUE(terminal.application_keypad());
+  EXPECT_EQ(terminal.screen_text().find("main screen text"), std::string::npos);
+  terminal.send("q");
+  std::optional<int> status = terminal.wait_for_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  expect_handed_back(terminal);
+}
+
+TEST(TerminalLayer, EveryByteShowsAsOneGlyphAndChangesNothingElse) {
+  PTY_TERMINAL terminal(probe());
+  ASSERT_TRUE(terminal.wait_for_text("ready"));
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.cursor().row == 20; }));
+  for (int byte = 0; byte < 256; ++byte) {
+    EXPECT_EQ(terminal.cell(1 + byte / 32, byte % 32).text, glyph(static_cast<uint8_t>(byte)))
+        << "byte " << byte;
+  }
+  std::string expected;
+  for (char c : std::string_view("\x1b]52;c;aGVsbG8=\x07\x1b]2;evil\x07\x1b]0;evil\x1b\\"
+                                 "\x1b[?1049l\x1b[?25l\x9b?25l\x1b[2J")) {
+    expected += glyph(static_cast<uint8_t>(c));
+  }
+  EXPECT_TRUE(terminal.row_text(10).starts_with(expected)) << terminal.row_text(10);
+  EXPECT_EQ(terminal.cell(10, 0).bg.index, 4) << "drawn in its own colours";
+  EXPECT_EQ(terminal.title(), "");
+  EXPECT_TRUE(terminal.other_osc_commands().empty()) << "no clipboard or other OSC request";
+  EXPECT_TRUE(terminal.alternate_screen());
+  TERMINAL_CURSOR cursor = terminal.cursor();
+  EXPECT_EQ(cursor.row, 20);
+  EXPECT_EQ(cursor.col, 5);
+  EXPECT_TRUE(cursor.visible);
+  EXPECT_FALSE(cursor.block) << "size 25 is an underline";
+}
+
+TEST(TerminalLayer, TitleShowsEveryByteAsAGlyph) {
+  PTY_TERMINAL terminal(probe({"title"}));
+  ASSERT_TRUE(terminal.wait_for_text("ready"));
+  std::string expected;
+  for (int byte = 1; byte < 256; ++byte) expected += glyph(static_cast<uint8_t>(byte));
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.title() == expected; }))
+      << terminal.title();
+  EXPECT_TRUE(terminal.other_osc_commands().empty());
+}
+
+TEST(TerminalLayer, KeysArriveAsWindowsKeyEventsInEveryEncoding) {
+  struct CASE {
+    const char* key;
+    KEY_ENCODING encoding;
+    const char* event;
+  };
+  const CASE cases[] = {
+      {"Ctrl+c", KEY_ENCODING::LEGACY, "key vk=43 ch=03 st=008"},  // no SIGINT in raw mode
+      {"Ctrl+z", KEY_ENCODING::LEGACY, "key vk=5A ch=1A st=008"},
+      {"Ctrl+\\", KEY_ENCODING::LEGACY, "key vk=DC ch=1C st=008"},
+      {"Ctrl+s", KEY_ENCODING::LEGACY, "key vk=53 ch=13 st=008"},
+      {"Escape", KEY_ENCODING::LEGACY, "key vk=1B ch=1B st=000"},
+      {"Alt+x", KEY_ENCODING::LEGACY, "key vk=58 ch=78 st=002"},
+      {"Ctrl+PgUp", KEY_ENCODING::LEGACY, "key vk=21 ch=00 st=108"},
+      {"Keypad+", KEY_ENCODING::LEGACY, "key vk=6B ch=2B st=000"},
+      {"Ctrl+Tab", KEY_ENCODING::MODIFY_OTHER_KEYS, "key vk=09 ch=00 st=008"},
+      {"Ctrl+Enter", KEY_ENCODING::KITTY, "key vk=0D ch=0A st=008"},
+      {"Escape", KEY_ENCODING::KITTY, "key vk=1B ch=1B st=000"},
+      {"é", KEY_ENCODING::LEGACY, "key vk=00 ch=82 st=000"},
+  };
+  PTY_TERMINAL terminal(probe());
+  ASSERT_TRUE(terminal.wait_for_text("ready"));
+  int row = 0;
+  for (const CASE& c : cases) {
+    ASSERT_TRUE(terminal.send_key(c.key, c.encoding)) << c.key;
+    std::string line = std::to_string(row++) + " " + c.event;
+    EXPECT_TRUE(terminal.wait_until([&] { return terminal.row_text(24).starts_with(line); }))
+        << c.key << " in " << encoding_name(c.encoding) << ": " << terminal.row_text(24);
+  }
+  terminal.paste("\x1bw");
+  EXPECT_TRUE(terminal.wait_for_text(std::to_string(row + 1) + " key vk=57 ch=77"));
+  EXPECT_TRUE(terminal.row_text(23).starts_with(std::to_string(row) + " key vk=00 ch=1B st=010"))
+      << "pasted text is typed, an Escape too: " << terminal.row_text(23);
+  terminal.send("\x1b[<65;3;3M");
+  EXPECT_TRUE(terminal.wait_for_text("wheel towards"));
+}
+
+TEST(TerminalLayer, ResizeArrivesAsOneSizeEvent) {
+  PTY_TERMINAL terminal(probe());
+  ASSERT_TRUE(terminal.wait_for_text("ready"));
+  terminal.resize(30, 100);
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return terminal.row_text(29).starts_with("0 size 30x100");
+  })) << terminal.screen_text();
+  terminal.resize(20, 60);
+  terminal.resize(22, 70);
+  EXPECT_TRUE(terminal.wait_for_text("size 22x70")) << terminal.screen_text();
+}
+
+TEST(TerminalLayer, SignalsHandTheTerminalBackAndEndTheProgram) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    std::filesystem::path hook_file =
+        std::filesystem::temp_directory_path() / ("tazel-probe-hook-" + std::to_string(getpid()));
+    std::filesystem::remove(hook_file);
+    PTY_TERMINAL terminal(probe_after_text({"PROBE_HOOK_FILE=" + hook_file.string()}));
+    ASSERT_TRUE(terminal.wait_for_text("ready"));
+    terminal.send_signal(signal_number);
+    std::optional<int> status = terminal.wait_for_exit();
+    ASSERT_TRUE(status);
+    // Under the address sanitizer its own crash report ends the program instead.
+    EXPECT_TRUE(WIFSIGNALED(*status) || WEXITSTATUS(*status) != 0);
+    if (WIFSIGNALED(*status)) {
+      EXPECT_EQ(WTERMSIG(*status), signal_number);
+    }
+    expect_handed_back(terminal);
+    bool closing = signal_number == SIGTERM || signal_number == SIGHUP;
+    EXPECT_EQ(std::filesystem::exists(hook_file), closing) << "the close hook runs on close";
+    std::filesystem::remove(hook_file);
+  }
+}
+
+TEST(TerminalLayer, WithoutUtf8PrintableAsciiAndAStandIn) {
+  PTY_TERMINAL terminal(probe({}, {"LANG=C"}));
+  ASSERT_TRUE(terminal.wait_for_text("ready"));
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.cursor().row == 20; }));
+  EXPECT_EQ(terminal.cell(3, 1).text, "A");
+  EXPECT_EQ(terminal.cell(7, 4).text, "?") << "0xC4";
+  EXPECT_EQ(terminal.cell(1, 27).text, "?") << "0x1B";
+}
+
+TEST(TerminalLayer, LinuxConsoleGetsNoAlternateScreenOrTitle) {
+  PTY_TERMINAL terminal(probe({"title"}, {"TERM=linux"}));
+  ASSERT_TRUE(terminal.wait_for_text("ready"));
+  EXPECT_FALSE(terminal.alternate_screen());
+  EXPECT_FALSE(terminal.mouse_reporting());
+  EXPECT_FALSE(terminal.focus_reporting());
+  EXPECT_EQ(terminal.kitty_keyboard_depth(false), 0);
+  EXPECT_EQ(terminal.title(), "");
+  terminal.send("q");
+  ASSERT_TRUE(terminal.wait_for_exit());
+  EXPECT_FALSE(terminal.raw_mode());
+  EXPECT_EQ(terminal.screen_text().find("ready"), std::string::npos) << "cleared on exit";
+}
+
+}  // namespace
+}  // namespace tazel

@@ -1,0 +1,74 @@
+// A small program on the real terminal layer for the end-to-end tests: it draws every byte value
+// as cells, then shows the last two input events it read on the bottom rows until 'q' is typed.
+//   terminal_probe [title]   also sets a window title made of every byte value 1 to 255
+// PROBE_HOOK_FILE names a file the close hook creates when the terminal is closed.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/posix/terminal_console.h"
+
+namespace {
+
+std::string describe(const tazel::INPUT_EVENT& event) {
+  char text[80];
+  if (const auto* key = std::get_if<tazel::KEY_EVENT>(&event)) {
+    std::snprintf(text, sizeof text, "key vk=%02X ch=%02X st=%03X", key->vk, key->ch,
+                  key->control_state);
+  } else if (const auto* size = std::get_if<tazel::SIZE_EVENT>(&event)) {
+    std::snprintf(text, sizeof text, "size %dx%d", size->rows, size->cols);
+  } else if (const auto* wheel = std::get_if<tazel::WHEEL_EVENT>(&event)) {
+    std::snprintf(text, sizeof text, "wheel %s", wheel->towards_user ? "towards" : "away");
+  } else {
+    std::snprintf(text, sizeof text, "focus %s",
+                  std::get<tazel::FOCUS_EVENT>(event).gained ? "in" : "out");
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tazel::TERMINAL_CONSOLE console;
+  if (!console.has_terminal()) return 2;
+  const char* hook_file = std::getenv("PROBE_HOOK_FILE");
+  console.set_close_hook([hook_file] {
+    if (hook_file) ::close(::open(hook_file, O_WRONLY | O_CREAT, 0600));
+    return true;
+  });
+  console.clear(0x07);
+  for (int row = 0; row < 8; ++row) {
+    std::string bytes;
+    for (int col = 0; col < 32; ++col) bytes += static_cast<char>(row * 32 + col);
+    console.put_cells(1 + row, 0, 0x07, bytes);
+  }
+  console.put_cells(10, 0, 0x1F,
+                    "\x1b]52;c;aGVsbG8=\x07\x1b]2;evil\x07\x1b]0;evil\x1b\\\x1b[?1049l\x1b[?25l"
+                    "\x9b?25l\x1b[2J");
+  if (argc > 1 && std::string_view(argv[1]) == "title") {
+    std::string title;
+    for (int byte = 1; byte < 256; ++byte) title += static_cast<char>(byte);
+    console.set_title(title);
+  }
+  console.put_cells(0, 0, 0x07, "ready");
+  console.set_cursor_position(20, 5);
+  console.set_cursor_size(25);
+  int row = 0;
+  std::string previous(40, ' ');
+  while (std::optional<tazel::INPUT_EVENT> event = console.read_event()) {
+    const auto* key = std::get_if<tazel::KEY_EVENT>(&*event);
+    if (key && key->ch == 'q') return 0;
+    tazel::SCREEN_SIZE size = console.window_size();
+    std::string line = std::to_string(row++) + " " + describe(*event);
+    line.resize(40, ' ');
+    console.put_cells(size.rows - 2, 0, 0x07, previous);
+    console.put_cells(size.rows - 1, 0, 0x07, line);
+    previous = line;
+  }
+  return 3;  // input ended
+}

@@ -1,0 +1,102 @@
+// tazel.exe of the Windows build, run under wine in an 80x25 pseudo-terminal: the console is
+// taken over, the version banner shows in its colours, keys reach the editor, a file is saved
+// and Alt+X ends the program with status 0. Wine delivers no size, focus or wheel events,
+// reports Escape without its character, passes control bytes through raw and resets colours
+// wrongly after a cell of foreground 7, so this run steers clear of all of them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "pty_terminal.h"
+
+namespace tazel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh wine prefix in a temporary folder, so that nothing depends on ~/.wine; removed with
+// its wine server at the end.
+class WINE_PREFIX {
+ public:
+  WINE_PREFIX() {
+    std::string pattern = (fs::temp_directory_path() / "tazel-wine-e2e.XXXXXX").string();
+    if (mkdtemp(pattern.data())) root = pattern;
+  }
+  WINE_PREFIX(const WINE_PREFIX&) = delete;
+  WINE_PREFIX& operator=(const WINE_PREFIX&) = delete;
+  ~WINE_PREFIX() {
+    if (root.empty()) return;
+    const std::string kill = "WINEPREFIX='" + prefix().string() + "' wineserver -k >/dev/null 2>&1";
+    [[maybe_unused]] const int ignored = std::system(kill.c_str());
+    std::error_code error;
+    fs::remove_all(root, error);
+  }
+
+  fs::path prefix() const { return root / "prefix"; }
+  fs::path work() const { return root / "work"; }
+
+  fs::path root;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Starting wine in a fresh prefix first sets the prefix up, which takes a while.
+constexpr auto START_UP = 120s;
+
+TEST(WineEndToEnd, ShowsTheBannerEditsSavesAndQuits) {
+  const fs::path exe = TAZEL_WINDOWS_EXE;
+  if (!fs::exists(exe)) {
+    GTEST_SKIP() << exe.string() << " is missing: build the Windows editor first with "
+                 << "cmake --preset windows && cmake --build --preset windows";
+  }
+  WINE_PREFIX wine;
+  ASSERT_FALSE(wine.root.empty());
+  fs::create_directories(wine.work());
+  std::ofstream(wine.work() / "notes.txt", std::ios::binary) << "hello wine\r\nsecond line\r\n";
+
+  PTY_TERMINAL terminal({.command = {"wine", exe.string(), "notes.txt"},
+                         .environment = {"WINEPREFIX=" + wine.prefix().string(), "WINEDEBUG=-all"},
+                         .rows = 25,
+                         .cols = 80,
+                         .directory = wine.work().string()});
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.wait_for_text("tazel v4.00", START_UP)) << terminal.screen_text();
+
+  const int bottom = terminal.rows() - 1;
+  const std::string status = terminal.row_text(bottom);
+  const auto banner = static_cast<int>(status.find("tazel v4.00"));
+  ASSERT_GE(banner, 0) << "the banner is not on the bottom row:\n" << terminal.screen_text();
+  for (int col = banner; col < banner + 11; ++col) {
+    const SCREEN_CELL cell = terminal.cell(bottom, col);
+    EXPECT_EQ(windows_colour(cell.fg), 14) << "column " << col;
+    EXPECT_EQ(windows_colour(cell.bg), 1) << "column " << col;
+  }
+  EXPECT_EQ(terminal.row_text(0).substr(0, 10), "hello wine");
+  EXPECT_EQ(terminal.row_text(1).substr(0, 11), "second line");
+
+  terminal.send("abc");
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return terminal.row_text(0).starts_with("abchello wine");
+  })) << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("Ctrl+S"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return read_file(wine.work() / "notes.txt") == "abchello wine\r\nsecond line\r\n";
+  })) << read_file(wine.work() / "notes.txt");
+
+  ASSERT_TRUE(terminal.send_key("Alt+X"));
+  const std::optional<int> status_code = terminal.wait_for_exit(30s);
+  ASSERT_TRUE(status_code.has_value()) << "still running after Alt+X:\n" << terminal.screen_text();
+  ASSERT_TRUE(WIFEXITED(*status_code));
+  EXPECT_EQ(WEXITSTATUS(*status_code), 0);
+}
+
+}  // namespace
+}  // namespace tazel
