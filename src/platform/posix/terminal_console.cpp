@@ -287,6 +287,10 @@ void TERMINAL_CONSOLE::write_out(std::string_view bytes) {
   if (terminal_) write_fully(out_, bytes.data(), bytes.size());
 }
 
+void TERMINAL_CONSOLE::pass_through(std::string_view bytes) {
+  if (!suspended_) write_out(bytes);
+}
+
 void TERMINAL_CONSOLE::flush() {
   if (!terminal_ || suspended_) return;
   output_.clear();

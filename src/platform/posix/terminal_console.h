@@ -59,8 +59,9 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   bool has_terminal() const { return terminal_; }
   // Whether the terminal answered that it speaks the kitty keyboard protocol.
   bool kitty_keyboard() const { return decoder_.kitty(); }
-  // Sends a complete control sequence of another service (the OSC 52 clipboard) as it is.
-  void pass_through(std::string_view sequence) { write_out(sequence); }
+  // Sends bytes to the terminal as they are (the clipboard's OSC 52 request); the caller
+  // answers for them. Nothing is sent while a child process has the terminal.
+  void pass_through(std::string_view bytes);
 
   SCREEN_SIZE window_size() override;
   uint8_t text_attribute() override;
