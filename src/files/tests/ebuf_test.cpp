@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "boxes/edit_box.h"
+#include "files/loader.h"
 #include "files/tests/files_world.h"
 
 namespace tazel {
@@ -176,6 +177,25 @@ TEST(SAVE_BUFFER, AFilePartlyReadIsSavedOnlyUnderAnotherName) {
   EXPECT_TRUE(save_buffer(buffer));
   EXPECT_EQ(world.read("b.txt"), "xthe part that was read\n");
   EXPECT_EQ(world.read("a.txt"), "the part that was read\n");
+}
+
+TEST(EBUF, AFileThatOpensButCannotBeReadToItsEndIsReportedAndKeptFromSaving) {
+  FILES_WORLD world;
+  // A directory opens for reading on some systems, and then every read fails.
+  ROW_STORE rows;
+  bool eof_mark = false;
+  std::string eol;
+  if (load_file(world.dir, rows, eof_mark, eol) != LOAD_RESULT::READ_FAILED) {
+    GTEST_SKIP() << "this system has no file that opens but cannot be read";
+  }
+  EXPECT_FALSE(open_file(world.files, world.dir));
+  EBUF& buffer = world.current();
+  EXPECT_TRUE(buffer.partly_read);
+  EXPECT_FALSE(buffer.is_new);
+  EXPECT_EQ(world.message(), "file could not be read to its end");
+  EXPECT_EQ(world.status_line.status_message.color, world.colors.error);
+  type_text(buffer, "x");
+  EXPECT_FALSE(save_buffer(buffer));
 }
 
 TEST(SAVE_WITH_PROGRESS, ShowsSavingAndPutsTheCursorBack) {
