@@ -140,6 +140,26 @@ TEST(PROMPT_LINE, OpensWithTheNewestEntrySelectedAndPutsTheCursorBack) {
   EXPECT_EQ((CURSOR_STATE{3, 7, 100}), world.console.cursor());
 }
 
+TEST(PROMPT_LINE, AnOpenPromptIsLaidOutAgainWhenTheWindowChanges) {
+  PROMPT_WORLD world;
+  HISTORY history = {"42"};
+  std::string row;
+  int idle = 0;
+  world.console.set_idle_hook([&] {
+    if (++idle == 1) {
+      world.console.resize_window(10, 60);
+    } else if (idle == 2) {
+      row = world.bottom_row();
+      world.type({"Enter"});
+    }
+  });
+  EDIT_BOX box(world.prompts, "go to line: ");
+  EXPECT_EQ(prompt_line(box, history), "42");
+  EXPECT_EQ(box.screen_row, 9);
+  EXPECT_EQ(box.width, 60 - 12 - 25);
+  EXPECT_EQ(row.substr(0, 35), "go to line: 42" + std::string(21, ' '));
+}
+
 TEST(EDIT_BOX, LeavesTheRightmost25ColumnsToTheLocationField) {
   PROMPT_WORLD world;
   world.status_line.show_location(" line: 1    col: 1");
