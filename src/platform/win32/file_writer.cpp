@@ -1,0 +1,133 @@
+// Safe replacement of a file on Windows: the new contents go to a temporary file beside the
+// original, which replaces it only when complete, so a failure at any step leaves the original as
+// it was.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/windows_api.h"
+
+namespace tazel {
+
+namespace {
+
+// Writes to an open handle; commit flushes and closes it and, when the bytes went to a temporary
+// file, puts that in the target's place.
+class WIN32_FILE_WRITER : public FILE_WRITER {
+ public:
+  WIN32_FILE_WRITER(HANDLE file, std::string target, std::string temp, bool existed)
+      : file_(file), target_(std::move(target)), temp_(std::move(temp)), existed_(existed) {}
+  ~WIN32_FILE_WRITER() override {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    if (!temp_.empty()) DeleteFileA(temp_.c_str());
+  }
+  WIN32_FILE_WRITER(const WIN32_FILE_WRITER&) = delete;
+  WIN32_FILE_WRITER& operator=(const WIN32_FILE_WRITER&) = delete;
+
+  bool write(std::string_view bytes) override;
+  bool commit() override;
+  bool in_place() const override { return temp_.empty(); }
+
+ private:
+  bool finish_file();
+  bool put_in_place();
+
+  HANDLE file_;
+  std::string target_;
+  std::string temp_;  // empty when writing over the target where it is
+  bool existed_;
+  bool failed_ = false;
+};
+
+bool WIN32_FILE_WRITER::write(std::string_view bytes) {
+  while (!failed_ && !bytes.empty()) {
+    DWORD count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+    DWORD written = 0;
+    if (!WriteFile(file_, bytes.data(), count, &written, nullptr) || written == 0) {
+      failed_ = true;
+      break;
+    }
+    bytes.remove_prefix(written);
+  }
+  return !failed_;
+}
+
+// Flushes and closes the written file; a file written in place loses what is left of its old
+// contents first.
+bool WIN32_FILE_WRITER::finish_file() {
+  bool ok = !failed_;
+  if (ok && temp_.empty()) ok = SetEndOfFile(file_) != 0;
+  if (ok) ok = FlushFileBuffers(file_) != 0;
+  ok = CloseHandle(file_) != 0 && ok;
+  file_ = INVALID_HANDLE_VALUE;
+  return ok;
+}
+
+// ReplaceFileA keeps the original's attributes and security; where it cannot be used, the
+// temporary file is moved over the original.
+bool WIN32_FILE_WRITER::put_in_place() {
+  if (existed_ && ReplaceFileA(target_.c_str(), temp_.c_str(), nullptr,
+                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    return true;
+  }
+  return MoveFileExA(temp_.c_str(), target_.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool WIN32_FILE_WRITER::commit() {
+  if (file_ == INVALID_HANDLE_VALUE || !finish_file()) return false;
+  if (temp_.empty()) return true;
+  if (!put_in_place()) return false;
+  temp_.clear();
+  return true;
+}
+
+HANDLE open_for_writing(const std::string& path, DWORD creation) {
+  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::unique_ptr<FILE_WRITER> write_in_place(HANDLE file, const std::string& target) {
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<WIN32_FILE_WRITER>(file, target, std::string(), true);
+}
+
+}  // namespace
+
+std::unique_ptr<FILE_WRITER> WIN32_FILE_SYSTEM::replace_file(std::string_view path) {
+  if (path.empty() || path.find('\0') != std::string_view::npos) return nullptr;
+  std::string target(path);
+  DWORD attributes = GetFileAttributesA(target.c_str());
+  bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+  if (existed) {
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) return nullptr;
+    // Opening it for writing shows that this user may write it and no one holds it locked.
+    HANDLE original = open_for_writing(target, OPEN_EXISTING);
+    if (original == INVALID_HANDLE_VALUE) return nullptr;
+    // Putting a new file in place of one of several hard links would split them.
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileInformationByHandle(original, &information) && information.nNumberOfLinks > 1) {
+      return write_in_place(original, target);
+    }
+    CloseHandle(original);
+  }
+  std::size_t name_start = target.find_last_of(":\\/");
+  std::string folder = name_start == std::string::npos ? "." : target.substr(0, name_start + 1);
+  char temp[MAX_PATH];
+  if (GetTempFileNameA(folder.c_str(), "tzl", 0, temp) == 0) {
+    // A folder where no new file can be made still lets an existing file be written in place.
+    if (existed && GetLastError() == ERROR_ACCESS_DENIED) {
+      return write_in_place(open_for_writing(target, OPEN_EXISTING), target);
+    }
+    return nullptr;
+  }
+  HANDLE file = open_for_writing(temp, TRUNCATE_EXISTING);
+  if (file == INVALID_HANDLE_VALUE) {
+    DeleteFileA(temp);
+    return nullptr;
+  }
+  return std::make_unique<WIN32_FILE_WRITER>(file, target, temp, existed);
+}
+
+}  // namespace tazel

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/windows_api.h"
+
+namespace tazel {
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::string& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::ssize(bytes));
+}
+
+class file_writer : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    dir_ = std::filesystem::temp_directory_path() / ("tazel-writer-" + std::to_string(random()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::string file(std::string_view name) const { return (dir_ / name).string(); }
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  WIN32_FILE_SYSTEM files_;
+  std::filesystem::path dir_;
+};
+
+TEST_F(file_writer, creates_a_new_file_and_leaves_nothing_else) {
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("new.txt"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_FALSE(writer->in_place());
+  EXPECT_TRUE(writer->write("fresh\r\n"));
+  EXPECT_TRUE(writer->commit());
+  writer.reset();
+  EXPECT_EQ(read_file(file("new.txt")), "fresh\r\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"new.txt"});
+}
+
+TEST_F(file_writer, replaces_a_file_only_at_the_commit) {
+  write_file(file("f.txt"), "old contents, longer");
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("f.txt"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->write("new"));
+  EXPECT_EQ(read_file(file("f.txt")), "old contents, longer");
+  EXPECT_TRUE(writer->commit());
+  writer.reset();
+  EXPECT_EQ(read_file(file("f.txt")), "new");
+  EXPECT_EQ(names(), std::vector<std::string>{"f.txt"});
+}
+
+TEST_F(file_writer, without_a_commit_the_original_stays_and_nothing_is_left_behind) {
+  write_file(file("f.txt"), "original");
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("f.txt"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->write("half of the new"));
+  writer.reset();
+  EXPECT_EQ(read_file(file("f.txt")), "original");
+  EXPECT_EQ(names(), std::vector<std::string>{"f.txt"});
+}
+
+TEST_F(file_writer, a_read_only_file_or_a_missing_folder_cannot_be_written) {
+  write_file(file("f.txt"), "original");
+  ASSERT_TRUE(SetFileAttributesA(file("f.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(files_.replace_file(file("f.txt")), nullptr);
+  EXPECT_EQ(read_file(file("f.txt")), "original");
+  EXPECT_EQ(files_.replace_file(file("missing\\f.txt")), nullptr);
+  EXPECT_EQ(files_.replace_file(""), nullptr);
+  EXPECT_EQ(names(), std::vector<std::string>{"f.txt"});
+}
+
+}  // namespace
+}  // namespace tazel
