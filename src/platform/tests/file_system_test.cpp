@@ -109,7 +109,7 @@ TEST_F(FileSystemTest, FullPathNameOfTheRootAndAboveIt) {
 }
 
 TEST_F(FileSystemTest, LongPathNameOfExistingPathsOnly) {
-  EXPECT_EQ(files_->long_path_name("a.txt").value_or(""), in_here("a.txt"));
+  EXPECT_EQ(files_->long_path_name(in_here("a.txt")).value_or(""), in_here("a.txt"));
   EXPECT_EQ(files_->long_path_name(in_here("sub")).value_or(""), in_here("sub"));
   EXPECT_EQ(files_->long_path_name("new.txt"), std::nullopt);
   EXPECT_EQ(files_->long_path_name(""), std::nullopt);

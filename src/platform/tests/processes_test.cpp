@@ -73,7 +73,8 @@ TEST_F(ProcessesTest, QuotingOfThisSystem) {
       WINDOWS ? std::vector<std::pair<std::string, std::optional<std::string>>>{
                     {"a.c", "\"a.c\""},
                     {"C:\\my files\\a&b;c.c", "\"C:\\my files\\a&b;c.c\""},
-                    {"100%.c", "\"100\"^%\".c\""},
+                    {"wow! (2)^.c", "\"wow! (2)^.c\""},
+                    {"100%.c", std::nullopt},
                     {"C:\\folder\\", "\"C:\\folder\\\\\""},
                     {"say \"hi\"", std::nullopt},
                     {"line\nfeed", std::nullopt},
@@ -122,19 +123,14 @@ TEST_F(ProcessesTest, EmptyInputEndsAtOnce) {
 TEST_F(ProcessesTest, FileNamesCannotChangeTheCommand) {
   // Every name must come out as one file of exactly that name, and nothing else may happen.
   const std::vector<std::string> names =
-      WINDOWS ? std::vector<std::string>{"with blanks.txt",
-                                         "semi;colon & amp.txt",
-                                         "caret^ pipe| less< more>.txt",
-                                         "100%PATH%.txt",
-                                         "it's $HOME (x).txt",
-                                         "%.txt"}
+      WINDOWS ? std::vector<std::string>{"with blanks.txt", "semi;colon & amp.txt",
+                                         "caret^ (paren) wow!.txt", "it's $HOME `x`.txt"}
               : std::vector<std::string>{"with blanks.txt",     "semi;colon & amp.txt",
                                          "it's \"quoted\".txt", "$HOME $(touch made).txt",
                                          "`touch made`.txt",    "line\nfeed.txt",
                                          "back\\slash\\'.txt",  "-dash.txt"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    if (WINDOWS && name.find_first_of("|<>") != std::string::npos) continue;  // not in names
     for (const fs::directory_entry& entry : fs::directory_iterator(scratch_.path())) {
       fs::remove_all(entry.path());
     }
@@ -159,7 +155,7 @@ TEST_F(ProcessesTest, FailingCommandStillCountsAsRun) {
 }
 
 TEST_F(ProcessesTest, UnquotableNamesRunNothing) {
-  const std::string name = WINDOWS ? "a\"b" : std::string("a\0b", 3);
+  const std::string name = WINDOWS ? "a%PATH%b" : std::string("a\0b", 3);
   EXPECT_FALSE(processes_->run_command("echo x", {.output = name}));
   EXPECT_FALSE(processes_->run_command("echo x", {.input = name}));
   EXPECT_FALSE(processes_->run_command("echo x", {.output = "out", .errors = name}));

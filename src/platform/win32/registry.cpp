@@ -1,0 +1,74 @@
+#include "platform/win32/registry.h"
+
+#include <vector>
+
+#include "platform/win32/windows_api.h"
+
+namespace tazel {
+
+namespace {
+
+// REG is the open registry key; closing it is its destructor's work.
+class REG : public SETTINGS_KEY {
+ public:
+  explicit REG(HKEY key) : key_(key) {}
+  ~REG() override { RegCloseKey(key_); }
+  REG(const REG&) = delete;
+  REG& operator=(const REG&) = delete;
+
+  // Any type is read as a text, as far as its first NUL; a value that does not fit in the
+  // read buffer is absent.
+  std::optional<std::string> read_text(std::string_view name) override {
+    std::vector<char> buffer(SETTINGS_VALUE_LIMIT);
+    buffer[0] = 0;
+    DWORD size = static_cast<DWORD>(buffer.size());
+    if (RegQueryValueExA(key_, std::string(name).c_str(), nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(buffer.data()), &size) != ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    const std::string_view stored(buffer.data(), size);
+    return std::string(stored.substr(0, stored.find('\0')));
+  }
+
+  std::optional<uint32_t> read_number(std::string_view name) override {
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (RegQueryValueExA(key_, std::string(name).c_str(), nullptr, &type,
+                         reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof value) {
+      return std::nullopt;
+    }
+    return value;
+  }
+
+  bool write_text(std::string_view name, std::string_view text) override {
+    const std::string stored(text.substr(0, text.find('\0')));
+    return RegSetValueExA(key_, std::string(name).c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(stored.c_str()),
+                          static_cast<DWORD>(stored.size() + 1)) == ERROR_SUCCESS;
+  }
+
+  bool write_number(std::string_view name, uint32_t value) override {
+    const DWORD stored = value;
+    return RegSetValueExA(key_, std::string(name).c_str(), 0, REG_DWORD,
+                          reinterpret_cast<const BYTE*>(&stored), sizeof stored) == ERROR_SUCCESS;
+  }
+
+ private:
+  HKEY key_;
+};
+
+}  // namespace
+
+std::unique_ptr<SETTINGS_KEY> REGISTRY::open(bool writable) {
+  HKEY key = nullptr;
+  const LONG result = writable
+                          ? RegCreateKeyExA(HKEY_CURRENT_USER, sub_key_.c_str(), 0, nullptr, 0,
+                                            KEY_ALL_ACCESS, nullptr, &key, nullptr)
+                          : RegOpenKeyExA(HKEY_CURRENT_USER, sub_key_.c_str(), 0, KEY_READ, &key);
+  if (result != ERROR_SUCCESS) return nullptr;
+  return std::make_unique<REG>(key);
+}
+
+}  // namespace tazel

@@ -1,0 +1,21 @@
+// The REGISTRY is the Windows settings store: one key under HKEY_CURRENT_USER, by default
+// "software\tazel", whose values are REG_SZ texts and REG_DWORD numbers.
+#pragma once
+
+#include <string>
+
+#include "platform/settings_store.h"
+
+namespace tazel {
+
+class REGISTRY : public SETTINGS_STORE {
+ public:
+  explicit REGISTRY(std::string sub_key = "software\\tazel") : sub_key_(std::move(sub_key)) {}
+  // Writable creates the key when it is missing. Null when the key cannot be opened.
+  std::unique_ptr<SETTINGS_KEY> open(bool writable) override;
+
+ private:
+  std::string sub_key_;
+};
+
+}  // namespace tazel

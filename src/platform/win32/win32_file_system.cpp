@@ -1,0 +1,127 @@
+#include "platform/win32/win32_file_system.h"
+
+#include "platform/win32/windows_api.h"
+
+namespace tazel {
+
+namespace {
+
+// A C string for a system call; a path holding a NUL names nothing.
+std::optional<std::string> c_path(std::string_view path) {
+  if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
+  return std::string(path);
+}
+
+bool directory_exists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A result that filled the buffer is the length it would need, not a path.
+bool fits(DWORD length) {
+  return length > 0 && length < MAX_PATH;
+}
+
+constexpr int TEMP_ATTEMPTS = 10000;
+
+}  // namespace
+
+WIN32_FILE_SYSTEM::WIN32_FILE_SYSTEM() : next_temp_number_(GetCurrentProcessId() % 100000 * 1000) {}
+
+std::optional<FULL_PATH_NAME> WIN32_FILE_SYSTEM::full_path_name(std::string_view path) {
+  const std::optional<std::string> name = c_path(path);
+  if (!name) return std::nullopt;
+  char full[MAX_PATH];
+  char* last = nullptr;
+  const DWORD length = GetFullPathNameA(name->c_str(), MAX_PATH, full, &last);
+  if (!fits(length)) return std::nullopt;
+  return FULL_PATH_NAME{std::string(full, length), last == nullptr
+                                                       ? std::string::npos
+                                                       : static_cast<std::size_t>(last - full)};
+}
+
+std::optional<std::string> WIN32_FILE_SYSTEM::long_path_name(std::string_view path) {
+  const std::optional<std::string> name = c_path(path);
+  if (!name) return std::nullopt;
+  char long_name[MAX_PATH];
+  const DWORD length = GetLongPathNameA(name->c_str(), long_name, MAX_PATH);
+  if (!fits(length)) return std::nullopt;
+  return std::string(long_name, length);
+}
+
+bool WIN32_FILE_SYSTEM::is_directory(std::string_view path) {
+  const std::optional<std::string> name = c_path(path);
+  return name && directory_exists(*name);
+}
+
+std::vector<std::string> WIN32_FILE_SYSTEM::list_directory(std::string_view pattern) {
+  std::vector<std::string> names;
+  const std::optional<std::string> wanted = c_path(pattern);
+  if (!wanted) return names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(wanted->c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) continue;
+    std::string name = found.cFileName;
+    // A "?" stands for characters the code page cannot show: such a name cannot be opened
+    // again, its 8.3 form can.
+    if (name.find('?') != std::string::npos && found.cAlternateFileName[0] != '\0') {
+      name = found.cAlternateFileName;
+    }
+    if (name == "." || name == "..") continue;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) name += '\\';
+    names.push_back(std::move(name));
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+std::string WIN32_FILE_SYSTEM::current_directory() {
+  char path[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryA(MAX_PATH, path);
+  if (!fits(length)) return {};
+  return std::string(path, length);
+}
+
+bool WIN32_FILE_SYSTEM::change_directory(std::string_view path) {
+  const std::optional<std::string> name = c_path(path);
+  return name && SetCurrentDirectoryA(name->c_str());
+}
+
+std::string WIN32_FILE_SYSTEM::temp_file_name() {
+  std::vector<std::string> folders;
+  char tmp[MAX_PATH];
+  const DWORD tmp_length = GetEnvironmentVariableA("TMP", tmp, MAX_PATH);
+  if (fits(tmp_length) && directory_exists(std::string(tmp, tmp_length))) {
+    folders.emplace_back(tmp, tmp_length);
+  }
+  const std::string current = current_directory();
+  if (current.size() >= 3 && current[1] == ':') folders.push_back(current.substr(0, 3));
+  if (!current.empty()) folders.push_back(current);
+
+  for (std::string folder : folders) {
+    if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
+      std::string name = folder + "tazel" + std::to_string(next_temp_number_++);
+      if (name.size() >= MAX_PATH) break;
+      // Created here, exclusively, so that nobody else can take or plant the name meanwhile.
+      HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return name;
+      }
+      const DWORD error = GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+  }
+  return {};
+}
+
+bool WIN32_FILE_SYSTEM::delete_file(std::string_view path) {
+  const std::optional<std::string> name = c_path(path);
+  return name && DeleteFileA(name->c_str());
+}
+
+}  // namespace tazel

@@ -1,0 +1,34 @@
+// The WIN32_FILE_SYSTEM is the FILE_SYSTEM of Windows: "\" paths with drive letters, names in
+// 260-byte buffers, hidden and system entries left out of listings.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/file_system.h"
+
+namespace tazel {
+
+class WIN32_FILE_SYSTEM : public FILE_SYSTEM {
+ public:
+  WIN32_FILE_SYSTEM();
+
+  PATH_SYNTAX syntax() const override { return {":\\", '\\'}; }
+  // Empty when the full form does not fit in 260 bytes: callers then keep the path unchanged.
+  std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) override;
+  std::optional<std::string> long_path_name(std::string_view path) override;
+  bool is_directory(std::string_view path) override;
+  std::vector<std::string> list_directory(std::string_view pattern) override;
+  std::string current_directory() override;
+  bool change_directory(std::string_view path) override;
+  // In the TMP folder, else the root of the current drive, else the current folder.
+  std::string temp_file_name() override;
+  bool delete_file(std::string_view path) override;
+  std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
+
+ private:
+  // Where the search for an unused temporary name starts: different editors running at once
+  // start apart, so they rarely try the same names.
+  uint32_t next_temp_number_;
+};
+
+}  // namespace tazel

@@ -1,0 +1,91 @@
+#include "platform/win32/win32_processes.h"
+
+#include <vector>
+
+#include "platform/win32/windows_api.h"
+
+namespace tazel {
+
+namespace {
+
+std::optional<std::string> environment_variable(const char* name) {
+  const DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::string value(size, '\0');
+  const DWORD length = GetEnvironmentVariableA(name, value.data(), size);
+  if (length == 0 || length >= size) return std::nullopt;
+  value.resize(length);
+  return value;
+}
+
+// cmd.exe from the directories of PATH, in order; never from the current folder, where a
+// project could have put a program of that name.
+std::optional<std::string> command_processor_on_path() {
+  const std::optional<std::string> path = environment_variable("PATH");
+  if (!path) return std::nullopt;
+  std::size_t start = 0;
+  while (start <= path->size()) {
+    std::size_t end = path->find(';', start);
+    if (end == std::string::npos) end = path->size();
+    std::string candidate = path->substr(start, end - start);
+    if (!candidate.empty()) {
+      if (candidate.back() != '\\') candidate += '\\';
+      candidate += "cmd.exe";
+      const DWORD attributes = GetFileAttributesA(candidate.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return candidate;
+      }
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+// /s /c "line" runs the line exactly as written: without /s the command processor removes
+// quotes of its own choosing when the line itself starts with one.
+bool run_and_wait(const std::string& program, std::string_view line) {
+  std::string command_line = "\"" + program + "\" /s /c \"";
+  command_line += line;
+  command_line += '"';
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      nullptr, &startup, &process)) {
+    return false;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> WIN32_PROCESSES::quote(std::string_view file_name) const {
+  for (char byte : file_name) {
+    if (byte == '"' || byte == '%' || static_cast<unsigned char>(byte) < 0x20) return std::nullopt;
+  }
+  std::string quoted = "\"";
+  quoted += file_name;
+  // A backslash before the closing quote would escape it for the program's argument parser.
+  for (std::size_t i = file_name.size(); i > 0 && file_name[i - 1] == '\\'; --i) quoted += '\\';
+  quoted += '"';
+  return quoted;
+}
+
+bool WIN32_PROCESSES::run_command(std::string_view command, const REDIRECTIONS& redirections) {
+  const std::optional<std::string> line = redirected_command(*this, command, redirections);
+  if (!line || line->find('\0') != std::string::npos) return false;
+  if (const std::optional<std::string> comspec = environment_variable("COMSPEC")) {
+    if (run_and_wait(*comspec, *line)) return true;
+  }
+  const std::optional<std::string> found = command_processor_on_path();
+  return found && run_and_wait(*found, *line);
+}
+
+bool WIN32_PROCESSES::run_shell() {
+  return run_command("cmd.exe /T:3f", {});
+}
+
+}  // namespace tazel
