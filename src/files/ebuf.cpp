@@ -29,7 +29,6 @@ EBUF::~EBUF() {
 
 bool EBUF::load() {
   // The loader's own result, not BUFFER's yes or no, tells a file read only in part.
-  rows.clear();
   const LOAD_RESULT result = load_file(name, rows, eof_mark, eol);
   is_new = !opened(result);
   partly_read = result == LOAD_RESULT::READ_FAILED;

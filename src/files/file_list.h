@@ -37,7 +37,8 @@ struct FILE_LIST {
 };
 
 // Opens a file by the name the user gave; a file already open is only made current, never read
-// again. False when it could not be read: it then stays open as a new, empty file of that name.
+// again. False when it could not be read: it then stays open as a new, empty file of that name,
+// or, when it opened but could not be read to its end, with the part that was read.
 bool open_file(FILE_CONTEXT& context, std::string_view path);
 
 // Saves every changed file, asking names for unnamed ones. Stops at the first that could not be
