@@ -100,51 +100,45 @@ std::optional<std::string> exchange(const std::vector<std::string>& argv,
   const auto deadline = std::chrono::steady_clock::now() + POSIX_CLIPBOARD::HELPER_TIME_LIMIT;
   DESCRIPTOR null_device(open("/dev/null", O_RDWR | O_CLOEXEC));
   if (!null_device.open()) return std::nullopt;
-  // A socket rather than a pipe: send() can refuse SIGPIPE for a helper that quits early.
+  // The text goes in through a socket rather than a pipe: send() can refuse SIGPIPE for a
+  // helper that quits without reading it. What it prints comes back through a pipe.
   int ends[2];
-  DESCRIPTOR to_helper, helper_input;
-  if (input) {
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return std::nullopt;
-    to_helper.reset(ends[0]);
-    helper_input.reset(ends[1]);
+  if (input ? socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0
+            : pipe2(ends, O_CLOEXEC) != 0) {
+    return std::nullopt;
   }
-  DESCRIPTOR from_helper, helper_output;
-  if (!input) {
-    if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-    from_helper.reset(ends[0]);
-    helper_output.reset(ends[1]);
-  }
+  DESCRIPTOR ours(ends[0]);
+  DESCRIPTOR theirs(ends[1]);
   std::optional<CHILD_PROCESS> child =
-      CHILD_PROCESS::start(argv, {.input = input ? helper_input.get() : null_device.get(),
-                                  .output = input ? null_device.get() : helper_output.get(),
+      CHILD_PROCESS::start(argv, {.input = input ? theirs.get() : null_device.get(),
+                                  .output = input ? null_device.get() : theirs.get(),
                                   .errors = null_device.get()});
-  helper_input.reset();
-  helper_output.reset();
+  theirs.reset();
   if (!child) return std::nullopt;
 
   std::string_view unsent = input.value_or(std::string_view{});
   std::string output;
-  if (to_helper.open() && unsent.empty()) to_helper.reset();
-  while (to_helper.open() || from_helper.open()) {
+  // Closing our end after the last byte sent is the end of the helper's input.
+  if (input && unsent.empty()) ours.reset();
+  while (ours.open()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;  // the child is killed as it goes
-    pollfd watched = to_helper.open() ? pollfd{to_helper.get(), POLLOUT, 0}
-                                      : pollfd{from_helper.get(), POLLIN, 0};
+    pollfd watched{ours.get(), static_cast<short>(input ? POLLOUT : POLLIN), 0};
     const int ready = poll(&watched, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno != EINTR) return std::nullopt;
     if (ready <= 0) continue;
-    if (to_helper.open()) {
+    if (input) {
       const ssize_t sent =
-          send(to_helper.get(), unsent.data(), unsent.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+          send(ours.get(), unsent.data(), unsent.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
       if (sent < 0 && errno != EAGAIN && errno != EINTR) return std::nullopt;
       if (sent > 0) unsent.remove_prefix(static_cast<std::size_t>(sent));
-      if (unsent.empty()) to_helper.reset();  // the end of the text
+      if (unsent.empty()) ours.reset();
     } else {
       char block[4096];
-      const ssize_t count = read(from_helper.get(), block, sizeof block);
+      const ssize_t count = read(ours.get(), block, sizeof block);
       if (count < 0 && errno != EAGAIN && errno != EINTR) return std::nullopt;
-      if (count == 0) from_helper.reset();
+      if (count == 0) ours.reset();
       if (count > 0) output.append(block, static_cast<std::size_t>(count));
     }
   }

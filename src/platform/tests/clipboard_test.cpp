@@ -2,7 +2,9 @@
 
 #include "platform/tests/services_under_test.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/win32/win32_clipboard.h"
+#else
 #include <sys/stat.h>
 
 #include "platform/posix/posix_clipboard.h"
@@ -21,7 +23,8 @@ std::string every_byte_but_nul() {
 
 // Under wine the clipboard lives as long as the wineserver does, which covers this process.
 TEST(Clipboard, SystemClipboardGivesBackWhatWasPut) {
-  std::unique_ptr<CLIPBOARD> clipboard = make_clipboard();
+  WIN32_CLIPBOARD system_clipboard;
+  CLIPBOARD* clipboard = &system_clipboard;
   const std::vector<std::string> texts = {"one row\r\nanother\r\n", "no line end", "x",
                                           every_byte_but_nul()};
   for (const std::string& text : texts) {

@@ -7,14 +7,12 @@
 
 #ifdef _WIN32
 #include "platform/win32/registry.h"
-#include "platform/win32/win32_clipboard.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_processes.h"
 #include "platform/win32/windows_api.h"
 #else
 #include <unistd.h>
 
-#include "platform/posix/posix_clipboard.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_processes.h"
 #include "platform/posix/settings_file.h"
@@ -55,9 +53,6 @@ std::unique_ptr<SETTINGS_STORE> make_settings_store(std::string_view place) {
 void remove_settings_store(std::string_view place) {
   RegDeleteTreeA(HKEY_CURRENT_USER, registry_key(place).c_str());
 }
-std::unique_ptr<CLIPBOARD> make_clipboard() {
-  return std::make_unique<WIN32_CLIPBOARD>();
-}
 std::unique_ptr<FILE_SYSTEM> make_file_system() {
   return std::make_unique<WIN32_FILE_SYSTEM>();
 }
@@ -80,9 +75,6 @@ std::unique_ptr<SETTINGS_STORE> make_settings_store(std::string_view place) {
 }
 void remove_settings_store(std::string_view place) {
   std::filesystem::remove_all(settings_root() / place);
-}
-std::unique_ptr<CLIPBOARD> make_clipboard() {
-  return std::make_unique<POSIX_CLIPBOARD>(nullptr, CLIPBOARD_ENVIRONMENT::current());
 }
 std::unique_ptr<FILE_SYSTEM> make_file_system() {
   return std::make_unique<POSIX_FILE_SYSTEM>();

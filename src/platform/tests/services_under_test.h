@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clipboard.h"
 #include "platform/file_system.h"
 #include "platform/processes.h"
 #include "platform/settings_store.h"
@@ -27,7 +26,6 @@ inline constexpr bool WINDOWS = false;
 std::unique_ptr<SETTINGS_STORE> make_settings_store(std::string_view place);
 // Removes what the store of that name holds.
 void remove_settings_store(std::string_view place);
-std::unique_ptr<CLIPBOARD> make_clipboard();
 std::unique_ptr<FILE_SYSTEM> make_file_system();
 std::unique_ptr<PROCESSES> make_processes();
 
