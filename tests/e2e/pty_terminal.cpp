@@ -358,6 +358,20 @@ bool PTY_TERMINAL::raw_mode() const {
   return !(modes.c_lflag & ICANON) && !(modes.c_lflag & ECHO);
 }
 
+std::vector<std::string> PTY_TERMINAL::modes_left_on() {
+  std::vector<std::string> on;
+  if (raw_mode()) on.push_back("raw mode");
+  if (alternate_screen()) on.push_back("alternate screen");
+  if (!cursor().visible) on.push_back("hidden cursor");
+  if (kitty_keyboard_depth(false) || kitty_keyboard_depth(true)) on.push_back("kitty keyboard");
+  if (modify_other_keys()) on.push_back("modifyOtherKeys");
+  if (mouse_reporting()) on.push_back("mouse reporting");
+  if (focus_reporting()) on.push_back("focus reporting");
+  if (bracketed_paste()) on.push_back("bracketed paste");
+  if (application_keypad()) on.push_back("application keypad");
+  return on;
+}
+
 void PTY_TERMINAL::resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;

@@ -107,6 +107,10 @@ class PTY_TERMINAL {
   termios line_modes() const;
   bool raw_mode() const;
 
+  // The modes a program that has handed the terminal back must have switched off, by name
+  // ("raw mode", "alternate screen", ...); empty when none is left on.
+  std::vector<std::string> modes_left_on();
+
   // The window is resized (the program gets SIGWINCH).
   void resize(int rows, int cols);
   void send_signal(int signal_number);

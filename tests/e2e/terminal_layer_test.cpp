@@ -40,16 +40,7 @@ std::string glyph(uint8_t byte) {
 }
 
 void expect_handed_back(PTY_TERMINAL& terminal) {
-  EXPECT_FALSE(terminal.alternate_screen());
-  EXPECT_TRUE(terminal.cursor().visible);
-  EXPECT_FALSE(terminal.raw_mode());
-  EXPECT_EQ(terminal.kitty_keyboard_depth(false), 0);
-  EXPECT_EQ(terminal.kitty_keyboard_depth(true), 0);
-  EXPECT_EQ(terminal.modify_other_keys(), 0);
-  EXPECT_FALSE(terminal.mouse_reporting());
-  EXPECT_FALSE(terminal.focus_reporting());
-  EXPECT_FALSE(terminal.bracketed_paste());
-  EXPECT_FALSE(terminal.application_keypad());
+  EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
   EXPECT_NE(terminal.screen_text().find("main screen text"), std::string::npos)
       << terminal.screen_text();
 }

@@ -81,6 +81,9 @@ TEST(WineEndToEnd, ShowsTheBannerEditsSavesAndQuits) {
   }
   EXPECT_EQ(terminal.row_text(0).substr(0, 10), "hello wine");
   EXPECT_EQ(terminal.row_text(1).substr(0, 11), "second line");
+  // Wine makes the terminal raw only when the editor first reads its input; keys sent before
+  // that would be echoed by the terminal's line discipline.
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.raw_mode(); }));
 
   terminal.send("abc");
   ASSERT_TRUE(terminal.wait_until([&] {
@@ -91,7 +94,7 @@ TEST(WineEndToEnd, ShowsTheBannerEditsSavesAndQuits) {
     return read_file(wine.work() / "notes.txt") == "abchello wine\r\nsecond line\r\n";
   })) << read_file(wine.work() / "notes.txt");
 
-  ASSERT_TRUE(terminal.send_key("Alt+X"));
+  ASSERT_TRUE(terminal.send_key("Alt+x"));
   const std::optional<int> status_code = terminal.wait_for_exit(30s);
   ASSERT_TRUE(status_code.has_value()) << "still running after Alt+X:\n" << terminal.screen_text();
   ASSERT_TRUE(WIFEXITED(*status_code));
