@@ -136,6 +136,22 @@ TEST(TerminalLayer, KeysArriveAsWindowsKeyEventsInEveryEncoding) {
   EXPECT_TRUE(terminal.wait_for_text("wheel towards"));
 }
 
+TEST(TerminalLayer, SuspendHandsTheTerminalToAChildAndResumeTakesItBack) {
+  PTY_TERMINAL terminal(probe_after_text());
+  ASSERT_TRUE(terminal.wait_for_text("ready"));
+  terminal.send("s");
+  ASSERT_TRUE(terminal.wait_for_text("child runs"));
+  EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
+  EXPECT_NE(terminal.screen_text().find("main screen text"), std::string::npos);
+  terminal.send("\r");
+  EXPECT_TRUE(
+      terminal.wait_until([&] { return terminal.alternate_screen() && terminal.raw_mode(); }));
+  EXPECT_TRUE(terminal.wait_for_text("ready")) << "the screen is drawn again";
+  EXPECT_EQ(terminal.kitty_keyboard_depth(true), 1);
+  terminal.send("x");
+  EXPECT_TRUE(terminal.wait_for_text("1 key vk=58 ch=78")) << terminal.screen_text();
+}
+
 TEST(TerminalLayer, ResizeArrivesAsOneSizeEvent) {
   PTY_TERMINAL terminal(probe());
   ASSERT_TRUE(terminal.wait_for_text("ready"));

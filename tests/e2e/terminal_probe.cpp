@@ -1,6 +1,7 @@
 // A small program on the real terminal layer for the end-to-end tests: it draws every byte value
 // as cells, then shows the last two input events it read on the bottom rows until 'q' is typed.
 //   terminal_probe [title]   also sets a window title made of every byte value 1 to 255
+// Typing 's' hands the terminal to a shell that prints "child runs" and reads one line.
 // PROBE_HOOK_FILE names a file the close hook creates when the terminal is closed.
 #include <fcntl.h>
 #include <unistd.h>
@@ -63,6 +64,11 @@ int main(int argc, char** argv) {
   while (std::optional<tazel::INPUT_EVENT> event = console.read_event()) {
     const auto* key = std::get_if<tazel::KEY_EVENT>(&*event);
     if (key && key->ch == 'q') return 0;
+    if (key && key->ch == 's') {
+      console.suspend();
+      [[maybe_unused]] int status = std::system("echo child runs; read line");
+      console.resume();
+    }
     tazel::SCREEN_SIZE size = console.window_size();
     std::string line = std::to_string(row++) + " " + describe(*event);
     line.resize(40, ' ');

@@ -57,6 +57,7 @@ TEST(WineEndToEnd, ShowsTheBannerEditsSavesAndQuits) {
     GTEST_SKIP() << exe.string() << " is missing: build the Windows editor first with "
                  << "cmake --preset windows && cmake --build --preset windows";
   }
+  if (std::system("command -v wine >/dev/null 2>&1") != 0) GTEST_SKIP() << "wine is not installed";
   WINE_PREFIX wine;
   ASSERT_FALSE(wine.root.empty());
   fs::create_directories(wine.work());
