@@ -130,22 +130,24 @@ bool POSIX_FILE_SYSTEM::change_directory(std::string_view path) {
 }
 
 std::string POSIX_FILE_SYSTEM::temp_file_name() {
-  std::string directory = "/tmp";
+  std::vector<std::string> folders;
   if (const char* tmpdir = std::getenv("TMPDIR");
       tmpdir != nullptr && tmpdir[0] == '/' && directory_exists(tmpdir)) {
-    directory = tmpdir;
-    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    folders.emplace_back(tmpdir);
   }
-  if (directory.back() != '/') directory += '/';
-  for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
-    std::string name = directory + "tazel" + std::to_string(next_temp_number_++);
-    // Created here, exclusively, so that nobody else can take or plant the name meanwhile.
-    const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (file >= 0) {
-      close(file);
-      return name;
+  folders.emplace_back("/tmp");
+  for (std::string folder : folders) {
+    if (folder.back() != '/') folder += '/';
+    for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
+      std::string name = folder + "tazel" + std::to_string(next_temp_number_++);
+      // Created here, exclusively, so that nobody else can take or plant the name meanwhile.
+      const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (file >= 0) {
+        close(file);
+        return name;
+      }
+      if (errno != EEXIST) break;
     }
-    if (errno != EEXIST) return {};
   }
   return {};
 }

@@ -22,6 +22,7 @@ class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
   std::vector<std::string> list_directory(std::string_view pattern) override;
   std::string current_directory() override;
   bool change_directory(std::string_view path) override;
+  // In $TMPDIR, else in /tmp.
   std::string temp_file_name() override;
   bool delete_file(std::string_view path) override;
   std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
