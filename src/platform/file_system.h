@@ -39,7 +39,9 @@ class FILE_SYSTEM {
   virtual ~FILE_SYSTEM() = default;
   virtual PATH_SYNTAX syntax() const = 0;
 
-  // The absolute form of a path ("." and ".." resolved), without touching the disk's names.
+  // The absolute form of a path ("." and ".." resolved), without touching the disk's names;
+  // empty when it cannot be formed (on Windows: longer than 260 bytes), and the caller then
+  // keeps the path as it is.
   virtual std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) = 0;
   // The long form of an existing path (short names expanded; on POSIX links resolved).
   virtual std::optional<std::string> long_path_name(std::string_view path) = 0;
@@ -50,8 +52,8 @@ class FILE_SYSTEM {
   // Empty when it cannot be read.
   virtual std::string current_directory() = 0;
   virtual bool change_directory(std::string_view path) = 0;
-  // A new, empty temporary file that only this user can use, created exclusively; empty when
-  // none could be made.
+  // The absolute name of a new, empty temporary file that only this user can use, created
+  // exclusively when its name was chosen; empty when none could be made.
   virtual std::string temp_file_name() = 0;
   virtual bool delete_file(std::string_view path) = 0;
   // Starts replacing the file at path; null when it cannot even be started.
