@@ -170,16 +170,15 @@ TEST(TerminalLayer, SignalsHandTheTerminalBackAndEndTheProgram) {
     std::filesystem::path hook_file =
         std::filesystem::temp_directory_path() / ("tazel-probe-hook-" + std::to_string(getpid()));
     std::filesystem::remove(hook_file);
-    PTY_TERMINAL terminal(probe_after_text({"PROBE_HOOK_FILE=" + hook_file.string()}));
+    // The address sanitizer's own crash handlers would otherwise report and end the program.
+    PTY_TERMINAL terminal(probe_after_text(
+        {"PROBE_HOOK_FILE=" + hook_file.string(),
+         "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"}));
     ASSERT_TRUE(terminal.wait_for_text("ready"));
     terminal.send_signal(signal_number);
     std::optional<int> status = terminal.wait_for_exit();
     ASSERT_TRUE(status);
-    // Under the address sanitizer its own crash report ends the program instead.
-    EXPECT_TRUE(WIFSIGNALED(*status) || WEXITSTATUS(*status) != 0);
-    if (WIFSIGNALED(*status)) {
-      EXPECT_EQ(WTERMSIG(*status), signal_number);
-    }
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number) << *status;
     expect_handed_back(terminal);
     bool closing = signal_number == SIGTERM || signal_number == SIGHUP;
     EXPECT_EQ(std::filesystem::exists(hook_file), closing) << "the close hook runs on close";
