@@ -2,6 +2,7 @@
 // real directory for the files a test reads and writes: one line gives a test a fresh editor.
 #pragma once
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,7 +21,11 @@ inline std::string fresh_directory() {
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (;;) {
     const std::filesystem::path dir = base / ("tazel-files-" + std::to_string(random()));
-    if (std::filesystem::create_directory(dir)) return dir.string();
+    if (!std::filesystem::create_directory(dir)) continue;
+    // Spelled as full_path spells it, with a lower-case drive letter on Windows.
+    std::string name = dir.string();
+    if (name.size() > 1 && name[1] == ':') name[0] = static_cast<char>(std::tolower(name[0]));
+    return name;
   }
 }
 
