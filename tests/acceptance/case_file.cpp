@@ -74,6 +74,12 @@ class PARSER {
       step.kind = STEP::RESIZE;
       if (!read_size(rest, step.cols, step.rows)) fail("expected resize COLSxROWS");
       add(std::move(step));
+    } else if (verb == "remove") {
+      STEP step;
+      step.kind = STEP::REMOVE;
+      step.path = rest;
+      if (rest.empty()) fail("expected remove NAME");
+      add(std::move(step));
     } else if (verb == "expect") {
       parse_expect(rest);
     } else {

@@ -19,6 +19,7 @@ struct STEP {
     EXPECT_TITLE,   // argument: the title
     EXPECT_FILE,    // path, argument: the contents; absent when the file must not exist
     EXPECT_EXIT,    // rows: the exit code
+    REMOVE,         // path: a file or folder taken away, with everything in it
   };
   KIND kind = KEYS;
   int line = 0;  // where the step starts in the case file
@@ -36,7 +37,8 @@ struct CASE_FILE {
   std::string name;
   int rows = 0;
   int cols = 0;
-  std::map<std::string, std::string> files;  // name -> contents, made before the run
+  // name -> contents, made before the run; a name may lead through folders, which are made too
+  std::map<std::string, std::string> files;
   std::vector<std::string> arguments;
   std::map<char, unsigned> legend;  // colour letter -> attribute
   std::vector<STEP> steps;

@@ -1,5 +1,6 @@
 // Runs one acceptance case: the whole editor on the fake console, the case's keys in, its
-// screen, cursor, title, files and exit code checked. "--update" rewrites the expected screens,
+// screen, cursor, title, files and exit code checked, and files taken away between keys where
+// the case says so. "--update" rewrites the expected screens,
 // colours and cursors of the case file with what the editor showed, for review.
 
 #include <algorithm>
@@ -49,6 +50,7 @@ class RUN {
 
   bool run(const fs::path& folder) {
     for (const auto& [name, contents] : test_.files) {
+      fs::create_directories((folder / name).parent_path());
       std::ofstream(folder / name, std::ios::binary) << contents;
     }
     const auto services = make_native_services(folder / ".settings");
@@ -112,6 +114,11 @@ class RUN {
         if (!ended_) return fail(step, "the editor is still running");
         if (exit_code_ != step.rows) fail(step, "exit code " + std::to_string(exit_code_));
         return;
+      case STEP::REMOVE: {
+        std::error_code error;
+        if (fs::remove_all(step.path, error) == 0 || error) fail(step, "nothing to remove");
+        return;
+      }
       case STEP::KEYS:
       case STEP::RESIZE:
         return;
