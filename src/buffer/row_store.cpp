@@ -132,7 +132,7 @@ std::string_view ROW_STORE::pending() const {
   return {last.data.get() + pending_, last.used - pending_};
 }
 
-void ROW_STORE::cut_row(std::size_t length) {
+void ROW_STORE::cut_row_slowly(std::size_t length) {
   // Only an empty store needs a segment here: cutting never moves the pending bytes.
   if (segments_.empty()) ensure_room(0, 0);
   reserve_side(2);

@@ -52,7 +52,17 @@ class ROW_STORE {
   void commit_loaded(std::size_t bytes);
   std::string_view pending() const;
   // The first `length` pending bytes become a new last row; the rest stay where they are.
-  void cut_row(std::size_t length);
+  void cut_row(std::size_t length) {
+    // Loading appends rows that follow each other: one index entry each, the gap at the end.
+    bool follows = count_ > 0 && gap_start_ == static_cast<std::size_t>(count_) &&
+                   gap_start_ < gap_end_ && tail_end_ == pending_ && pending_ < segment_limit_ &&
+                   is_plain(count_ - 1);
+    if (!follows) return cut_row_slowly(length);
+    index_[gap_start_++] = static_cast<uint32_t>(pending_);
+    ++count_;
+    pending_ += length;
+    tail_end_ = pending_;
+  }
   // Forgets the last `bytes` pending bytes.
   void drop_pending(std::size_t bytes);
 
@@ -123,6 +133,7 @@ class ROW_STORE {
   void start_segment(std::size_t capacity);
   // The row as its own string, ready to be changed.
   std::string& edit(int32_t row);
+  void cut_row_slowly(std::size_t length);
   std::optional<std::string_view> broken_invariant(int32_t first, int32_t last) const;
   // Checks the rows near an edit in debug builds.
   void check_around(int32_t row) const;

@@ -130,10 +130,10 @@ void finish_rows(ROW_STORE& rows, bool& eof_mark, std::string& eol) {
   // A file of only a Ctrl-Z is one empty row.
   if (!rest.empty() || (eof_mark && rows.empty())) rows.cut_row(rest.size());
   if (rows.empty()) return;
+  // Row 0 may be the whole file: its line end is found with the fast scan too.
   std::string_view first = rows[0];
-  if (auto end = first.find_first_of("\r\n"); end != std::string_view::npos) {
-    eol = first.substr(end);
-  }
+  std::size_t end = std::min(find_byte(first, 0, CR), find_byte(first, 0, LF));
+  if (end < first.size()) eol = first.substr(end);
   std::string_view last = rows[rows.size() - 1];
   if (!last.empty() && (last.back() == LF || last.back() == CR)) rows.append_row("");
 }
