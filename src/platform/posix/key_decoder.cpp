@@ -558,12 +558,12 @@ size_t KEY_DECODER::decode_pasted(std::string_view input, std::vector<DECODED>& 
     if (!after_cr) out.emplace_back(key(vk::RETURN, 10, 0));
   } else if (c == '\t') {
     out.emplace_back(key(vk::TAB, 9, 0));
-  } else if (c < 0x80) {
+  } else if (c > 0 && c < 0x80) {
     out.emplace_back(text_key(static_cast<uint8_t>(c), 0));
   } else if (c >= 0xA0) {
     out.emplace_back(text_key(cp437_byte(c).value_or('?'), 0));
   }
-  return length;
+  return length;  // a NUL names no key and cannot be typed
 }
 
 }  // namespace tazel
