@@ -1,0 +1,132 @@
+// The main loop's recovery and start-up, on the fake console with an in-memory file system.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "app/tazel.h"
+#include "console/key_names.h"
+#include "files/tests/fake_file_system.h"
+#include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_console.h"
+
+namespace tazel {
+namespace {
+
+class NO_SETTINGS final : public SETTINGS_STORE {
+ public:
+  std::unique_ptr<SETTINGS_KEY> open(bool) override { return nullptr; }
+};
+
+class NO_PROCESSES final : public PROCESSES {
+ public:
+  bool run_command(std::string_view, const REDIRECTIONS&) override { return false; }
+  bool run_shell() override { return false; }
+  std::string null_device() const override { return "/dev/null"; }
+  std::optional<std::string> quote(std::string_view) const override { return std::nullopt; }
+};
+
+// One editor run on a 40x5 fake console; each entry of `script` is played when the editor
+// waits for input: keys to type, or a function that looks at the screen or throws.
+struct RUN {
+  FAKE_CONSOLE console{5, 40};
+  FAKE_CLIPBOARD clipboard;
+  NO_SETTINGS settings;
+  FAKE_FILE_SYSTEM files{POSIX_SYNTAX, "/work"};
+  NO_PROCESSES processes;
+  PLATFORM platform{console, clipboard, settings, files, processes};
+  std::vector<std::function<void()>> script;
+  std::size_t next = 0;
+
+  void keys(std::string_view sequence) {
+    script.push_back([this, text = std::string(sequence)] {
+      console.push_events(parse_key_sequence(text).events);
+    });
+  }
+  void then(std::function<void()> step) { script.push_back(std::move(step)); }
+
+  int run(std::vector<std::string> names = {}) {
+    console.set_idle_hook([this] {
+      if (next < script.size()) script[next++]();
+    });
+    return run_tazel(platform, names);
+  }
+  std::string bottom() const {
+    std::string row = console.row_text(4);
+    for (char& c : row) c = c == '\0' ? ' ' : c;
+    return row.substr(0, 15);
+  }
+};
+
+TEST(MainLoop, QuitsWithStatusZeroOnAltX) {
+  RUN run;
+  run.keys("Alt+X");
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(run.console.pending_events(), 0u);
+}
+
+TEST(MainLoop, EndOfInputEndsTheProgramInsteadOfTypingZeros) {
+  RUN run;
+  run.keys("\"ab\"");
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(run.console.reads_after_end(), 0);
+}
+
+TEST(MainLoop, RecoversFromAnExhaustedHeapKeepingTheText) {
+  RUN run;
+  run.keys("\"abc\"");
+  run.then([] { throw std::bad_alloc(); });
+  run.then([&run] {
+    EXPECT_EQ(run.bottom(), "out of memory  ");
+    EXPECT_EQ(run.console.cell(4, 0).attribute, 0x1C);
+    EXPECT_EQ(run.console.row_text(0).substr(0, 3), "abc");
+    // The undo history was given up, so there is nothing left to undo.
+    run.console.push_events(parse_key_sequence("Ctrl+Z").events);
+  });
+  run.then([&run] {
+    EXPECT_EQ(run.bottom(), "nothing to undo");
+    EXPECT_EQ(run.console.row_text(0).substr(0, 3), "abc");
+  });
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(run.next, run.script.size());
+}
+
+TEST(MainLoop, RecoversFromAnyOtherFailureAndDropsTheCommand) {
+  // On 40 columns the message field holds the first 15 characters of the message.
+  RUN run;
+  run.then([] { throw std::runtime_error("a fault"); });
+  run.then([&run] {
+    EXPECT_EQ(run.bottom(), "internal error,");
+    EXPECT_EQ(run.console.cell(4, 0).attribute, 0x1C);
+    run.console.push_events(parse_key_sequence("Alt+X").events);
+  });
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(run.next, run.script.size());
+}
+
+TEST(MainLoop, TitleShowsTheChangedMarkOnceTheFileChanges) {
+  RUN run;
+  run.then([&run] {
+    EXPECT_EQ(run.console.title(), "new file - tazel");
+    run.console.push_events(parse_key_sequence("\"x\"").events);
+  });
+  run.then([&run] { EXPECT_EQ(run.console.title(), "new file* - tazel"); });
+  run.run();
+  EXPECT_EQ(run.next, run.script.size());
+}
+
+TEST(MainLoop, ALongPathIsCutFromTheLeftBehindThreeDots) {
+  RUN run;
+  const std::string name = "/work/" + std::string(30, 'd') + "/file.txt";
+  run.files.add_file(name);
+  run.keys("Alt+F");
+  // The file is not on disk, so it is a new file and its title says so.
+  run.then([&run] { EXPECT_EQ(run.bottom(), "...le.txt (new)"); });
+  run.run({name});
+  EXPECT_EQ(run.next, run.script.size());
+}
+
+}  // namespace
+}  // namespace tazel
