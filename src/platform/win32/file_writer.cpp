@@ -42,7 +42,8 @@ class WIN32_FILE_WRITER : public FILE_WRITER {
 
 bool WIN32_FILE_WRITER::write(std::string_view bytes) {
   while (!failed_ && !bytes.empty()) {
-    DWORD count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+    // A megabyte at a time, as on POSIX, where one huge write was much slower.
+    DWORD count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
     DWORD written = 0;
     if (!WriteFile(file_, bytes.data(), count, &written, nullptr) || written == 0) {
       failed_ = true;
