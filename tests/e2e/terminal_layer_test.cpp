@@ -152,6 +152,18 @@ TEST(TerminalLayer, SuspendHandsTheTerminalToAChildAndResumeTakesItBack) {
   EXPECT_TRUE(terminal.wait_for_text("1 key vk=58 ch=78")) << terminal.screen_text();
 }
 
+TEST(TerminalLayer, StoppedAndContinuedItKeepsTheTerminalBalanced) {
+  PTY_TERMINAL terminal(probe_after_text());
+  ASSERT_TRUE(terminal.wait_for_text("ready"));
+  terminal.send_signal(SIGSTOP);
+  terminal.send_signal(SIGCONT);
+  terminal.send("x");
+  EXPECT_TRUE(terminal.wait_for_text("0 key vk=58 ch=78"));
+  terminal.send("q");
+  ASSERT_TRUE(terminal.wait_for_exit());
+  expect_handed_back(terminal);
+}
+
 TEST(TerminalLayer, ResizeArrivesAsOneSizeEvent) {
   PTY_TERMINAL terminal(probe());
   ASSERT_TRUE(terminal.wait_for_text("ready"));

@@ -195,8 +195,6 @@ TERMINAL_OPTIONS TERMINAL_OPTIONS::from_environment() {
 
 TERMINAL_CONSOLE::TERMINAL_CONSOLE(TERMINAL_OPTIONS options)
     : options_(std::move(options)),
-      decoder_(
-          DECODER_OPTIONS{.utf8 = options_.utf8, .linux_console = is_linux_console(options_.term)}),
       shadow_(
           0, 0,
           TERMINAL_STYLE{.utf8 = options_.utf8, .linux_console = is_linux_console(options_.term)}) {
@@ -376,7 +374,12 @@ std::optional<INPUT_EVENT> TERMINAL_CONSOLE::read_event() {
         continued = continued || std::string_view(reasons, static_cast<size_t>(n)).find('c') !=
                                      std::string_view::npos;
       }
-      if (continued && !suspended_) take_over();  // stopped from outside: modes may be lost
+      if (continued && !suspended_) {
+        // Stopped from outside and continued: the shell may have reset the line modes, and
+        // what it printed meanwhile is on the screen.
+        ::tcsetattr(in_, TCSADRAIN, &raw_);
+        shadow_.forget_terminal();
+      }
       check_size();
     } else if (ready == READY::INPUT) {
       if (!read_input()) ended_ = true;
