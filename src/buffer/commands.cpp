@@ -415,7 +415,6 @@ void close_group(BUFFER& buffer, UNDO_GROUP group, bool merge) {
   if (stack.size() > BUFFER::max_undo_groups) stack.pop_front();
   if (!stack.empty() && (merge || stack.back().empty())) {
     UNDO_GROUP& newest = stack.back();
-    newest.reserve(newest.size() + group.size());
     std::move(group.begin(), group.end(), std::back_inserter(newest));
   } else {
     stack.push_back(std::move(group));
