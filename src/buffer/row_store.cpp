@@ -50,6 +50,20 @@ ROW_STORE& ROW_STORE::operator=(const ROW_STORE& other) {
   return *this;
 }
 
+void ROW_STORE::take(ROW_STORE& other) noexcept {
+  segment_limit_ = other.segment_limit_;
+  index_ = std::move(other.index_);
+  capacity_ = std::exchange(other.capacity_, 0);
+  gap_start_ = std::exchange(other.gap_start_, 0);
+  gap_end_ = std::exchange(other.gap_end_, 0);
+  count_ = std::exchange(other.count_, 0);
+  segments_ = std::exchange(other.segments_, {});
+  side_ = std::exchange(other.side_, {});
+  free_sides_ = std::exchange(other.free_sides_, {});
+  tail_end_ = std::exchange(other.tail_end_, 0);
+  pending_ = std::exchange(other.pending_, 0);
+}
+
 void ROW_STORE::insert_row(int32_t at, std::string_view text) {
   if (at == count_ && pending().empty()) {
     ensure_room(text.size(), 0);

@@ -27,8 +27,12 @@ class ROW_STORE {
       : segment_limit_(std::clamp<std::size_t>(segment_limit, 1, MAX_OFFSET)) {}
   ROW_STORE(const ROW_STORE& other);
   ROW_STORE& operator=(const ROW_STORE& other);
-  ROW_STORE(ROW_STORE&& other) noexcept = default;
-  ROW_STORE& operator=(ROW_STORE&& other) noexcept = default;
+  // A store moved from is empty.
+  ROW_STORE(ROW_STORE&& other) noexcept { take(other); }
+  ROW_STORE& operator=(ROW_STORE&& other) noexcept {
+    if (this != &other) take(other);
+    return *this;
+  }
   ~ROW_STORE() = default;
 
   int32_t size() const { return count_; }
@@ -134,6 +138,7 @@ class ROW_STORE {
   // The row as its own string, ready to be changed.
   std::string& edit(int32_t row);
   void cut_row_slowly(std::size_t length);
+  void take(ROW_STORE& other) noexcept;
   std::optional<std::string_view> broken_invariant(int32_t first, int32_t last) const;
   // Checks the rows near an edit in debug builds.
   void check_around(int32_t row) const;

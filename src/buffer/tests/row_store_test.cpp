@@ -262,6 +262,18 @@ TEST(row_store, a_copy_is_independent) {
   expect_same(copy, {"abc\n", "def\n"});
 }
 
+TEST(row_store, a_store_moved_from_is_empty_and_usable) {
+  ROW_STORE store;
+  load_lines(store, "abc\ndef\n", 64);
+  ROW_STORE moved = std::move(store);
+  EXPECT_TRUE(store.empty());
+  store.append_row("new");
+  expect_same(store, {"new"});
+  expect_same(moved, {"abc\n", "def\n"});
+  moved = std::move(store);
+  expect_same(moved, {"new"});
+}
+
 TEST(row_store, dropped_pending_bytes_are_not_in_any_row) {
   ROW_STORE store;
   load_lines(store, "abc\nxyz\x1a", 64);
