@@ -234,6 +234,7 @@ void PTY_TERMINAL::pump(std::chrono::milliseconds wait) {
   for (;;) {
     ssize_t n = read(master_, bytes, sizeof bytes);
     if (n > 0) {
+      output_bytes_ += static_cast<size_t>(n);
       scan_modes(std::string_view(bytes, static_cast<size_t>(n)));
       vterm_input_write(vterm_, bytes, static_cast<size_t>(n));
       continue;

@@ -91,6 +91,8 @@ class PTY_TERMINAL {
   SCREEN_CELL cell(int row, int col) const;
   TERMINAL_CURSOR cursor() const;
   const std::string& title() const { return title_; }
+  // How many bytes the program has written so far.
+  size_t output_bytes() const { return output_bytes_; }
   // Every OSC command number the program sent that the emulator does not act on itself.
   const std::vector<int>& other_osc_commands() const { return other_osc_; }
 
@@ -142,6 +144,7 @@ class PTY_TERMINAL {
   int mouse_ = 0;
   int kitty_depth_[2] = {0, 0};
   int modify_other_keys_ = 0;
+  size_t output_bytes_ = 0;
   bool scanned_alternate_ = false;
   std::string scanning_;  // an unfinished escape sequence
   bool probing_ = false;

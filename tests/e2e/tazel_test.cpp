@@ -71,6 +71,18 @@ TEST_P(TazelInTerminal, ShowsTheBannerAndQuitsWithAltX) {
   expect_handed_back(terminal);
 }
 
+TEST_P(TazelInTerminal, TypingACharacterSendsOnlyWhatChanged) {
+  PTY_TERMINAL terminal(options());
+  ASSERT_TRUE(terminal.wait_until([&] { return banner_on_bottom_row(terminal); }));
+  terminal.pump(100ms);  // nothing more is drawn at rest
+  size_t before = terminal.output_bytes();
+  terminal.send("a");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("a "); }));
+  ASSERT_TRUE(terminal.wait_for_text("col: 2"));
+  size_t sent = terminal.output_bytes() - before;
+  EXPECT_LT(sent, 120u) << "a screen is " << terminal.rows() * terminal.cols() << " cells";
+}
+
 TEST_P(TazelInTerminal, ResizingLaysTheStatusLineOutOnTheNewBottomRow) {
   PTY_TERMINAL terminal(options());
   ASSERT_TRUE(terminal.wait_until([&] { return banner_on_bottom_row(terminal); }));
