@@ -1,0 +1,238 @@
+// The real tazel in a pseudo-terminal with real files: a file's rows, location and title, saving,
+// and files whose bytes or whose name hold every value, each byte shown as one code page 437
+// glyph and none of them reaching the terminal as a control.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pty_terminal.h"
+
+namespace tazel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Code page 437 as the screen must show it, sixteen bytes a line; 0x00 and 0xFF are blanks.
+constexpr std::string_view CP437_ROWS[16] = {
+    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "►◄↕‼¶§▬↨↑↓→←∟↔▲▼",  " !\"#$%&'()*+,-./", "0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNO", "PQRSTUVWXYZ[\\]^_", "`abcdefghijklmno",  "pqrstuvwxyz{|}~⌂",
+    "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",  "áíóúñÑªº¿⌐¬½¼¡«»",  "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",  "αßΓπΣσµτΦΘΩδ∞φε∩",  "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ",
+};
+
+// The glyph of each byte, as UTF-8, taken from the table above.
+std::vector<std::string> glyph_table() {
+  std::vector<std::string> glyphs;
+  for (std::string_view row : CP437_ROWS) {
+    for (std::size_t i = 0; i < row.size();) {
+      std::size_t length = 1;
+      while (i + length < row.size() && (row[i + length] & 0xC0) == 0x80) ++length;
+      glyphs.emplace_back(row.substr(i, length));
+      i += length;
+    }
+  }
+  return glyphs;
+}
+
+// The title shows every byte through the table.
+std::string glyphs_of(std::string_view bytes) {
+  static const std::vector<std::string> table = glyph_table();
+  std::string out;
+  for (unsigned char byte : bytes) out += table.at(byte);
+  return out;
+}
+
+// The screen's cells do too, except that a cell given the byte 0x1F shows a blank.
+std::string screen_glyphs_of(std::string_view bytes) {
+  std::string cells(bytes);
+  std::replace(cells.begin(), cells.end(), '\x1F', ' ');
+  return glyphs_of(cells);
+}
+
+// The bytes first to last, in order.
+std::string bytes(int first, int last) {
+  std::string out;
+  for (int byte = first; byte <= last; ++byte) out += static_cast<char>(byte);
+  return out;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A scratch folder per test that is also home and holds the settings, so runs stay apart.
+class FilesInTerminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(glyph_table().size(), 256u);
+    std::string pattern = (fs::temp_directory_path() / "tazel-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = fs::canonical(pattern);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  PTY_OPTIONS editing(const std::string& name, int cols = 80) const {
+    PTY_OPTIONS o;
+    o.command = {"/bin/sh", "-c", std::string("echo main screen text; exec \"$0\" \"$1\""),
+                 TAZEL_BINARY, name};
+    o.environment = {"HOME=" + folder_.string(), "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+                     "TAZEL_CONFIG_DIR=" + (folder_ / "tazel").string()};
+    o.rows = 25;
+    o.cols = cols;
+    o.directory = folder_.string();
+    return o;
+  }
+
+  void write(const std::string& name, std::string_view contents) const {
+    std::ofstream(folder_ / name, std::ios::binary) << contents;
+  }
+
+  // The location field: the rightmost 25 columns of the bottom row.
+  static std::string location(PTY_TERMINAL& terminal) {
+    return terminal.row_text(terminal.rows() - 1).substr(terminal.cols() - 25);
+  }
+
+  // A row as the screen shows it: the glyphs of the text, then blanks to the right edge.
+  static std::string shown_row(std::string_view text, int cols) {
+    return screen_glyphs_of(text) + std::string(cols - text.size(), ' ');
+  }
+
+  // Everything the editor took over is still in force, and it asked the terminal for nothing:
+  // no title of its own choosing, no clipboard, no hyperlink.
+  static void expect_terminal_untouched(PTY_TERMINAL& terminal) {
+    EXPECT_TRUE(terminal.alternate_screen());
+    EXPECT_TRUE(terminal.raw_mode());
+    EXPECT_TRUE(terminal.cursor().visible);
+    EXPECT_TRUE(terminal.mouse_reporting());
+    EXPECT_TRUE(terminal.focus_reporting());
+    EXPECT_TRUE(terminal.bracketed_paste());
+    EXPECT_EQ(terminal.kitty_keyboard_depth(true), 1);
+    EXPECT_EQ(terminal.kitty_keyboard_depth(false), 0);
+    EXPECT_TRUE(terminal.other_osc_commands().empty()) << "clipboard, hyperlink or other OSC";
+  }
+
+  static void quit_and_expect_handed_back(PTY_TERMINAL& terminal) {
+    ASSERT_TRUE(terminal.send_key("Alt+x"));
+    std::optional<int> status = terminal.wait_for_exit();
+    ASSERT_TRUE(status) << terminal.screen_text();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
+    EXPECT_NE(terminal.screen_text().find("main screen text"), std::string::npos);
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(FilesInTerminal, ShowsTheFileWithItsLocationAndTitleAndSavesTheChange) {
+  write("notes.txt", "first row\nsecond row\nthird\n");
+  PTY_TERMINAL terminal(editing("notes.txt"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return location(terminal) == " line: 1    col: 1       ";
+  })) << terminal.screen_text();
+  EXPECT_EQ(terminal.row_text(0), shown_row("first row", 80));
+  EXPECT_EQ(terminal.row_text(1), shown_row("second row", 80));
+  EXPECT_EQ(terminal.row_text(2), shown_row("third", 80));
+  EXPECT_EQ(terminal.row_text(3), shown_row("", 80));
+  EXPECT_TRUE(terminal.row_text(24).starts_with("tazel v4.00"));
+  EXPECT_EQ(terminal.cursor().row, 0);
+  EXPECT_EQ(terminal.cursor().col, 0);
+  EXPECT_EQ(terminal.title(), "notes.txt - tazel");
+
+  terminal.send("x");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.title() == "notes.txt* - tazel"; }))
+      << terminal.title();
+  EXPECT_TRUE(
+      terminal.wait_until([&] { return location(terminal) == " line: 1    col: 2       "; }));
+  EXPECT_EQ(terminal.row_text(0), shown_row("xfirst row", 80));
+
+  ASSERT_TRUE(terminal.send_key("Ctrl+s"));
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.title() == "notes.txt - tazel"; }))
+      << terminal.title();
+  EXPECT_TRUE(terminal.wait_for_text("save successful"));
+  EXPECT_EQ(read_file(folder_ / "notes.txt"), "xfirst row\nsecond row\nthird\n");
+  expect_terminal_untouched(terminal);
+  quit_and_expect_handed_back(terminal);
+}
+
+TEST_F(FilesInTerminal, EveryByteOfAFileShowsAsOneGlyphAndNoneActsOnTheTerminal) {
+  // Bytes 0 to 255 in rows of 32; the LF at 0x0A and the CR at 0x0D end rows of their own.
+  std::string contents;
+  for (int first = 0; first < 0x100; first += 32) contents += bytes(first, first + 31) + "\n";
+  // Sequences that would set the title, the clipboard, a hyperlink, leave the alternate screen,
+  // clear it or hide the cursor, in their 7-bit and 8-bit forms.
+  const std::vector<std::string> sequences = {
+      "\x1b]0;evil\x07\x1b]2;evil\x1b\\",
+      "\x1b]52;c;aGVsbG8=\x07",
+      "\x1b]8;;http://example.com\x1b\\link\x1b]8;;\x1b\\",
+      "\x1b[?1049l\x1b[2J\x1b[?25l\x1b[H",
+      "\x9b?1049l\x9d"
+      "0;evil\x9c\x90q\x9c",
+  };
+  for (const std::string& sequence : sequences) contents += sequence + "\n";
+  write("bytes.bin", contents);
+
+  PTY_TERMINAL terminal(editing("bytes.bin"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return location(terminal) == " line: 1    col: 1       ";
+  })) << terminal.screen_text();
+  std::vector<std::string> rows = {bytes(0x00, 0x09), bytes(0x0B, 0x0C), bytes(0x0E, 0x1F)};
+  for (int first = 0x20; first < 0x100; first += 32) rows.push_back(bytes(first, first + 31));
+  rows.insert(rows.end(), sequences.begin(), sequences.end());
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    EXPECT_EQ(terminal.row_text(static_cast<int>(row)), shown_row(rows[row], 80)) << "row " << row;
+  }
+  for (int col = 0; col < 80; ++col) {
+    EXPECT_EQ(windows_colour(terminal.cell(0, col).bg), 1) << "text colour, column " << col;
+  }
+  EXPECT_EQ(terminal.cursor().row, 0);
+  EXPECT_EQ(terminal.cursor().col, 0);
+  EXPECT_EQ(terminal.title(), "bytes.bin - tazel");
+  expect_terminal_untouched(terminal);
+  quit_and_expect_handed_back(terminal);
+}
+
+TEST_F(FilesInTerminal, ANameHoldingEveryByteShowsAsOneGlyphPerByteAndSavesUnderThatName) {
+  const std::string name = bytes(1, '/' - 1) + bytes('/' + 1, 0xFF);
+  write(name, "inside\n");
+  // Wide enough for the whole path in the message field.
+  const int cols = 420;
+  PTY_TERMINAL terminal(editing(name, cols));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return terminal.row_text(0) == shown_row("inside", cols);
+  })) << terminal.screen_text();
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.title() == glyphs_of(name) + " - tazel"; }))
+      << terminal.title();
+
+  ASSERT_TRUE(terminal.send_key("Alt+f"));
+  const std::string path = (folder_ / name).string();
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return terminal.row_text(24).starts_with(screen_glyphs_of(path) + " ");
+  })) << terminal.row_text(24);
+
+  terminal.send("x");
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return terminal.title() == glyphs_of(name) + "* - tazel";
+  })) << terminal.title();
+  ASSERT_TRUE(terminal.send_key("Ctrl+s"));
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.title() == glyphs_of(name) + " - tazel"; }))
+      << terminal.title();
+  EXPECT_EQ(read_file(folder_ / name), "xinside\n");
+  std::vector<std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+    if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(files, std::vector<std::string>{name}) << "saved under no other name";
+  expect_terminal_untouched(terminal);
+  quit_and_expect_handed_back(terminal);
+}
+
+}  // namespace
+}  // namespace tazel
