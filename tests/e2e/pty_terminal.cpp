@@ -15,6 +15,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/posix/code_page.h"
+
 extern char** environ;
 
 namespace tazel {
@@ -104,24 +106,6 @@ CELL_COLOUR colour_of(const VTermColor& c) {
     colour.blue = c.rgb.blue;
   }
   return colour;
-}
-
-void append_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 const VTermScreenCallbacks SCREEN_CALLBACKS = {
