@@ -9,15 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/c_path.h"
+
 namespace tazel {
 
 namespace {
-
-// A C string for a system call; a path holding a NUL names nothing.
-std::optional<std::string> c_path(std::string_view path) {
-  if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
-  return std::string(path);
-}
 
 bool directory_exists(const std::string& path) {
   struct stat status;

@@ -1,16 +1,11 @@
 #include "platform/win32/win32_file_system.h"
 
+#include "platform/c_path.h"
 #include "platform/win32/windows_api.h"
 
 namespace tazel {
 
 namespace {
-
-// A C string for a system call; a path holding a NUL names nothing.
-std::optional<std::string> c_path(std::string_view path) {
-  if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
-  return std::string(path);
-}
 
 bool directory_exists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
