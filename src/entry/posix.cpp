@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
   int exit_code = 0;
   {
     TERMINAL_CONSOLE console;
+    if (!console.has_terminal()) {
+      std::fputs("tazel: needs a terminal to run in\n", stderr);
+      return 1;
+    }
     POSIX_CLIPBOARD clipboard([&console](std::string_view bytes) { console.pass_through(bytes); },
                               CLIPBOARD_ENVIRONMENT::current());
     SETTINGS_FILE settings(settings_folder());
