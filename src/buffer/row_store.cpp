@@ -104,7 +104,7 @@ void ROW_STORE::remove_row(int32_t at) {
 }
 
 void ROW_STORE::insert_bytes(int32_t row, int32_t col, std::string_view bytes) {
-  edit(row).insert(static_cast<std::size_t>(col), bytes);
+  edit(row, bytes.size()).insert(static_cast<std::size_t>(col), bytes);
   check_around(row);
 }
 
@@ -313,10 +313,24 @@ void ROW_STORE::start_segment(std::size_t capacity) {
   pending_ = 0;
 }
 
-std::string& ROW_STORE::edit(int32_t row) {
+std::string& ROW_STORE::edit(int32_t row, std::size_t growth) {
+  // An eighth more than needed (at least 64 bytes): amortised growth without the doubling of a
+  // long row.
+  const auto make_room = [growth](std::string& text, std::size_t size) {
+    if (text.capacity() < size + growth) {
+      text.reserve(size + growth + std::max<std::size_t>(size / 8, 64));
+    }
+  };
   uint32_t tagged = entry(row);
-  if (is_side(tagged) && side(tagged).segment == NO_SEGMENT) return side(tagged).text;
-  std::string text((*this)[row]);
+  if (is_side(tagged) && side(tagged).segment == NO_SEGMENT) {
+    std::string& text = side(tagged).text;
+    make_room(text, text.size());
+    return text;
+  }
+  const std::string_view bytes = (*this)[row];
+  std::string text;
+  make_room(text, bytes.size());
+  text.assign(bytes);
   reserve_side(2);
   detach_before(row);
   if (is_side(tagged)) {

@@ -136,7 +136,9 @@ class ROW_STORE {
   void grow_segment(SEGMENT& segment, std::size_t capacity);
   void start_segment(std::size_t capacity);
   // The row as its own string, ready to be changed.
-  std::string& edit(int32_t row);
+  // growth is how many bytes the caller is about to add; room is made for them and a little
+  // more, so that a long row does not double its allocation for one typed byte.
+  std::string& edit(int32_t row, std::size_t growth = 0);
   void cut_row_slowly(std::size_t length);
   void take(ROW_STORE& other) noexcept;
   std::optional<std::string_view> broken_invariant(int32_t first, int32_t last) const;
