@@ -46,11 +46,16 @@ class MAIN_LOOP {
  private:
   EBUF& current() { return editor.file_list.current_file(); }
 
-  // The title and the special messages, when a request is pending or the current file turned
-  // from unchanged to changed or back.
+  // The title and the special messages, when a request is pending, the current file turned
+  // from unchanged to changed or back, or another file became current (a failed save at exit
+  // leaves that file current without a request; start-up failures clear the request).
   void refresh_status() {
     const bool changed = current().changes != 0;
-    if (editor.status_request == STATUS_NOTHING && changed == (remembered_changes != 0)) return;
+    if (editor.status_request == STATUS_NOTHING && changed == (remembered_changes != 0) &&
+        &current() == refreshed_file) {
+      return;
+    }
+    refreshed_file = &current();
     editor.platform.console.set_title(file_title(current(), false) + " - " + std::string(PRODUCT));
     STATUS_LINE& status = editor.status_line;
     switch (editor.status_request) {
@@ -112,6 +117,8 @@ class MAIN_LOOP {
   EDITOR& editor;
   bool quit = false;
   int32_t remembered_changes = 0;
+  // The file the title was last set for; compared only, never followed.
+  const EBUF* refreshed_file = nullptr;
   std::string text1;
   std::string text2;
   char answer = 0;
