@@ -145,6 +145,11 @@ LOAD_RESULT load_file(std::string_view path, ROW_STORE& rows, bool& eof_mark, st
   rows.clear();
   eof_mark = false;
   eol = "\r\n";
+  // Some systems open a folder as a file and then fail every read; a folder is no file to edit.
+  std::error_code not_there;
+  if (std::filesystem::is_directory(std::filesystem::path(path), not_there)) {
+    return LOAD_RESULT::NOT_OPENED;
+  }
   std::unique_ptr<std::FILE, CLOSE_FILE> file(std::fopen(std::string(path).c_str(), "rb"));
   if (!file) return LOAD_RESULT::NOT_OPENED;
   // Blocks go straight into the rows' memory; a stream buffer would only add a copy.

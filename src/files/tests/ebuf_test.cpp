@@ -181,14 +181,16 @@ TEST(SAVE_BUFFER, AFilePartlyReadIsSavedOnlyUnderAnotherName) {
 
 TEST(EBUF, AFileThatOpensButCannotBeReadToItsEndIsReportedAndKeptFromSaving) {
   FILES_WORLD world;
-  // A directory opens for reading on some systems, and then every read fails.
+  // This process's own memory opens for reading, and the read at offset 0 fails.
+  const std::string unreadable = "/proc/self/mem";
   ROW_STORE rows;
   bool eof_mark = false;
   std::string eol;
-  if (load_file(world.dir, rows, eof_mark, eol) != LOAD_RESULT::READ_FAILED) {
+  if (load_file(unreadable, rows, eof_mark, eol) != LOAD_RESULT::READ_FAILED) {
     GTEST_SKIP() << "this system has no file that opens but cannot be read";
   }
-  EXPECT_FALSE(open_file(world.files, world.dir));
+  world.file_system.add_file(unreadable);
+  EXPECT_FALSE(open_file(world.files, unreadable));
   EBUF& buffer = world.current();
   EXPECT_TRUE(buffer.partly_read);
   EXPECT_FALSE(buffer.is_new);

@@ -127,12 +127,17 @@ TEST(load_file, a_missing_file_is_not_opened_and_leaves_no_rows) {
   EXPECT_FALSE(loaded.eof_mark);
 }
 
-TEST(load_file, a_read_failure_after_opening_is_told_apart) {
+TEST(load_file, a_folder_is_not_opened) {
   SCRATCH_DIR dir;
   std::filesystem::create_directory(dir.file("folder"));
-  LOADED loaded = load(dir.file("folder"));
+  EXPECT_EQ(load(dir.file("folder")).result, LOAD_RESULT::NOT_OPENED);
+}
+
+TEST(load_file, a_read_failure_after_opening_is_told_apart) {
+  // This process's own memory opens for reading, and the read at offset 0 fails.
+  LOADED loaded = load("/proc/self/mem");
   if (loaded.result == LOAD_RESULT::NOT_OPENED) {
-    GTEST_SKIP() << "this system does not open a folder as a file";
+    GTEST_SKIP() << "this system has no file that opens but cannot be read";
   }
   EXPECT_EQ(loaded.result, LOAD_RESULT::READ_FAILED);
   EXPECT_TRUE(opened(loaded.result));
