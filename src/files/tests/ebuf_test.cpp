@@ -186,7 +186,8 @@ TEST(EBUF, AFileThatOpensButCannotBeReadToItsEndIsReportedAndKeptFromSaving) {
   ROW_STORE rows;
   bool eof_mark = false;
   std::string eol;
-  if (load_file(unreadable, rows, eof_mark, eol) != LOAD_RESULT::READ_FAILED) {
+  if (world.file_system.syntax().separator != '/' ||
+      load_file(unreadable, rows, eof_mark, eol) != LOAD_RESULT::READ_FAILED) {
     GTEST_SKIP() << "this system has no file that opens but cannot be read";
   }
   world.file_system.add_file(unreadable);
