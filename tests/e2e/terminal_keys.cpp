@@ -100,7 +100,8 @@ constexpr std::string_view SHIFTED = "~!@#$%^&*()_+{}|:\"<>?";
 
 // A character's key on a US keyboard: the unshifted character and whether Shift is needed.
 std::pair<char, bool> key_cap(char c) {
-  if (c >= 'A' && c <= 'Z') return {static_cast<char>(c - 'A' + 'a'), true};
+  // A letter names its key, whose cap shows the capital: Shift is said with "Shift+".
+  if (c >= 'A' && c <= 'Z') return {static_cast<char>(c - 'A' + 'a'), false};
   if (auto at = SHIFTED.find(c); at != std::string_view::npos) return {PLAIN[at], true};
   return {c, false};
 }

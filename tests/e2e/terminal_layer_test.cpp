@@ -112,6 +112,8 @@ TEST(TerminalLayer, KeysArriveAsWindowsKeyEventsInEveryEncoding) {
       {"Ctrl+s", KEY_ENCODING::LEGACY, "key vk=53 ch=13 st=008"},
       {"Escape", KEY_ENCODING::LEGACY, "key vk=1B ch=1B st=000"},
       {"Alt+x", KEY_ENCODING::LEGACY, "key vk=58 ch=78 st=002"},
+      {"Alt+X", KEY_ENCODING::LEGACY, "key vk=58 ch=78 st=002"},  // the X key, no Shift
+      {"Alt+Shift+X", KEY_ENCODING::LEGACY, "key vk=58 ch=58 st=012"},
       {"Ctrl+PgUp", KEY_ENCODING::LEGACY, "key vk=21 ch=00 st=108"},
       {"Keypad+", KEY_ENCODING::LEGACY, "key vk=6B ch=2B st=000"},
       {"Ctrl+Tab", KEY_ENCODING::MODIFY_OTHER_KEYS, "key vk=09 ch=00 st=008"},
