@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/tazel.h"
+#include "app/tests/quiet_services.h"
 #include "console/key_names.h"
 #include "files/tests/fake_file_system.h"
 #include "platform/fake/fake_clipboard.h"
@@ -15,27 +16,14 @@
 namespace tazel {
 namespace {
 
-class NO_SETTINGS final : public SETTINGS_STORE {
- public:
-  std::unique_ptr<SETTINGS_KEY> open(bool) override { return nullptr; }
-};
-
-class NO_PROCESSES final : public PROCESSES {
- public:
-  bool run_command(std::string_view, const REDIRECTIONS&) override { return false; }
-  bool run_shell() override { return false; }
-  std::string null_device() const override { return "/dev/null"; }
-  std::optional<std::string> quote(std::string_view) const override { return std::nullopt; }
-};
-
 // One editor run on a 40x5 fake console; each entry of `script` is played when the editor
 // waits for input: keys to type, or a function that looks at the screen or throws.
 struct RUN {
   FAKE_CONSOLE console{5, 40};
   FAKE_CLIPBOARD clipboard;
-  NO_SETTINGS settings;
+  QUIET_SETTINGS settings;
   FAKE_FILE_SYSTEM files{POSIX_SYNTAX, "/work"};
-  NO_PROCESSES processes;
+  QUIET_PROCESSES processes;
   PLATFORM platform{console, clipboard, settings, files, processes};
   std::vector<std::function<void()>> script;
   std::size_t next = 0;

@@ -19,6 +19,11 @@ namespace tazel {
 inline constexpr PATH_SYNTAX WINDOWS_SYNTAX{":\\", '\\'};
 inline constexpr PATH_SYNTAX POSIX_SYNTAX{"/", '/'};
 
+// The spelling of the machine the tests run on, told from how a real directory of it is named.
+inline PATH_SYNTAX syntax_of(std::string_view directory) {
+  return directory.size() > 1 && directory[1] == ':' ? WINDOWS_SYNTAX : POSIX_SYNTAX;
+}
+
 class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
  public:
   FAKE_FILE_SYSTEM(PATH_SYNTAX syntax, std::string current);

@@ -29,11 +29,6 @@ inline std::string fresh_directory() {
   }
 }
 
-// The spelling of the machine the tests run on, told from how its temporary directory is named.
-inline PATH_SYNTAX syntax_of(std::string_view directory) {
-  return directory.size() > 1 && directory[1] == ':' ? WINDOWS_SYNTAX : POSIX_SYNTAX;
-}
-
 struct FILES_WORLD : PROMPT_WORLD {
   explicit FILES_WORLD(int rows = 25, int cols = 80) : PROMPT_WORLD(rows, cols) {}
   ~FILES_WORLD() {

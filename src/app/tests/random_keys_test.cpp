@@ -1,0 +1,79 @@
+// Long random runs of keystrokes through the whole editor, prompts and questions included: the
+// editor neither fails nor reports an internal error, and ends normally when input ends.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/tazel.h"
+#include "app/tests/quiet_services.h"
+#include "console/key_map.h"
+#include "console/key_names.h"
+#include "files/tests/fake_file_system.h"
+#include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_console.h"
+
+namespace tazel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every bound key but the one that quits, and every byte that can be typed into a file name
+// without naming another folder.
+std::vector<std::vector<INPUT_EVENT>> key_pool() {
+  std::vector<std::vector<INPUT_EVENT>> pool;
+  for (const KEY_BINDING& binding : key_map()) {
+    if (binding.action == EXIT) continue;
+    if (auto events = key_name_events(key_name(binding.key))) pool.push_back(*events);
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte == '/' || byte == '\\' || byte == ':') continue;
+    pool.push_back(typed_text_events(std::string(1, static_cast<char>(byte))));
+  }
+  return pool;
+}
+
+TEST(RandomKeys, NoRunOfKeysBreaksTheEditor) {
+  const auto pool = key_pool();
+  const fs::path folder =
+      fs::temp_directory_path() / ("tazel-random-" + std::to_string(std::random_device()()));
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "a.txt", std::ios::binary) << "one\r\ntwo\n\tthree\rfour";
+    FAKE_CONSOLE console(6, 30);
+    FAKE_CLIPBOARD clipboard;
+    QUIET_SETTINGS settings;
+    FAKE_FILE_SYSTEM files(syntax_of(folder.string()), folder.string());
+    files.add_file((folder / "a.txt").string());
+    QUIET_PROCESSES processes;
+    PLATFORM platform{console, clipboard, settings, files, processes};
+    std::mt19937 random(seed);
+    int keys_left = 3000;
+    bool internal_error = false;
+    console.set_idle_hook([&] {
+      internal_error =
+          internal_error || console.row_text(console.rows() - 1).starts_with("internal");
+      if (keys_left-- <= 0) return;
+      if (random() % 200 == 0) {
+        console.resize_window(3 + static_cast<int>(random() % 8),
+                              10 + static_cast<int>(random() % 40));
+        return;
+      }
+      console.push_events(pool[random() % pool.size()]);
+    });
+    const std::vector<std::string> names{(folder / "a.txt").string(), (folder / "b.txt").string()};
+    EXPECT_EQ(run_tazel(platform, names), 0);
+    EXPECT_FALSE(internal_error);
+    EXPECT_LT(keys_left, 0) << "the editor stopped reading keys early";
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace tazel
