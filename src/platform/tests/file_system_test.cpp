@@ -203,6 +203,16 @@ TEST_F(FileSystemTest, DeleteFile) {
   EXPECT_FALSE(files_->delete_file(""));
 }
 
+TEST_F(FileSystemTest, AReplacementNotCommittedLeavesTheOriginalAndNothingBehind) {
+  const std::vector<std::string> before = listed("*");
+  std::unique_ptr<FILE_WRITER> writer = files_->replace_file(in_here("a.txt"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->write("half of the new"));
+  writer.reset();
+  EXPECT_EQ(read_file(scratch_.path() / "a.txt"), "a");
+  EXPECT_EQ(listed("*"), before);
+}
+
 // Temporary files are made in a folder of this test's own.
 class TempFileTest : public FileSystemTest {
  protected:

@@ -74,16 +74,6 @@ TEST_F(file_writer, replaces_a_file_only_at_the_commit) {
   EXPECT_EQ(names(), std::vector<std::string>{"f.txt"});
 }
 
-TEST_F(file_writer, without_a_commit_the_original_stays_and_nothing_is_left_behind) {
-  write_file(file("f.txt"), "original");
-  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("f.txt"));
-  ASSERT_NE(writer, nullptr);
-  EXPECT_TRUE(writer->write("half of the new"));
-  writer.reset();
-  EXPECT_EQ(read_file(file("f.txt")), "original");
-  EXPECT_EQ(names(), std::vector<std::string>{"f.txt"});
-}
-
 TEST_F(file_writer, a_read_only_file_or_a_missing_folder_cannot_be_written) {
   write_file(file("f.txt"), "original");
   ASSERT_TRUE(SetFileAttributesA(file("f.txt").c_str(), FILE_ATTRIBUTE_READONLY));

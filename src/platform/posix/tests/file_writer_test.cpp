@@ -116,16 +116,6 @@ TEST_F(file_writer, replaces_a_file_keeping_its_permission_bits) {
   EXPECT_EQ(names(), std::vector<std::string>{"f"});
 }
 
-TEST_F(file_writer, without_a_commit_the_original_stays_and_nothing_is_left_behind) {
-  write_file(file("f"), "original");
-  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("f"));
-  ASSERT_NE(writer, nullptr);
-  EXPECT_TRUE(writer->write("half of the new"));
-  writer.reset();
-  EXPECT_EQ(read_file(file("f")), "original");
-  EXPECT_EQ(names(), std::vector<std::string>{"f"});
-}
-
 TEST_F(file_writer, a_full_disk_fails_and_keeps_the_original) {
   write_file(file("f"), "original");
   // A file size limit fails writes the way a full disk does.
