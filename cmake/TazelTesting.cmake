@@ -15,15 +15,21 @@ else()
   include(GoogleTest)
 endif()
 
-# tazel_unit_test(NAME SOURCES... LIBS...): one GoogleTest program; natively every test case is
-# its own ctest test, under wine the whole program is one (discovery would start wine per build).
+# tazel_unit_test(NAME SOURCES... LIBS... [FILTER pattern]): one GoogleTest program; natively
+# every test case is its own ctest test, under wine the whole program is one (discovery would
+# start wine per build). FILTER (a --gtest_filter pattern) names the cases that are tests; the
+# others are parts that the program runs in processes of its own.
 function(tazel_unit_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FILTER" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  if(NOT ARG_FILTER)
+    set(ARG_FILTER "*")
+  endif()
   if(CMAKE_CROSSCOMPILING)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=${ARG_FILTER})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}.")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
+                         TEST_FILTER ${ARG_FILTER})
   endif()
 endfunction()
