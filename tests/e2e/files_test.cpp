@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pty_terminal.h"
+#include "scratch_home.h"
 
 namespace tazel {
 namespace {
@@ -71,20 +72,13 @@ std::string read_file(const fs::path& path) {
 // A scratch folder per test that is also home and holds the settings, so runs stay apart.
 class FilesInTerminal : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(glyph_table().size(), 256u);
-    std::string pattern = (fs::temp_directory_path() / "tazel-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = fs::canonical(pattern);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { ASSERT_EQ(glyph_table().size(), 256u); }
 
   PTY_OPTIONS editing(const std::string& name, int cols = 80) const {
     PTY_OPTIONS o;
     o.command = {"/bin/sh", "-c", std::string("echo main screen text; exec \"$0\" \"$1\""),
                  TAZEL_BINARY, name};
-    o.environment = {"HOME=" + folder_.string(), "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
-                     "TAZEL_CONFIG_DIR=" + (folder_ / "tazel").string()};
+    o.environment = home_.environment();
     o.rows = 25;
     o.cols = cols;
     o.directory = folder_.string();
@@ -128,7 +122,8 @@ class FilesInTerminal : public testing::Test {
     EXPECT_NE(terminal.screen_text().find("main screen text"), std::string::npos);
   }
 
-  fs::path folder_;
+  SCRATCH_HOME home_;
+  const fs::path& folder_ = home_.path();
 };
 
 TEST_F(FilesInTerminal, ShowsTheFileWithItsLocationAndTitleAndSavesTheChange) {

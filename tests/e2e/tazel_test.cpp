@@ -10,6 +10,7 @@
 #include <string>
 
 #include "pty_terminal.h"
+#include "scratch_home.h"
 
 namespace tazel {
 namespace {
@@ -22,21 +23,13 @@ struct SIZE {
 // A scratch home and settings folder per test, so that no run sees another's settings.
 class TazelInTerminal : public testing::TestWithParam<SIZE> {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tazel-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    home_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(home_); }
-
   PTY_OPTIONS options() const {
     PTY_OPTIONS o;
     o.command = {"/bin/sh", "-c", std::string("echo main screen text; exec ") + TAZEL_BINARY};
-    o.environment = {"HOME=" + home_.string(), "XDG_CONFIG_HOME=" + (home_ / "config").string(),
-                     "TAZEL_CONFIG_DIR=" + (home_ / "tazel").string()};
+    o.environment = home_.environment();
     o.rows = GetParam().rows;
     o.cols = GetParam().cols;
-    o.directory = home_.string();
+    o.directory = home_.path().string();
     return o;
   }
 
@@ -55,7 +48,7 @@ class TazelInTerminal : public testing::TestWithParam<SIZE> {
         << terminal.screen_text();
   }
 
-  std::filesystem::path home_;
+  SCRATCH_HOME home_;
 };
 
 TEST_P(TazelInTerminal, ShowsTheBannerAndQuitsWithAltX) {
