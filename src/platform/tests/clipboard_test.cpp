@@ -13,12 +13,6 @@
 namespace tazel::testing {
 namespace {
 
-std::string every_byte_but_nul() {
-  std::string text;
-  for (int byte = 1; byte < 256; ++byte) text += static_cast<char>(byte);
-  return text;
-}
-
 #ifdef _WIN32
 
 // Under wine the clipboard lives as long as the wineserver does, which covers this process.

@@ -62,6 +62,13 @@ class SCRATCH_FOLDER {
 };
 
 std::string read_file(const std::filesystem::path& path);
+
+// The bytes 1 to 255: what a text value or the clipboard must carry unchanged.
+inline std::string every_byte_but_nul() {
+  std::string text;
+  for (int byte = 1; byte < 256; ++byte) text += static_cast<char>(byte);
+  return text;
+}
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 
 // A test that runs only as the second process of another test: it is skipped unless this

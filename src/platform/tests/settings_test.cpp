@@ -14,12 +14,6 @@
 namespace tazel::testing {
 namespace {
 
-std::string every_byte_but_nul() {
-  std::string text;
-  for (int byte = 1; byte < 256; ++byte) text += static_cast<char>(byte);
-  return text;
-}
-
 class SettingsTest : public ::testing::Test {
  protected:
   // Each test has a store of its own, named after it.
