@@ -220,7 +220,7 @@ void PTY_TERMINAL::pump(std::chrono::milliseconds wait) {
     if (n > 0) {
       output_bytes_ += static_cast<size_t>(n);
       scan_modes(std::string_view(bytes, static_cast<size_t>(n)));
-      vterm_input_write(vterm_, bytes, static_cast<size_t>(n));
+      feed_emulator(std::string_view(bytes, static_cast<size_t>(n)));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -279,6 +279,19 @@ TERMINAL_CURSOR PTY_TERMINAL::cursor() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
   return {pos.row, pos.col, cursor_visible_, cursor_shape_ == VTERM_PROP_CURSORSHAPE_BLOCK};
+}
+
+void PTY_TERMINAL::feed_emulator(std::string_view bytes) {
+  unfinished_osc_.append(bytes);
+  std::string_view pending = unfinished_osc_;
+  size_t start = pending.rfind("\x1b]");
+  size_t whole = pending.size();
+  if (start != std::string_view::npos && pending.find('\a', start) == std::string_view::npos &&
+      pending.find("\x1b\\", start) == std::string_view::npos) {
+    whole = start;
+  }
+  vterm_input_write(vterm_, pending.data(), whole);
+  unfinished_osc_.erase(0, whole);
 }
 
 void PTY_TERMINAL::scan_modes(std::string_view bytes) {

@@ -125,6 +125,9 @@ class PTY_TERMINAL {
   // Follows the modes libvterm does not know (kitty keyboard stack, modifyOtherKeys) in the
   // program's output.
   void scan_modes(std::string_view bytes);
+  // Hands output to libvterm, holding back an OSC string until its end has arrived: libvterm
+  // keeps only 64 bytes of a string that is split between two writes.
+  void feed_emulator(std::string_view bytes);
   void write_master(std::string_view bytes);
 
   friend struct PTY_CALLBACKS;
@@ -147,6 +150,7 @@ class PTY_TERMINAL {
   size_t output_bytes_ = 0;
   bool scanned_alternate_ = false;
   std::string scanning_;  // an unfinished escape sequence
+  std::string unfinished_osc_;
   bool probing_ = false;
   std::string probed_;
 };

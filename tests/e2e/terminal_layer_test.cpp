@@ -223,5 +223,18 @@ TEST(TerminalLayer, LinuxConsoleGetsNoAlternateScreenOrTitle) {
   EXPECT_EQ(terminal.screen_text().find("ready"), std::string::npos) << "cleared on exit";
 }
 
+// The harness itself: a long title that reaches it in two reads is still seen whole.
+TEST(PtyTerminal, ATitleSplitBetweenTwoWritesArrivesWhole) {
+  const std::string head(150, 'a');
+  const std::string tail(150, 'b');
+  PTY_OPTIONS options;
+  options.command = {"/bin/sh", "-c",
+                     "printf '\\033]2;" + head + "'; sleep 0.3; printf '" + tail + "\\a'; sleep 5"};
+  PTY_TERMINAL terminal(options);
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.title() == head + tail; }))
+      << terminal.title();
+  EXPECT_EQ(terminal.other_osc_commands(), std::vector<int>{});
+}
+
 }  // namespace
 }  // namespace tazel
