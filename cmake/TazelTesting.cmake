@@ -15,6 +15,10 @@ else()
   include(GoogleTest)
 endif()
 
+# Helpers every test may use, included as "support/...".
+add_library(tazel_test_support INTERFACE)
+target_include_directories(tazel_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests)
+
 # tazel_unit_test(NAME SOURCES... LIBS... [FILTER pattern]): one GoogleTest program; natively
 # every test case is its own ctest test, under wine the whole program is one (discovery would
 # start wine per build). FILTER (a --gtest_filter pattern) names the cases that are tests; the
@@ -22,7 +26,7 @@ endif()
 function(tazel_unit_test name)
   cmake_parse_arguments(ARG "" "FILTER" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} tazel_test_support GTest::gtest_main GTest::gmock)
   if(NOT ARG_FILTER)
     set(ARG_FILTER "*")
   endif()

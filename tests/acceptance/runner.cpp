@@ -17,6 +17,7 @@
 #include "native_services.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_console.h"
+#include "support/file_bytes.h"
 
 namespace tazel::acceptance {
 
@@ -38,11 +39,6 @@ std::string shown(const std::string& bytes) {
   return out;
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class RUN {
  public:
   RUN(CASE_FILE& test, bool update)
@@ -51,7 +47,7 @@ class RUN {
   bool run(const fs::path& folder) {
     for (const auto& [name, contents] : test_.files) {
       fs::create_directories((folder / name).parent_path());
-      std::ofstream(folder / name, std::ios::binary) << contents;
+      write_file(folder / name, contents);
     }
     const auto services = make_native_services(folder / ".settings");
     PLATFORM platform{console_, clipboard_, services->settings(), services->files(),

@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pty_terminal.h"
 #include "scratch_home.h"
+#include "support/file_bytes.h"
 
 namespace tazel {
 namespace {
@@ -64,11 +64,6 @@ std::string bytes(int first, int last) {
   return out;
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A scratch folder per test that is also home and holds the settings, so runs stay apart.
 class FilesInTerminal : public testing::Test {
  protected:
@@ -86,7 +81,7 @@ class FilesInTerminal : public testing::Test {
   }
 
   void write(const std::string& name, std::string_view contents) const {
-    std::ofstream(folder_ / name, std::ios::binary) << contents;
+    write_file(folder_ / name, contents);
   }
 
   // The location field: the rightmost 25 columns of the bottom row.

@@ -8,11 +8,10 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "pty_terminal.h"
+#include "support/file_bytes.h"
 
 namespace tazel {
 namespace {
@@ -43,11 +42,6 @@ class WINE_PREFIX {
   fs::path root;
 };
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Starting wine in a fresh prefix first sets the prefix up, which takes a while.
 constexpr auto START_UP = 120s;
 
@@ -61,7 +55,7 @@ TEST(WineEndToEnd, ShowsTheBannerEditsSavesAndQuits) {
   WINE_PREFIX wine;
   ASSERT_FALSE(wine.root.empty());
   fs::create_directories(wine.work());
-  std::ofstream(wine.work() / "notes.txt", std::ios::binary) << "hello wine\r\nsecond line\r\n";
+  write_file(wine.work() / "notes.txt", "hello wine\r\nsecond line\r\n");
 
   PTY_TERMINAL terminal({.command = {"wine", exe.string(), "notes.txt"},
                          .environment = {"WINEPREFIX=" + wine.prefix().string(), "WINEDEBUG=-all"},

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "files/tests/fake_file_system.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_console.h"
+#include "support/file_bytes.h"
 
 namespace tazel {
 namespace {
@@ -45,7 +45,7 @@ TEST(RandomKeys, NoRunOfKeysBreaksTheEditor) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::ofstream(folder / "a.txt", std::ios::binary) << "one\r\ntwo\n\tthree\rfour";
+    write_file(folder / "a.txt", "one\r\ntwo\n\tthree\rfour");
     FAKE_CONSOLE console(6, 30);
     FAKE_CLIPBOARD clipboard;
     QUIET_SETTINGS settings;

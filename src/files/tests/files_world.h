@@ -4,15 +4,14 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "boxes/tests/prompt_world.h"
 #include "files/file_list.h"
 #include "files/tests/fake_file_system.h"
+#include "support/file_bytes.h"
 
 namespace tazel {
 
@@ -49,15 +48,10 @@ struct FILES_WORLD : PROMPT_WORLD {
     return dir + file_system.syntax().separator + std::string(name);
   }
   void write(std::string_view name, std::string_view bytes) {
-    std::ofstream(path(name), std::ios::binary) << bytes;
+    write_file(path(name), bytes);
     file_system.add_file(path(name));
   }
-  std::string read(std::string_view name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  std::string read(std::string_view name) const { return read_file(path(name)); }
   EBUF& current() const { return file_list.current_file(); }
   // A buffer as the user would have it after opening the file.
   EBUF& open(std::string_view name) {

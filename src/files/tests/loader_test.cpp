@@ -149,7 +149,7 @@ TEST(load_file, a_read_failure_after_opening_is_told_apart) {
 TEST(load_file, fixtures_load_into_rows_that_join_to_the_file) {
   for (const auto& entry : std::filesystem::directory_iterator(TAZEL_TEST_DATA)) {
     if (entry.path().extension() == ".py") continue;
-    std::string bytes = read_bytes(entry.path());
+    std::string bytes = read_file(entry.path());
     for (std::size_t block : {std::size_t{3}, LOAD_BLOCK_SIZE}) {
       SCOPED_TRACE(entry.path().filename().string() + " in blocks of " + std::to_string(block));
       LOADED loaded = load(entry.path().string(), block);

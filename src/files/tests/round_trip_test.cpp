@@ -3,25 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "files/tests/files_world.h"
+#include "support/file_bytes.h"
 
 namespace tazel {
 namespace {
-
-std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(ROUND_TRIP, AnEditUndoneByHandSavesTheFileByteForByte) {
   for (const auto& entry : std::filesystem::directory_iterator(TAZEL_TEST_DATA)) {
     if (entry.path().extension() == ".py") continue;
     const std::string name = entry.path().filename().string();
     SCOPED_TRACE(name);
-    const std::string bytes = read_bytes(entry.path());
+    const std::string bytes = read_file(entry.path());
     FILES_WORLD world;
     world.write(name, bytes);
     EBUF& buffer = world.open(name);

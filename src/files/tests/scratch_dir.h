@@ -3,11 +3,11 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
+
+#include "support/file_bytes.h"
 
 namespace tazel {
 
@@ -28,17 +28,12 @@ class SCRATCH_DIR {
   std::string file(std::string_view name) const { return (path_ / name).string(); }
   std::string write(std::string_view name, std::string_view bytes) const {
     std::string path = file(name);
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::ssize(bytes));
+    write_file(path, bytes);
     return path;
   }
 
  private:
   std::filesystem::path path_;
 };
-
-inline std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 }  // namespace tazel

@@ -143,7 +143,7 @@ TEST(save_file, saving_a_loaded_fixture_gives_its_bytes_back) {
     ASSERT_EQ(load_file(entry.path().string(), rows, eof_mark, eol, 5), LOAD_RESULT::LOADED);
     RECORDING_FILE_SYSTEM files;
     ASSERT_TRUE(save_file(files, rows, "/f", eof_mark, 64));
-    EXPECT_EQ(files.replaced.bytes, read_bytes(entry.path()));
+    EXPECT_EQ(files.replaced.bytes, read_file(entry.path()));
   }
 }
 

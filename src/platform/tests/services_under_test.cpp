@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #ifdef _WIN32
 #include "platform/win32/registry.h"
@@ -128,18 +126,6 @@ SCRATCH_FOLDER::~SCRATCH_FOLDER() {
 
 std::string SCRATCH_FOLDER::operator/(std::string_view name) const {
   return (path_ / std::filesystem::path(name)).string();
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool in_child_role(std::string_view role) {

@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/processes.h"
 #include "platform/settings_store.h"
+#include "support/file_bytes.h"
 
 namespace tazel::testing {
 
@@ -61,16 +62,12 @@ class SCRATCH_FOLDER {
   std::filesystem::path path_;
 };
 
-std::string read_file(const std::filesystem::path& path);
-
 // The bytes 1 to 255: what a text value or the clipboard must carry unchanged.
 inline std::string every_byte_but_nul() {
   std::string text;
   for (int byte = 1; byte < 256; ++byte) text += static_cast<char>(byte);
   return text;
 }
-void write_file(const std::filesystem::path& path, std::string_view bytes);
-
 // A test that runs only as the second process of another test: it is skipped unless this
 // process was started by run_as_child for it.
 bool in_child_role(std::string_view role);
