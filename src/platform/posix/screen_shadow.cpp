@@ -122,7 +122,12 @@ void SCREEN_SHADOW::append_cursor_shape(std::string& out, bool block) const {
 }
 
 void SCREEN_SHADOW::render(std::string& out) {
-  const bool visible = cursor_size_ > 0;
+  render_cells(out);
+  render_title(out);
+  render_cursor(out);
+}
+
+void SCREEN_SHADOW::render_cells(std::string& out) {
   bool hid_cursor = false;
   for (int row = 0; row < rows_; ++row) {
     const size_t base = static_cast<size_t>(row) * cols_;
@@ -154,12 +159,19 @@ void SCREEN_SHADOW::render(std::string& out) {
       shown_cursor_row_.reset();
     }
   }
-  if (!style_.linux_console && title_ && shown_title_ != title_) {
-    out += "\x1b]2;";
-    for (char byte : *title_) append_glyph(out, static_cast<uint8_t>(byte));
-    out += "\x1b\\";
-    shown_title_ = title_;
-  }
+}
+
+// The title goes out as glyphs too, so that no byte of a file name can end the sequence.
+void SCREEN_SHADOW::render_title(std::string& out) {
+  if (style_.linux_console || !title_ || shown_title_ == title_) return;
+  out += "\x1b]2;";
+  for (char byte : *title_) append_glyph(out, static_cast<uint8_t>(byte));
+  out += "\x1b\\";
+  shown_title_ = title_;
+}
+
+void SCREEN_SHADOW::render_cursor(std::string& out) {
+  const bool visible = cursor_size_ > 0;
   if (visible) {
     const bool block = cursor_size_ >= 50;
     if (shown_block_ != block) {

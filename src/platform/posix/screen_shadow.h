@@ -48,6 +48,9 @@ class SCREEN_SHADOW {
     uint8_t attribute = 0x07;
     bool operator==(const CELL&) const = default;
   };
+  void render_cells(std::string& out);
+  void render_title(std::string& out);
+  void render_cursor(std::string& out);
   void append_glyph(std::string& out, uint8_t byte) const;
   void append_attribute(std::string& out, uint8_t attribute);
   void append_cursor_shape(std::string& out, bool block) const;
