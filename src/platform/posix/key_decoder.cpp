@@ -441,58 +441,64 @@ size_t KEY_DECODER::decode_escape(std::string_view input, std::vector<DECODED>& 
     out.emplace_back(key(vk::TAB, 9, SHIFT));
     return 2;
   }
-  if (second == '[') {
-    if (input.size() < 3) return 0;
-    if (input[2] == '[') {
-      // The Linux console's F1-F5: CSI [ A to CSI [ E.
-      if (input.size() < 4) return 0;
-      if (input[3] >= 'A' && input[3] <= 'E') {
-        out.emplace_back(key(static_cast<uint16_t>(vk::F1 + input[3] - 'A'), 0, 0));
-      }
-      return 4;
-    }
-    size_t i = 2;
-    while (i < input.size() && input[i] >= 0x30 && input[i] <= 0x3F) ++i;
-    size_t parameters_end = i;
-    while (i < input.size() && input[i] >= 0x20 && input[i] <= 0x2F) ++i;
-    if (i >= input.size()) return i > SEQUENCE_LIMIT ? i : 0;
-    char final = input[i];
-    if (final < 0x40 || final > 0x7E) return i;  // broken off: drop what came so far
-    if (final == 'M' && i == 2) {
-      // An old-style mouse report: button, column and row as three bytes.
-      if (input.size() < i + 4) return 0;
-      push_mouse(out, static_cast<uint8_t>(input[i + 1]) - 32, true);
-      return i + 4;
-    }
-    if (parameters_end == i) decode_csi(input.substr(2, i - 2), final, out);
-    return i + 1;
-  }
-  if (second == 'O') {
-    size_t i = 2;
-    while (i < input.size() && input[i] >= '0' && input[i] <= '9' && i < 8) ++i;
-    if (i >= input.size()) return 0;
-    char final = input[i];
-    if (final < 0x40 || final > 0x7E) return i;
-    int modifier = i > 2 ? std::stoi(std::string(input.substr(2, i - 2))) : -1;
-    push(out, ss3_key(final, modifier_state(modifier)));
-    return i + 1;
-  }
+  if (second == '[') return decode_csi_sequence(input, out);
+  if (second == 'O') return decode_ss3(input, out);
   bool osc = second == ']' && input.size() > 2 && input[2] >= '0' && input[2] <= '9';
   bool dcs = second == 'P' && input.size() > 2 && input[2] >= 0x20 && input[2] <= 0x3F;
-  if (osc || dcs) {
-    // An answer string (OSC or DCS) ends at BEL or ST; any other ESC cuts it off. Alt+] and
-    // Alt+Shift+P are followed by nothing else.
-    for (size_t i = 2; i < input.size(); ++i) {
-      if (input[i] == '\a') return i + 1;
-      if (input[i] != '\x1b') continue;
-      if (i + 1 >= input.size()) return 0;
-      return input[i + 1] == '\\' ? i + 2 : i;
-    }
-    return input.size() > STRING_LIMIT ? input.size() : 0;
-  }
+  if (osc || dcs) return skip_answer_string(input);
   if ((second == ']' || second == 'P') && input.size() == 2) return 0;
   size_t length = decode_plain(input.substr(1), true, out);
   return length == 0 ? 0 : length + 1;
+}
+
+size_t KEY_DECODER::decode_csi_sequence(std::string_view input, std::vector<DECODED>& out) {
+  if (input.size() < 3) return 0;
+  if (input[2] == '[') {
+    // The Linux console's F1-F5: CSI [ A to CSI [ E.
+    if (input.size() < 4) return 0;
+    if (input[3] >= 'A' && input[3] <= 'E') {
+      out.emplace_back(key(static_cast<uint16_t>(vk::F1 + input[3] - 'A'), 0, 0));
+    }
+    return 4;
+  }
+  size_t i = 2;
+  while (i < input.size() && input[i] >= 0x30 && input[i] <= 0x3F) ++i;
+  size_t parameters_end = i;
+  while (i < input.size() && input[i] >= 0x20 && input[i] <= 0x2F) ++i;
+  if (i >= input.size()) return i > SEQUENCE_LIMIT ? i : 0;
+  char final = input[i];
+  if (final < 0x40 || final > 0x7E) return i;  // broken off: drop what came so far
+  if (final == 'M' && i == 2) {
+    // An old-style mouse report: button, column and row as three bytes.
+    if (input.size() < i + 4) return 0;
+    push_mouse(out, static_cast<uint8_t>(input[i + 1]) - 32, true);
+    return i + 4;
+  }
+  if (parameters_end == i) decode_csi(input.substr(2, i - 2), final, out);
+  return i + 1;
+}
+
+size_t KEY_DECODER::decode_ss3(std::string_view input, std::vector<DECODED>& out) {
+  size_t i = 2;
+  while (i < input.size() && input[i] >= '0' && input[i] <= '9' && i < 8) ++i;
+  if (i >= input.size()) return 0;
+  char final = input[i];
+  if (final < 0x40 || final > 0x7E) return i;
+  int modifier = i > 2 ? std::stoi(std::string(input.substr(2, i - 2))) : -1;
+  push(out, ss3_key(final, modifier_state(modifier)));
+  return i + 1;
+}
+
+size_t KEY_DECODER::skip_answer_string(std::string_view input) const {
+  // An answer string (OSC or DCS) ends at BEL or ST; any other ESC cuts it off. Alt+] and
+  // Alt+Shift+P are followed by nothing else.
+  for (size_t i = 2; i < input.size(); ++i) {
+    if (input[i] == '\a') return i + 1;
+    if (input[i] != '\x1b') continue;
+    if (i + 1 >= input.size()) return 0;
+    return input[i + 1] == '\\' ? i + 2 : i;
+  }
+  return input.size() > STRING_LIMIT ? input.size() : 0;
 }
 
 void KEY_DECODER::decode_csi(std::string_view parameter_text, char final,

@@ -60,6 +60,12 @@ class KEY_DECODER {
   // Decodes one unit at the start of input; returns the bytes it used, 0 when it is unfinished.
   size_t decode_one(std::string_view input, std::vector<DECODED>& out);
   size_t decode_escape(std::string_view input, std::vector<DECODED>& out);
+  // ESC [ ...: keys, mouse reports and answers to queries.
+  size_t decode_csi_sequence(std::string_view input, std::vector<DECODED>& out);
+  // ESC O ...: cursor and keypad keys in application mode.
+  size_t decode_ss3(std::string_view input, std::vector<DECODED>& out);
+  // An OSC or DCS answer to a query, taken as a whole and dropped.
+  size_t skip_answer_string(std::string_view input) const;
   // A CSI sequence without intermediate bytes.
   void decode_csi(std::string_view parameters, char final, std::vector<DECODED>& out);
   size_t decode_plain(std::string_view input, bool alt, std::vector<DECODED>& out);
