@@ -32,6 +32,42 @@ bool entry_is_directory(const std::string& directory, const dirent& entry) {
 
 constexpr int TEMP_ATTEMPTS = 10000;
 
+// The path with every link and "." and ".." resolved, when all of it exists.
+std::optional<std::string> real_path(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return std::nullopt;
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string path;
+  for (const std::string& part : parts) path += '/' + part;
+  return path.empty() ? "/" : path;
+}
+
+// Appends the components of an absolute path to parts as the system walks them: ".." leaves
+// the folder a link in the part walked so far really leads to, not the one the link sits in.
+void walk(std::vector<std::string>& parts, std::string_view path) {
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part == "..") {
+      if (const std::optional<std::string> real = real_path(joined(parts))) {
+        parts.clear();
+        walk(parts, *real);
+      }
+      if (!parts.empty()) parts.pop_back();  // the root's parent is the root
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(part);
+    }
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 POSIX_FILE_SYSTEM::POSIX_FILE_SYSTEM()
@@ -47,21 +83,10 @@ std::optional<FULL_PATH_NAME> POSIX_FILE_SYSTEM::full_path_name(std::string_view
   }
   whole += path;
 
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (start < whole.size()) {
-    std::size_t end = whole.find('/', start);
-    if (end == std::string::npos) end = whole.size();
-    const std::string_view part = std::string_view(whole).substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();  // the root's parent is the root
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
+  std::vector<std::string> parts;
+  walk(parts, whole);
   FULL_PATH_NAME full{"", std::string::npos};
-  for (const std::string_view part : parts) {
+  for (const std::string& part : parts) {
     full.path += '/';
     full.last_component = full.path.size();
     full.path += part;
@@ -77,11 +102,8 @@ std::optional<FULL_PATH_NAME> POSIX_FILE_SYSTEM::full_path_name(std::string_view
 std::optional<std::string> POSIX_FILE_SYSTEM::long_path_name(std::string_view path) {
   const std::optional<std::string> name = c_path(path);
   if (!name) return std::nullopt;
-  char* resolved = realpath(name->c_str(), nullptr);
-  if (resolved == nullptr) return std::nullopt;
-  std::string result(resolved);
-  std::free(resolved);
-  if (path.back() == '/' && result.back() != '/') result += '/';
+  std::optional<std::string> result = real_path(*name);
+  if (result && path.back() == '/' && result->back() != '/') *result += '/';
   return result;
 }
 

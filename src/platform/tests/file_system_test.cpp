@@ -150,8 +150,26 @@ TEST_F(FileSystemTest, LongPathNameResolvesSymbolicLinks) {
   EXPECT_EQ(files_->long_path_name("link"), in_here("a.txt"));
   EXPECT_EQ(files_->long_path_name("folder link/inner.c"), in_here("sub/inner.c"));
   EXPECT_EQ(files_->long_path_name("folder link/"), in_here("sub/"));
-  // The full path name works on the names alone.
-  EXPECT_EQ(files_->full_path_name("folder link/../a.txt").value().path, in_here("a.txt"));
+}
+
+TEST_F(FileSystemTest, FullPathNameGoesUpFromWhereALinkLeads) {
+  fs::create_directories(scratch_.path() / "x" / "y");
+  fs::create_directory(scratch_.path() / "w");
+  fs::create_directory_symlink("../x/y", scratch_.path() / "w" / "link");
+  const struct {
+    std::string path;
+    std::string full;
+  } cases[] = {
+      {"w/link/../foo.c", in_here("x/foo.c")},
+      {"w/link/../../a.txt", in_here("a.txt")},
+      // Past the existing part, the names alone.
+      {"w/link/new/../foo.c", in_here("w/link/foo.c")},
+      {"w/missing/../foo.c", in_here("w/foo.c")},
+      {"w/./link/..", in_here("x")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files_->full_path_name(c.path).value().path, c.full) << c.path;
+  }
 }
 
 #endif
