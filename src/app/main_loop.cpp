@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "app/tazel.h"
 #include "boxes/edit_box.h"
@@ -38,13 +39,20 @@ class MAIN_LOOP {
       ACTION action;
       uint8_t ch;
       read_action(editor.keyboard, editor.screen, action, ch);
+      const SCREEN_SIZE size = screen_size();
       ask_for_texts(action);
       record_command(editor.files, action, static_cast<char>(ch), text1, text2, answer);
+      // A prompt puts the cursor back where it found it, which after a resize during the prompt
+      // is a place on the old screen: the file draws itself and its cursor anew.
+      if (screen_size() != size) current().draw();
     }
   }
 
  private:
   EBUF& current() { return editor.file_list.current_file(); }
+
+  using SCREEN_SIZE = std::pair<int, int>;
+  SCREEN_SIZE screen_size() const { return {editor.screen.screen_rows, editor.screen.screen_cols}; }
 
   // The title and the special messages, when a request is pending, the current file turned
   // from unchanged to changed or back, or another file became current (a failed save at exit
