@@ -31,11 +31,12 @@ bool EBUF::load() {
   // The loader's own result, not BUFFER's yes or no, tells a file read only in part.
   const LOAD_RESULT result = load_file(name, rows, eof_mark, eol);
   is_new = !opened(result);
-  partly_read = result == LOAD_RESULT::READ_FAILED;
-  if (partly_read) message("file could not be read to its end", true);
+  read_in_part = tazel::read_in_part(result);
+  if (result == LOAD_RESULT::READ_FAILED) message("file could not be read to its end", true);
   if (result != LOAD_RESULT::LOADED) return false;
+  // Only a row that is still there: a view restored past the end would show no text at all.
   const POSITION* remembered = file_context.position_memory.find(name);
-  if (remembered != nullptr && clamp_row(remembered->cursor.row) == remembered->cursor.row) {
+  if (remembered != nullptr && remembered->cursor.row < rows.size()) {
     cursor = remembered->cursor;
     origin = remembered->origin;
   }
@@ -110,8 +111,8 @@ void remember_position(const EBUF& buffer) {
 }
 
 bool save_buffer(EBUF& buffer) {
-  if (buffer.partly_read) {
-    buffer.message("file was only partly read, save it under another name", true);
+  if (buffer.read_in_part) {
+    buffer.message("file was not read in full, save it under another name", true);
     return false;
   }
   const bool saved =

@@ -18,9 +18,10 @@ class EBUF : public BUFFER {
   ~EBUF() override;
 
   FILE_CONTEXT& file_context;
-  // Set when the file opened but could not be read to its end: saving these rows over it would
-  // cut it short, so it may only be saved under another name.
-  bool partly_read = false;
+  // Set when something is on disk under this name that the rows do not hold in full (it could
+  // not be opened, memory ran out, or a read failed): saving the rows over it would lose data,
+  // so they may only be saved under another name.
+  bool read_in_part = false;
 
   // Loads the file and brings back the cursor and view remembered for it, when that row still
   // exists. False also when the file could not be read to its end.

@@ -85,7 +85,7 @@ bool change_output_name(EBUF& buffer) {
     ++buffer.changes;
     buffer.name = name;
     // Written elsewhere, the part that was read replaces nothing.
-    buffer.partly_read = false;
+    buffer.read_in_part = false;
   }
   context.status_request = STATUS_PATH;
   return true;

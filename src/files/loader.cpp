@@ -138,6 +138,22 @@ void finish_rows(ROW_STORE& rows, bool& eof_mark, std::string& eol) {
   if (!last.empty() && (last.back() == LF || last.back() == CR)) rows.append_row("");
 }
 
+// Only a regular file is read. Some systems open a folder as a file and then fail every read;
+// a pipe would hold the editor until a writer comes, a device may never end.
+std::optional<LOAD_RESULT> refusal(std::string_view path) {
+  std::error_code error;
+  switch (std::filesystem::status(std::filesystem::path(path), error).type()) {
+    case std::filesystem::file_type::regular:
+      return std::nullopt;
+    case std::filesystem::file_type::not_found:
+      return LOAD_RESULT::NOT_FOUND;
+    case std::filesystem::file_type::none:  // its folder could not be searched
+      return std::nullopt;
+    default:
+      return LOAD_RESULT::NOT_OPENED;
+  }
+}
+
 }  // namespace
 
 LOAD_RESULT load_file(std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol,
@@ -145,11 +161,7 @@ LOAD_RESULT load_file(std::string_view path, ROW_STORE& rows, bool& eof_mark, st
   rows.clear();
   eof_mark = false;
   eol = "\r\n";
-  // Some systems open a folder as a file and then fail every read; a folder is no file to edit.
-  std::error_code not_there;
-  if (std::filesystem::is_directory(std::filesystem::path(path), not_there)) {
-    return LOAD_RESULT::NOT_OPENED;
-  }
+  if (const std::optional<LOAD_RESULT> refused = refusal(path)) return *refused;
   std::unique_ptr<std::FILE, CLOSE_FILE> file(std::fopen(std::string(path).c_str(), "rb"));
   if (!file) return LOAD_RESULT::NOT_OPENED;
   // Blocks go straight into the rows' memory; a stream buffer would only add a copy.

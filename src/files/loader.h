@@ -14,6 +14,9 @@ inline constexpr std::size_t LOAD_BLOCK_SIZE = 262'144;
 
 enum class LOAD_RESULT {
   LOADED,
+  NOT_FOUND,  // there is no file of that name: a new one can be made
+  // Something of that name is there but gives no text to edit: no permission, a folder, a
+  // device or a pipe (whose reading would wait for a writer or never end).
   NOT_OPENED,
   OUT_OF_MEMORY,  // the rows are empty again
   // The file opened but could not be read to its end: the rows hold what was read, so saving
@@ -24,6 +27,12 @@ enum class LOAD_RESULT {
 // Whether the file could be opened; a buffer whose file did not open counts as new.
 constexpr bool opened(LOAD_RESULT result) {
   return result == LOAD_RESULT::LOADED || result == LOAD_RESULT::READ_FAILED;
+}
+
+// Whether something is on disk under that name that the rows do not hold in full, so that
+// saving them under that name would lose data.
+constexpr bool read_in_part(LOAD_RESULT result) {
+  return result != LOAD_RESULT::LOADED && result != LOAD_RESULT::NOT_FOUND;
 }
 
 // Reads the file into rows (emptied first), in blocks of block_size bytes. eof_mark tells whether

@@ -20,6 +20,12 @@ void write_file(FILE_CONTEXT& context, bool replaying) {
   save_with_progress(file);
 }
 
+// The answer goes into text1, so that a recorded run can name the file the same way.
+void output_filename(FILE_CONTEXT& context, std::string& text1, bool replaying) {
+  EBUF& file = current_file(context);
+  if (!replaying && change_output_name(file)) text1 = file.name;
+}
+
 // Next or previous in list order, wrapping around at either end.
 void switch_file(FILE_CONTEXT& context, bool next) {
   FILE_LIST& list = context.file_list;
@@ -48,7 +54,6 @@ bool not_available(ACTION action) {
     case HELP:
     case CLOSE_FILE:
     case COMPILE_FILE:
-    case OUTPUT_FILENAME:
     case NEXT_ERROR:
     case COMPILER_OUTPUT:
     case EDIT_FILE:
@@ -78,6 +83,9 @@ int run_workspace_command(FILE_CONTEXT& context, ACTION action, char ch, std::st
   switch (action) {
     case WRITE_FILE:
       write_file(context, replaying);
+      return 0;
+    case OUTPUT_FILENAME:
+      output_filename(context, text1, replaying);
       return 0;
     case NEXT_FILE:
       switch_file(context, true);

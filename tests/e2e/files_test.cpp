@@ -1,6 +1,7 @@
 // The real tazel in a pseudo-terminal with real files: a file's rows, location and title, saving,
 // and files whose bytes or whose name hold every value, each byte shown as one code page 437
 // glyph and none of them reaching the terminal as a control.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -222,6 +223,29 @@ TEST_F(FilesInTerminal, ANameHoldingEveryByteShowsAsOneGlyphPerByteAndSavesUnder
   EXPECT_EQ(files, std::vector<std::string>{name}) << "saved under no other name";
   expect_terminal_untouched(terminal);
   quit_and_expect_handed_back(terminal);
+}
+
+// Opening a pipe that nobody writes would wait for a writer for ever; it is refused instead,
+// and saving over it is refused too.
+TEST_F(FilesInTerminal, APipeIsNotReadAndTheEditorStaysResponsive) {
+  ASSERT_EQ(mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+  PTY_TERMINAL terminal(editing("pipe"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return terminal.row_text(24).starts_with("1 file could not be loaded");
+  })) << terminal.screen_text();
+  terminal.send("x");
+  ASSERT_TRUE(terminal.send_key("Ctrl+s"));
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return terminal.row_text(24).starts_with(
+        "file was not read in full, save it under another name");
+  })) << terminal.row_text(24);
+  ASSERT_TRUE(terminal.send_key("Alt+x"));
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(24).starts_with("save 1"); }));
+  terminal.send("n");
+  std::optional<int> status = terminal.wait_for_exit();
+  ASSERT_TRUE(status) << terminal.screen_text();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_TRUE(fs::is_fifo(folder_ / "pipe"));
 }
 
 }  // namespace

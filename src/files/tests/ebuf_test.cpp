@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,15 +157,15 @@ TEST(SAVE_BUFFER, AFailedSaveKeepsTheBufferChanged) {
   EXPECT_EQ(world.read("a.txt"), "a\n");
 }
 
-TEST(SAVE_BUFFER, AFilePartlyReadIsSavedOnlyUnderAnotherName) {
+TEST(SAVE_BUFFER, AFileReadInPartIsSavedOnlyUnderAnotherName) {
   FILES_WORLD world;
   world.write("a.txt", "the part that was read\n");
   EBUF& buffer = world.open("a.txt");
-  buffer.partly_read = true;
+  buffer.read_in_part = true;
   type_text(buffer, "x");
 
   EXPECT_FALSE(save_with_progress(buffer));
-  EXPECT_EQ(world.message(), "file was only partly read, save it under another name");
+  EXPECT_EQ(world.message(), "file was not read in full, save it under another name");
   EXPECT_EQ(world.status_line.status_message.color, world.colors.error);
   EXPECT_EQ(world.read("a.txt"), "the part that was read\n");
 
@@ -193,12 +194,34 @@ TEST(EBUF, AFileThatOpensButCannotBeReadToItsEndIsReportedAndKeptFromSaving) {
   world.file_system.add_file(unreadable);
   EXPECT_FALSE(open_file(world.files, unreadable));
   EBUF& buffer = world.current();
-  EXPECT_TRUE(buffer.partly_read);
+  EXPECT_TRUE(buffer.read_in_part);
   EXPECT_FALSE(buffer.is_new);
   EXPECT_EQ(world.message(), "file could not be read to its end");
   EXPECT_EQ(world.status_line.status_message.color, world.colors.error);
   type_text(buffer, "x");
   EXPECT_FALSE(save_buffer(buffer));
+}
+
+// A missing name is a new file to make; a name that is there but gave nothing to edit (here a
+// folder; likewise no permission, a pipe, or no memory left) must not be saved over.
+TEST(EBUF, ANameThatIsThereButCouldNotBeOpenedIsKeptFromSaving) {
+  FILES_WORLD world;
+  std::filesystem::create_directory(world.path("folder"));
+  EXPECT_FALSE(open_file(world.files, world.path("folder")));
+  EBUF& folder = world.current();
+  EXPECT_TRUE(folder.is_new);
+  EXPECT_TRUE(folder.read_in_part);
+  type_text(folder, "x");
+  EXPECT_FALSE(save_buffer(folder));
+  EXPECT_EQ(world.message(), "file was not read in full, save it under another name");
+  EXPECT_TRUE(std::filesystem::is_directory(world.path("folder")));
+
+  EXPECT_FALSE(open_file(world.files, world.path("missing.txt")));
+  EBUF& missing = world.current();
+  EXPECT_TRUE(missing.is_new);
+  EXPECT_FALSE(missing.read_in_part);
+  type_text(missing, "x");
+  EXPECT_TRUE(save_buffer(missing));
 }
 
 TEST(SAVE_WITH_PROGRESS, ShowsSavingAndPutsTheCursorBack) {

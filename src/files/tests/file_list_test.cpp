@@ -91,8 +91,10 @@ TEST(POSITION_MEMORY, IsNotUsedWhenTheRememberedRowIsOutOfReach) {
     int rows_now;
     CORD expected;
   };
-  // With 24 text rows the cursor may stand up to 23 rows below the last row.
-  for (const CASE& c : {CASE{100, {50, 3}}, CASE{26, {50, 3}}, CASE{25, {0, 0}}, CASE{0, {0, 0}}}) {
+  // Row 50 must still be there: 50 terminated rows end with an empty row 50. A row within a
+  // screenful below the end is not enough, as its view would show no text.
+  for (const CASE& c : {CASE{100, {50, 3}}, CASE{50, {50, 3}}, CASE{49, {0, 0}}, CASE{26, {0, 0}},
+                        CASE{0, {0, 0}}}) {
     SCOPED_TRACE(c.rows_now);
     FILES_WORLD world;
     world.position_memory.remember({world.path("a.txt"), {50, 3}, {40, 0}});

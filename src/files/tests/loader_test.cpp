@@ -117,11 +117,12 @@ TEST(load_file, an_empty_file_is_no_rows) {
   EXPECT_FALSE(loaded.eof_mark);
 }
 
-TEST(load_file, a_missing_file_is_not_opened_and_leaves_no_rows) {
+TEST(load_file, a_missing_file_is_not_found_and_leaves_no_rows) {
   SCRATCH_DIR dir;
   LOADED loaded = load(dir.file("missing"));
-  EXPECT_EQ(loaded.result, LOAD_RESULT::NOT_OPENED);
+  EXPECT_EQ(loaded.result, LOAD_RESULT::NOT_FOUND);
   EXPECT_FALSE(opened(loaded.result));
+  EXPECT_FALSE(read_in_part(loaded.result));
   EXPECT_EQ(loaded.rows, ROWS{});
   EXPECT_EQ(loaded.eol, "\r\n");
   EXPECT_FALSE(loaded.eof_mark);
@@ -130,13 +131,15 @@ TEST(load_file, a_missing_file_is_not_opened_and_leaves_no_rows) {
 TEST(load_file, a_folder_is_not_opened) {
   SCRATCH_DIR dir;
   std::filesystem::create_directory(dir.file("folder"));
-  EXPECT_EQ(load(dir.file("folder")).result, LOAD_RESULT::NOT_OPENED);
+  const LOAD_RESULT result = load(dir.file("folder")).result;
+  EXPECT_EQ(result, LOAD_RESULT::NOT_OPENED);
+  EXPECT_TRUE(read_in_part(result)) << "something is there that the rows do not hold";
 }
 
 TEST(load_file, a_read_failure_after_opening_is_told_apart) {
   // This process's own memory opens for reading, and the read at offset 0 fails.
   LOADED loaded = load("/proc/self/mem");
-  if (loaded.result == LOAD_RESULT::NOT_OPENED) {
+  if (!opened(loaded.result)) {
     GTEST_SKIP() << "this system has no file that opens but cannot be read";
   }
   EXPECT_EQ(loaded.result, LOAD_RESULT::READ_FAILED);
