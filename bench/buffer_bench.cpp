@@ -46,7 +46,7 @@ struct WORLD {
   FAKE_CONSOLE console{25, 80};
   SCREEN screen{console};
   DISCARDING_CLIPBOARD system;
-  CLIPBOARD_STATE clipboard{{}, NO_MARK, system};
+  CLIPBOARD_STATE clipboard{system};
   BUFFER_CONTEXT context{screen, clipboard, {}};
   BENCH_BUFFER buffer{context};
 

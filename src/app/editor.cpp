@@ -8,7 +8,7 @@ EDITOR::EDITOR(PLATFORM& platform)
     : platform(platform),
       screen(platform.console),
       status_line(screen, colors),
-      clipboard{.pieces = {}, .kind = NO_MARK, .system = platform.clipboard},
+      clipboard(platform.clipboard),
       buffer_context{
           .screen = screen,
           .clipboard = clipboard,

@@ -119,12 +119,11 @@ void BUFFER::insert_text(ACTION kind, std::span<const std::string> pieces, UNDO_
 }
 
 void BUFFER::put_clipboard() {
-  std::string text;
-  std::size_t size = 0;
-  for (const std::string& piece : context.clipboard.pieces) size += piece.size();
-  text.reserve(size);
-  for (const std::string& piece : context.clipboard.pieces) text += piece;
-  context.clipboard.system.put(text);
+  CLIPBOARD_STATE& clipboard = context.clipboard;
+  std::string text = joined(clipboard.pieces);
+  clipboard.system.put(text);
+  text.resize(std::min(text.size(), text.find('\0')));
+  clipboard.handed_over = std::move(text);
 }
 
 void BUFFER::get_clipboard(std::vector<std::string>& pieces) {

@@ -29,9 +29,14 @@ struct CORD {
 
 // The text last copied, shared by every buffer, with the mark kind it was copied with.
 struct CLIPBOARD_STATE {
+  explicit CLIPBOARD_STATE(CLIPBOARD& system) : system(system) {}
+
   std::vector<std::string> pieces;
   ACTION kind = NO_MARK;
   CLIPBOARD& system;
+  // The pieces' text as the system clipboard keeps it (up to the first NUL byte), so that a
+  // copy holding a NUL still pastes back whole and as the kind it was copied as.
+  std::string handed_over;
 };
 
 // Reads the file at path into rows (empty on entry), eof_mark and eol; false when it could not

@@ -1,10 +1,13 @@
-// Byte-level helpers shared by the buffer's own sources: line ends, saturation and row limits.
+// Byte-level helpers shared by the buffer's own sources: line ends, saturation, row limits and
+// joined pieces.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tazel {
 
@@ -29,6 +32,16 @@ inline int32_t saturate(int64_t value) {
 
 inline int32_t to_int32(std::size_t value) {
   return static_cast<int32_t>(value);
+}
+
+// The clipboard pieces as one text.
+inline std::string joined(const std::vector<std::string>& pieces) {
+  std::size_t size = 0;
+  for (const std::string& piece : pieces) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string& piece : pieces) text += piece;
+  return text;
 }
 
 }  // namespace tazel

@@ -379,8 +379,9 @@ class COMMAND_RUN {
     std::vector<std::string> system;
     b.get_clipboard(system);
     CLIPBOARD_STATE& clipboard = b.context.clipboard;
-    // Text another program put on the clipboard pastes as characters.
-    if (!system.empty() && system != clipboard.pieces) {
+    // Text another program put on the clipboard pastes as characters; this program's own copy
+    // pastes as it was copied, also when the system kept it only up to a NUL byte.
+    if (!system.empty() && system != clipboard.pieces && joined(system) != clipboard.handed_over) {
       clipboard.pieces = std::move(system);
       clipboard.kind = MARK;
     }

@@ -27,7 +27,7 @@ struct PROMPT_WORLD {
   COLORS colors;
   STATUS_LINE status_line{screen, colors};
   FAKE_CLIPBOARD system_clipboard;
-  CLIPBOARD_STATE clipboard{{}, NO_MARK, system_clipboard};
+  CLIPBOARD_STATE clipboard{system_clipboard};
   BUFFER_CONTEXT buffer_context{screen, clipboard, {}};
   PROMPT_CONTEXT prompts{screen, keyboard, status_line, colors, buffer_context};
 

@@ -264,6 +264,23 @@ TEST_F(BLOCKS, an_unreadable_system_clipboard_pastes_this_programs_own_pieces) {
   EXPECT_EQ(buffer.lines(), (ROWS{"ab\r\n", "ab\r\n", ""}));
 }
 
+// The system clipboard keeps text only up to a NUL byte; this program's own copy still pastes
+// back whole and as the kind it was copied as.
+TEST_F(BLOCKS, a_copy_holding_a_nul_byte_pastes_back_whole_and_as_lines) {
+  load({"a\0b\r\n"s, "next\r\n", ""});
+  buffer.press(COPY);
+  EXPECT_EQ(world.system.contents, "a");
+  buffer.cursor = {2, 0};
+  buffer.press(PASTE);
+  EXPECT_EQ(buffer.lines(), (ROWS{"a\0b\r\n"s, "next\r\n", "a\0b\r\n"s, ""}));
+  EXPECT_EQ(world.clipboard.kind, MARK_LINES);
+
+  world.system.contents = "z";  // another program's text
+  buffer.press(PASTE);
+  EXPECT_EQ(world.clipboard.kind, MARK);
+  EXPECT_EQ(pieces(), (std::vector<std::string>{"z"}));
+}
+
 struct SPLIT_CASE {
   std::string_view text;
   std::vector<std::string> pieces;

@@ -20,7 +20,7 @@ struct BUFFER_WORLD {
   FAKE_CONSOLE console{25, 80};
   SCREEN screen{console};
   FAKE_CLIPBOARD system;
-  CLIPBOARD_STATE clipboard{{}, NO_MARK, system};
+  CLIPBOARD_STATE clipboard{system};
   BUFFER_CONTEXT context{screen, clipboard, {}};
 };
 
