@@ -33,6 +33,8 @@ bool EBUF::load() {
   is_new = !opened(result);
   read_in_part = tazel::read_in_part(result);
   if (result == LOAD_RESULT::READ_FAILED) message("file could not be read to its end", true);
+  if (result == LOAD_RESULT::TOO_LARGE)
+    message("file has a line of 2 GiB or more, or too many lines", true);
   if (result != LOAD_RESULT::LOADED) return false;
   // Only a row that is still there: a view restored past the end would show no text at all.
   const POSITION* remembered = file_context.position_memory.find(name);

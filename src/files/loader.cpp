@@ -17,6 +17,12 @@ constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr char CTRL_Z = '\x1a';
 
+struct TOO_LARGE {};
+
+void check_room_for_a_row(const ROW_STORE& rows, const LOAD_SIZES& sizes) {
+  if (static_cast<std::size_t>(rows.size()) >= sizes.rows) throw TOO_LARGE{};
+}
+
 struct CLOSE_FILE {
   void operator()(std::FILE* file) const noexcept { (void)std::fclose(file); }
 };
@@ -27,9 +33,12 @@ struct CLOSE_FILE {
 // read so far waits for the next block, or for the end of the file.
 class ROW_CUTTER {
  public:
+  explicit ROW_CUTTER(const LOAD_SIZES& sizes) : sizes_(sizes) {}
+  // Throws TOO_LARGE as soon as a row or the row count goes beyond the sizes.
   void cut(ROW_STORE& rows, bool at_end);
 
  private:
+  const LOAD_SIZES& sizes_;
   // Pending bytes already looked at, and where a CR run among them started.
   std::size_t scanned_ = 0;
   bool in_run_ = false;
@@ -48,6 +57,8 @@ void ROW_CUTTER::cut(ROW_STORE& rows, bool at_end) {
   std::size_t row_start = 0;
   std::size_t at = scanned_;
   auto cut_through = [&](std::size_t end) {
+    if (end - row_start > sizes_.row_bytes) throw TOO_LARGE{};
+    check_room_for_a_row(rows, sizes_);
     rows.cut_row(end - row_start);
     row_start = end;
     at = end;
@@ -87,6 +98,8 @@ void ROW_CUTTER::cut(ROW_STORE& rows, bool at_end) {
   }
   scanned_ = at - row_start;
   if (in_run_) run_start_ -= row_start;
+  // The row still open ends at its CR run, if it has one.
+  if ((in_run_ ? run_start_ + 1 : scanned_) > sizes_.row_bytes) throw TOO_LARGE{};
 }
 
 // Bytes of the file still to come, by its size on disk; unknown when that cannot be read.
@@ -98,9 +111,10 @@ std::optional<std::size_t> expected_size(std::string_view path) {
 }
 
 // Reads until the end of the file; false when a read failed.
-bool read_rows(std::FILE* file, ROW_STORE& rows, std::size_t block_size,
+bool read_rows(std::FILE* file, ROW_STORE& rows, const LOAD_SIZES& sizes,
                std::optional<std::size_t> left) {
-  ROW_CUTTER cutter;
+  ROW_CUTTER cutter(sizes);
+  const std::size_t block_size = std::max<std::size_t>(sizes.block, 1);
   while (true) {
     std::size_t wanted = block_size;
     std::size_t expected = 0;
@@ -120,7 +134,13 @@ bool read_rows(std::FILE* file, ROW_STORE& rows, std::size_t block_size,
   return std::ferror(file) == 0;
 }
 
-void finish_rows(ROW_STORE& rows, bool& eof_mark, std::string& eol) {
+void empty(ROW_STORE& rows, bool& eof_mark, std::string& eol) {
+  rows.clear();
+  eof_mark = false;
+  eol = "\r\n";
+}
+
+void finish_rows(ROW_STORE& rows, bool& eof_mark, std::string& eol, const LOAD_SIZES& sizes) {
   std::string_view rest = rows.pending();
   if (!rest.empty() && rest.back() == CTRL_Z) {
     eof_mark = true;
@@ -128,14 +148,20 @@ void finish_rows(ROW_STORE& rows, bool& eof_mark, std::string& eol) {
     rest.remove_suffix(1);
   }
   // A file of only a Ctrl-Z is one empty row.
-  if (!rest.empty() || (eof_mark && rows.empty())) rows.cut_row(rest.size());
+  if (!rest.empty() || (eof_mark && rows.empty())) {
+    check_room_for_a_row(rows, sizes);
+    rows.cut_row(rest.size());
+  }
   if (rows.empty()) return;
   // Row 0 may be the whole file: its line end is found with the fast scan too.
   std::string_view first = rows[0];
   std::size_t end = std::min(find_byte(first, 0, CR), find_byte(first, 0, LF));
   if (end < first.size()) eol = first.substr(end);
   std::string_view last = rows[rows.size() - 1];
-  if (!last.empty() && (last.back() == LF || last.back() == CR)) rows.append_row("");
+  if (!last.empty() && (last.back() == LF || last.back() == CR)) {
+    check_room_for_a_row(rows, sizes);
+    rows.append_row("");
+  }
 }
 
 // Only a regular file is read. Some systems open a folder as a file and then fail every read;
@@ -157,25 +183,23 @@ std::optional<LOAD_RESULT> refusal(std::string_view path) {
 }  // namespace
 
 LOAD_RESULT load_file(std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol,
-                      std::size_t block_size) {
-  rows.clear();
-  eof_mark = false;
-  eol = "\r\n";
+                      LOAD_SIZES sizes) {
+  empty(rows, eof_mark, eol);
   if (const std::optional<LOAD_RESULT> refused = refusal(path)) return *refused;
   std::unique_ptr<std::FILE, CLOSE_FILE> file(std::fopen(std::string(path).c_str(), "rb"));
   if (!file) return LOAD_RESULT::NOT_OPENED;
   // Blocks go straight into the rows' memory; a stream buffer would only add a copy.
   (void)std::setvbuf(file.get(), nullptr, _IONBF, 0);
   try {
-    bool complete =
-        read_rows(file.get(), rows, std::max<std::size_t>(block_size, 1), expected_size(path));
-    finish_rows(rows, eof_mark, eol);
+    bool complete = read_rows(file.get(), rows, sizes, expected_size(path));
+    finish_rows(rows, eof_mark, eol, sizes);
     return complete ? LOAD_RESULT::LOADED : LOAD_RESULT::READ_FAILED;
   } catch (const std::bad_alloc&) {
-    rows.clear();
-    eof_mark = false;
-    eol = "\r\n";
+    empty(rows, eof_mark, eol);
     return LOAD_RESULT::OUT_OF_MEMORY;
+  } catch (const TOO_LARGE&) {
+    empty(rows, eof_mark, eol);
+    return LOAD_RESULT::TOO_LARGE;
   }
 }
 

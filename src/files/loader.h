@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,14 @@ namespace tazel {
 
 inline constexpr std::size_t LOAD_BLOCK_SIZE = 262'144;
 
+// How the loader reads, and how much one buffer can hold (tests make both small).
+struct LOAD_SIZES {
+  std::size_t block = LOAD_BLOCK_SIZE;
+  // Columns and row numbers are 32-bit: a row stays below 2 GiB, as edits keep it.
+  std::size_t row_bytes = std::numeric_limits<int32_t>::max() - 1;
+  std::size_t rows = std::numeric_limits<int32_t>::max();
+};
+
 enum class LOAD_RESULT {
   LOADED,
   NOT_FOUND,  // there is no file of that name: a new one can be made
@@ -19,6 +29,7 @@ enum class LOAD_RESULT {
   // device or a pipe (whose reading would wait for a writer or never end).
   NOT_OPENED,
   OUT_OF_MEMORY,  // the rows are empty again
+  TOO_LARGE,      // a row or the row count beyond LOAD_SIZES; the rows are empty again
   // The file opened but could not be read to its end: the rows hold what was read, so saving
   // them would cut the file short.
   READ_FAILED,
@@ -35,9 +46,9 @@ constexpr bool read_in_part(LOAD_RESULT result) {
   return result != LOAD_RESULT::LOADED && result != LOAD_RESULT::NOT_FOUND;
 }
 
-// Reads the file into rows (emptied first), in blocks of block_size bytes. eof_mark tells whether
-// a final Ctrl-Z was taken off; eol becomes row 0's terminator, or CR LF when it has none.
+// Reads the file into rows (emptied first), in blocks. eof_mark tells whether a final Ctrl-Z was
+// taken off; eol becomes row 0's terminator, or CR LF when it has none.
 LOAD_RESULT load_file(std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol,
-                      std::size_t block_size = LOAD_BLOCK_SIZE);
+                      LOAD_SIZES sizes = {});
 
 }  // namespace tazel

@@ -33,12 +33,12 @@ struct LOADED {
   std::string eol;
 };
 
-LOADED load(std::string_view path, std::size_t block_size = LOAD_BLOCK_SIZE) {
+LOADED load(std::string_view path, LOAD_SIZES sizes = {}) {
   ROW_STORE rows;
   rows.append_row("left over from before\n");
   bool eof_mark = true;
   std::string eol = "?";
-  LOAD_RESULT result = load_file(path, rows, eof_mark, eol, block_size);
+  LOAD_RESULT result = load_file(path, rows, eof_mark, eol, sizes);
   EXPECT_EQ(rows.broken_invariant(), std::nullopt);
   return {result, rows_of(rows), eof_mark, eol};
 }
@@ -82,7 +82,7 @@ TEST(load_file, cuts_rows_at_every_kind_of_line_end) {
     for (std::size_t block : {1, 2, 3, 4, 5, 7, 262144}) {
       SCOPED_TRACE(testing::Message()
                    << testing::PrintToString(row_case.bytes) << " in blocks of " << block);
-      LOADED loaded = load(path, block);
+      LOADED loaded = load(path, {.block = block});
       EXPECT_EQ(loaded.result, LOAD_RESULT::LOADED);
       EXPECT_EQ(loaded.rows, row_case.rows);
       EXPECT_EQ(loaded.eol, row_case.eol);
@@ -102,9 +102,36 @@ TEST(load_file, keeps_a_row_longer_than_many_blocks_whole) {
   SCRATCH_DIR dir;
   std::string row(3 * LOAD_BLOCK_SIZE + 17, 'r');
   for (std::size_t block : {std::size_t{1000}, LOAD_BLOCK_SIZE}) {
-    LOADED loaded = load(dir.write("long", "a\n" + row + "\r\r\nz"), block);
+    LOADED loaded = load(dir.write("long", "a\n" + row + "\r\r\nz"), {.block = block});
     EXPECT_EQ(loaded.rows, (ROWS{"a\n", row + "\r\r\n", "z"}));
   }
+}
+
+// Here a buffer holds rows of up to 4 bytes and up to 4 rows; the real limits are 2 GiB and
+// 2^31 - 1 rows, the most its 32-bit columns and row numbers can count.
+TEST(load_file, a_row_or_a_row_count_beyond_what_a_buffer_holds_is_too_large) {
+  const struct {
+    std::string bytes;
+    bool fits;
+  } cases[] = {
+      {"abc\n", true},      {"abcd\n", false},    {"abcde", false},
+      {"abc\r\r\n", false}, {"a\nb\nc\nd", true}, {"a\nb\nc\nd\n", false},
+      {"\r\r\r", true},     {"\r\r\r\r", false},  {"ab\r\r", true},
+  };
+  SCRATCH_DIR dir;
+  for (const auto& c : cases) {
+    const std::string path = dir.write("case", c.bytes);
+    for (std::size_t block : {1, 2, 3, 262144}) {
+      SCOPED_TRACE(testing::Message()
+                   << testing::PrintToString(c.bytes) << " in blocks of " << block);
+      LOADED loaded = load(path, {.block = block, .row_bytes = 4, .rows = 4});
+      EXPECT_EQ(loaded.result, c.fits ? LOAD_RESULT::LOADED : LOAD_RESULT::TOO_LARGE);
+      if (!c.fits) {
+        EXPECT_EQ(loaded.rows, ROWS{}) << "the rows are empty again";
+      }
+    }
+  }
+  EXPECT_TRUE(read_in_part(LOAD_RESULT::TOO_LARGE)) << "so no save replaces the file";
 }
 
 TEST(load_file, an_empty_file_is_no_rows) {
@@ -155,7 +182,7 @@ TEST(load_file, fixtures_load_into_rows_that_join_to_the_file) {
     std::string bytes = read_file(entry.path());
     for (std::size_t block : {std::size_t{3}, LOAD_BLOCK_SIZE}) {
       SCOPED_TRACE(entry.path().filename().string() + " in blocks of " + std::to_string(block));
-      LOADED loaded = load(entry.path().string(), block);
+      LOADED loaded = load(entry.path().string(), {.block = block});
       ASSERT_EQ(loaded.result, LOAD_RESULT::LOADED);
       std::string joined;
       for (const std::string& row : loaded.rows) joined += row;

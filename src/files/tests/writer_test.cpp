@@ -140,7 +140,8 @@ TEST(save_file, saving_a_loaded_fixture_gives_its_bytes_back) {
     ROW_STORE rows;
     bool eof_mark;
     std::string eol;
-    ASSERT_EQ(load_file(entry.path().string(), rows, eof_mark, eol, 5), LOAD_RESULT::LOADED);
+    ASSERT_EQ(load_file(entry.path().string(), rows, eof_mark, eol, {.block = 5}),
+              LOAD_RESULT::LOADED);
     RECORDING_FILE_SYSTEM files;
     ASSERT_TRUE(save_file(files, rows, "/f", eof_mark, 64));
     EXPECT_EQ(files.replaced.bytes, read_file(entry.path()));
