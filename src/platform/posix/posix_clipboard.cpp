@@ -207,8 +207,10 @@ std::string utf8_to_cp437(std::string_view text) {
   return out;
 }
 
-std::string osc52_copy(std::string_view text) {
-  return "\x1b]52;c;" + base64(cp437_to_utf8(before_nul(text))) + "\x1b\\";
+std::optional<std::string> osc52_copy(std::string_view text) {
+  const std::string utf8 = cp437_to_utf8(before_nul(text));
+  if (utf8.size() > OSC52_TEXT_LIMIT) return std::nullopt;
+  return "\x1b]52;c;" + base64(utf8) + "\x1b\\";
 }
 
 POSIX_CLIPBOARD::POSIX_CLIPBOARD(TERMINAL_WRITER write_to_terminal,
@@ -220,7 +222,7 @@ void POSIX_CLIPBOARD::put(std::string_view text) {
   if (helpers_) {
     exchange(helpers_->copy, cp437_to_utf8(before_nul(text)));
   } else if (write_to_terminal_) {
-    write_to_terminal_(osc52_copy(text));
+    if (const std::optional<std::string> sequence = osc52_copy(text)) write_to_terminal_(*sequence);
   }
 }
 

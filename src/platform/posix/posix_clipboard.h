@@ -4,8 +4,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clipboard.h"
@@ -35,8 +38,13 @@ std::optional<CLIPBOARD_HELPERS> find_clipboard_helpers(const CLIPBOARD_ENVIRONM
 std::string cp437_to_utf8(std::string_view text);
 std::string utf8_to_cp437(std::string_view text);
 
-// The OSC 52 sequence that sets the terminal's clipboard to the text.
-std::string osc52_copy(std::string_view text);
+// Text longer than this, as UTF-8, is not sent to the terminal: terminals keep such strings
+// short, and the whole sequence would be written on one keystroke.
+inline constexpr std::size_t OSC52_TEXT_LIMIT = std::size_t{4} << 20;
+
+// The OSC 52 sequence that sets the terminal's clipboard to the text; none for a longer text
+// than OSC52_TEXT_LIMIT.
+std::optional<std::string> osc52_copy(std::string_view text);
 
 class POSIX_CLIPBOARD : public CLIPBOARD {
  public:

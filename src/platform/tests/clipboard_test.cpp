@@ -184,6 +184,9 @@ TEST(ClipboardText, TerminalSequenceCarriesBase64OfUtf8) {
   for (const auto& [text, encoded] : cases) {
     EXPECT_EQ(osc52_copy(text), "\x1b]52;c;" + encoded + "\x1b\\");
   }
+  // The limit counts UTF-8 bytes: 0x82 takes two.
+  EXPECT_TRUE(osc52_copy(std::string(OSC52_TEXT_LIMIT, 'a')));
+  EXPECT_FALSE(osc52_copy(std::string(OSC52_TEXT_LIMIT / 2 + 1, '\x82')));
 }
 
 #endif
