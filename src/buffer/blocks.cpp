@@ -122,8 +122,9 @@ void BUFFER::put_clipboard() {
   CLIPBOARD_STATE& clipboard = context.clipboard;
   std::string text = joined(clipboard.pieces);
   clipboard.system.put(text);
-  text.resize(std::min(text.size(), text.find('\0')));
-  clipboard.handed_over = std::move(text);
+  // Only a text with a NUL byte comes back other than it went.
+  const std::size_t nul = text.find('\0');
+  clipboard.handed_over = nul == std::string::npos ? std::string() : text.substr(0, nul);
 }
 
 void BUFFER::get_clipboard(std::vector<std::string>& pieces) {

@@ -34,8 +34,8 @@ struct CLIPBOARD_STATE {
   std::vector<std::string> pieces;
   ACTION kind = NO_MARK;
   CLIPBOARD& system;
-  // The pieces' text as the system clipboard keeps it (up to the first NUL byte), so that a
-  // copy holding a NUL still pastes back whole and as the kind it was copied as.
+  // For pieces holding a NUL byte, their text as the system clipboard keeps it (up to that
+  // byte), so that such a copy still pastes back whole and as the kind it was copied as.
   std::string handed_over;
 };
 

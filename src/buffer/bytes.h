@@ -15,10 +15,12 @@ inline bool is_line_end(char byte) {
   return byte == '\r' || byte == '\n';
 }
 
-// The row without its trailing CR and LF bytes.
+// The row without its trailing CR and LF bytes. A plain loop: a row's terminator may be a run
+// of millions of CRs, which a search for "not one of these bytes" walks far more slowly.
 inline std::string_view visible_part(std::string_view row) {
-  std::size_t end = row.find_last_not_of("\r\n");
-  return row.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  std::size_t end = row.size();
+  while (end > 0 && is_line_end(row[end - 1])) --end;
+  return row.substr(0, end);
 }
 
 inline bool has_line_end(std::string_view row) {

@@ -381,7 +381,8 @@ class COMMAND_RUN {
     CLIPBOARD_STATE& clipboard = b.context.clipboard;
     // Text another program put on the clipboard pastes as characters; this program's own copy
     // pastes as it was copied, also when the system kept it only up to a NUL byte.
-    if (!system.empty() && system != clipboard.pieces && joined(system) != clipboard.handed_over) {
+    if (!system.empty() && system != clipboard.pieces &&
+        (clipboard.handed_over.empty() || joined(system) != clipboard.handed_over)) {
       clipboard.pieces = std::move(system);
       clipboard.kind = MARK;
     }
