@@ -13,6 +13,8 @@ namespace {
 // Small enough for the one-row store of a prompt, doubled as rows are appended.
 constexpr std::size_t MIN_SEGMENT = 4096;
 constexpr std::size_t MIN_INDEX = 64;
+// An edited row keeps spare room up to this much, or up to its own size.
+constexpr std::size_t SHRINK_ABOVE = 65536;
 
 template <typename T, typename DELETER>
 void reallocate(std::unique_ptr<T[], DELETER>& memory, std::size_t count) {
@@ -109,7 +111,10 @@ void ROW_STORE::insert_bytes(int32_t row, int32_t col, std::string_view bytes) {
 }
 
 void ROW_STORE::erase_bytes(int32_t row, int32_t col, int32_t count) {
-  edit(row).erase(static_cast<std::size_t>(col), static_cast<std::size_t>(count));
+  std::string& text = edit(row);
+  text.erase(static_cast<std::size_t>(col), static_cast<std::size_t>(count));
+  // Splitting a long row leaves its head with the whole row's room: give most of it back.
+  if (text.capacity() > SHRINK_ABOVE && text.capacity() / 2 > text.size()) text.shrink_to_fit();
   check_around(row);
 }
 
