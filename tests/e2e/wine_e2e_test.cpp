@@ -56,8 +56,12 @@ TEST(WineEndToEnd, ShowsTheBannerEditsSavesAndQuits) {
   ASSERT_FALSE(wine.root.empty());
   fs::create_directories(wine.work());
   write_file(wine.work() / "notes.txt", "hello wine\r\nsecond line\r\n");
+  // Wine shows a link as a plain file; saving through it must still write the file it leads to.
+  fs::create_directory(wine.work() / "real");
+  write_file(wine.work() / "real" / "data.txt", "linked\r\n");
+  fs::create_symlink("real/data.txt", wine.work() / "link.txt");
 
-  PTY_TERMINAL terminal({.command = {"wine", exe.string(), "notes.txt"},
+  PTY_TERMINAL terminal({.command = {"wine", exe.string(), "notes.txt", "link.txt"},
                          .environment = {"WINEPREFIX=" + wine.prefix().string(), "WINEDEBUG=-all"},
                          .rows = 25,
                          .cols = 80,
@@ -88,6 +92,17 @@ TEST(WineEndToEnd, ShowsTheBannerEditsSavesAndQuits) {
   ASSERT_TRUE(terminal.wait_until([&] {
     return read_file(wine.work() / "notes.txt") == "abchello wine\r\nsecond line\r\n";
   })) << read_file(wine.work() / "notes.txt");
+
+  ASSERT_TRUE(terminal.send_key("Alt+n"));
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("linked"); }))
+      << terminal.screen_text();
+  terminal.send("z");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("zlinked"); }));
+  ASSERT_TRUE(terminal.send_key("Ctrl+S"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return read_file(wine.work() / "real" / "data.txt") == "zlinked\r\n";
+  })) << read_file(wine.work() / "real" / "data.txt");
+  EXPECT_TRUE(fs::is_symlink(wine.work() / "link.txt"));
 
   ASSERT_TRUE(terminal.send_key("Alt+x"));
   const std::optional<int> status_code = terminal.wait_for_exit(30s);

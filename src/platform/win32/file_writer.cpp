@@ -89,6 +89,27 @@ HANDLE open_for_writing(const std::string& path, DWORD creation) {
                      creation, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The file that an open handle reaches, through any symbolic link or junction on the way, or
+// the name it was opened by when the system cannot tell. Replacing the link's own name would
+// turn the link into a file (and under wine remove the file it points to).
+std::string final_path(HANDLE file, const std::string& opened_as) {
+  char buffer[MAX_PATH + 8];
+  const DWORD length = GetFinalPathNameByHandleA(file, buffer, sizeof buffer,
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 || length >= sizeof buffer) return opened_as;
+  std::string_view path(buffer, length);
+  constexpr std::string_view UNC_PREFIX = "\\\\?\\UNC\\";
+  constexpr std::string_view LOCAL_PREFIX = "\\\\?\\";
+  std::string usable;
+  if (path.starts_with(UNC_PREFIX)) {
+    usable = "\\\\" + std::string(path.substr(UNC_PREFIX.size()));
+  } else {
+    if (path.starts_with(LOCAL_PREFIX)) path.remove_prefix(LOCAL_PREFIX.size());
+    usable = path;
+  }
+  return usable.size() < MAX_PATH ? usable : opened_as;
+}
+
 std::unique_ptr<FILE_WRITER> write_in_place(HANDLE file, const std::string& target) {
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<WIN32_FILE_WRITER>(file, target, std::string(), true);
@@ -111,6 +132,7 @@ std::unique_ptr<FILE_WRITER> WIN32_FILE_SYSTEM::replace_file(std::string_view pa
     if (GetFileInformationByHandle(original, &information) && information.nNumberOfLinks > 1) {
       return write_in_place(original, target);
     }
+    target = final_path(original, target);
     CloseHandle(original);
   }
   std::size_t name_start = target.find_last_of(":\\/");

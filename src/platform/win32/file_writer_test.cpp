@@ -74,5 +74,23 @@ TEST_F(file_writer, a_read_only_file_or_a_missing_folder_cannot_be_written) {
   EXPECT_EQ(names(), std::vector<std::string>{"f.txt"});
 }
 
+TEST_F(file_writer, a_symbolic_link_stays_a_link_and_its_target_gets_the_contents) {
+  std::filesystem::create_directory(dir_ / "real");
+  write_file(file("real\\data.txt"), "precious\r\n");
+  // Wine says yes and makes nothing; the end-to-end run under wine links from the host.
+  if (!CreateSymbolicLinkA(file("link.txt").c_str(), file("real\\data.txt").c_str(), 0) ||
+      !std::filesystem::is_symlink(dir_ / "link.txt")) {
+    GTEST_SKIP() << "this system makes no symbolic links for this user";
+  }
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("link.txt"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->write("new\r\n"));
+  EXPECT_TRUE(writer->commit());
+  writer.reset();
+  EXPECT_EQ(read_file(file("real\\data.txt")), "new\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.txt"));
+  EXPECT_EQ(read_file(file("link.txt")), "new\r\n");
+}
+
 }  // namespace
 }  // namespace tazel
