@@ -136,6 +136,14 @@ TEST_F(FileSystemTest, LongPathNameExpandsShortNames) {
             in_here("a rather long name.text"));
 }
 
+TEST_F(FileSystemTest, LongPathNameGivesEachNameItsCaseOnDisk) {
+  fs::create_directory(scratch_.path() / "Long Folder Name");
+  write_file(scratch_.path() / "Long Folder Name" / "Long File Name.txt", "");
+  EXPECT_EQ(files_->long_path_name(in_here("LONG FOLDER NAME\\long file name.TXT")),
+            in_here("Long Folder Name\\Long File Name.txt"));
+  EXPECT_EQ(files_->long_path_name(in_here("long folder name\\")), in_here("Long Folder Name\\"));
+}
+
 TEST_F(FileSystemTest, PathsLongerThanTheBuffersAreNotResolved) {
   const std::string long_name = in_here(std::string(300, 'x'));
   EXPECT_EQ(files_->full_path_name(long_name), std::nullopt);

@@ -19,6 +19,38 @@ bool fits(DWORD length) {
 
 constexpr int TEMP_ATTEMPTS = 10000;
 
+// Where the components of an absolute path begin: after "d:\" or after "\\server\share\".
+std::size_t root_length(std::string_view path) {
+  if (path.size() >= 3 && path[1] == ':' && path[2] == '\\') return 3;
+  if (!path.starts_with("\\\\")) return 0;
+  const std::size_t server_end = path.find('\\', 2);
+  const std::size_t share_end =
+      server_end == std::string_view::npos ? server_end : path.find('\\', server_end + 1);
+  return share_end == std::string_view::npos ? path.size() : share_end + 1;
+}
+
+// Each existing component in the case it has on disk. The long form keeps a long name in the
+// case it was typed, and names are case-insensitive: two spellings of one file must give one
+// buffer.
+std::string on_disk_case(std::string path) {
+  std::size_t start = root_length(path);
+  while (start < path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view component = std::string_view(path).substr(start, end - start);
+    if (component.empty() || component.find_first_of("*?") != std::string_view::npos) break;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path.substr(0, end).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) break;
+    FindClose(search);
+    if (std::string_view(found.cFileName).size() == component.size()) {
+      path.replace(start, component.size(), found.cFileName);
+    }
+    start = end + 1;
+  }
+  return path;
+}
+
 }  // namespace
 
 WIN32_FILE_SYSTEM::WIN32_FILE_SYSTEM() : next_temp_number_(GetCurrentProcessId() % 100000 * 1000) {}
@@ -41,7 +73,7 @@ std::optional<std::string> WIN32_FILE_SYSTEM::long_path_name(std::string_view pa
   char long_name[MAX_PATH];
   const DWORD length = GetLongPathNameA(name->c_str(), long_name, MAX_PATH);
   if (!fits(length)) return std::nullopt;
-  return std::string(long_name, length);
+  return on_disk_case(std::string(long_name, length));
 }
 
 bool WIN32_FILE_SYSTEM::is_directory(std::string_view path) {
