@@ -45,7 +45,15 @@ bool EBUF::load() {
   return true;
 }
 
+// Only the current file owns the screen. A command sent to every file (Insert) still makes the
+// others follow their cursor, and what they drew would stand over the current file's text.
+bool EBUF::is_current() const {
+  const FILE_LIST& list = file_context.file_list;
+  return !list.empty() && &list.current_file() == this;
+}
+
 void EBUF::put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) {
+  if (!is_current()) return;
   file_context.screen.put_cells(screen_row, screen_col, static_cast<uint16_t>(color), text);
 }
 
@@ -63,6 +71,7 @@ void EBUF::set_cursor_size(int percent) {
 }
 
 void EBUF::place_cursor(int screen_row, int screen_col, int row, int col) {
+  if (!is_current()) return;
   file_context.screen.set_cursor_position(screen_row, screen_col);
   file_context.status_line.show_location(location_text(row, col));
 }
@@ -72,8 +81,7 @@ void EBUF::resize(int32_t console_rows, int32_t console_cols) {
   text_color = file_context.colors.text;
   mark_color = file_context.colors.mark;
   BUFFER::resize(console_rows - 1, console_cols);
-  FILE_LIST& list = file_context.file_list;
-  if (!list.empty() && &list.current_file() == this) {
+  if (is_current()) {
     file_context.status_line.lay_out(console_cols);
     make_current(*this);
   }

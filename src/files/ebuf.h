@@ -33,6 +33,9 @@ class EBUF : public BUFFER {
   // Also shows the cursor's line and column on the status line.
   void place_cursor(int screen_row, int screen_col, int row, int col) override;
   void resize(int32_t height, int32_t width) override;
+
+ private:
+  bool is_current() const;
 };
 
 // How the buffer is shown to the user: the file name (or the whole path when full), "new file"
