@@ -4,7 +4,6 @@
 #include <exception>
 #include <new>
 #include <string>
-#include <utility>
 
 #include "app/tazel.h"
 #include "boxes/edit_box.h"
@@ -51,8 +50,9 @@ class MAIN_LOOP {
  private:
   EBUF& current() { return editor.file_list.current_file(); }
 
-  using SCREEN_SIZE = std::pair<int, int>;
-  SCREEN_SIZE screen_size() const { return {editor.screen.screen_rows, editor.screen.screen_cols}; }
+  SCREEN_SIZE screen_size() const {
+    return {.rows = editor.screen.screen_rows, .cols = editor.screen.screen_cols};
+  }
 
   // The title and the special messages, when a request is pending, the current file turned
   // from unchanged to changed or back, or another file became current (a failed save at exit

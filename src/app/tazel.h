@@ -12,7 +12,7 @@ inline constexpr std::string_view PRODUCT = "tazel";
 inline constexpr std::string_view VERSION_BANNER = "tazel v4.00";
 
 // Exit code after the heap ran out outside the main loop; the entry point then tells the user
-// with insufficient_memory_notice once the console is handed back.
+// with INSUFFICIENT_MEMORY_NOTICE once the console is handed back.
 inline constexpr int EXIT_INSUFFICIENT_MEMORY = 1;
 inline constexpr std::string_view INSUFFICIENT_MEMORY_NOTICE = "insufficient memory\n";
 

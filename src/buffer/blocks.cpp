@@ -10,15 +10,6 @@ namespace tazel {
 
 namespace {
 
-// The two ends of a mark, start before end, as the mark's kind orders them.
-std::pair<CORD, CORD> ordered_ends(ACTION kind, CORD anchor, CORD cursor) {
-  if (kind == MARK || kind == SHIFT_MARK) {
-    return cursor < anchor ? std::pair{cursor, anchor} : std::pair{anchor, cursor};
-  }
-  return {{std::min(anchor.row, cursor.row), std::min(anchor.col, cursor.col)},
-          {std::max(anchor.row, cursor.row), std::max(anchor.col, cursor.col)}};
-}
-
 // A piece holding a line end splits the cursor's row: the rest of the row moves down behind the
 // piece's text, which ends in the buffer's own eol.
 void split_row(BUFFER& buffer, UNDO_GROUP& group, std::string_view text) {

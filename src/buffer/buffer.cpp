@@ -139,12 +139,13 @@ int32_t BUFFER::auto_indent(int32_t row) const {
   return column;
 }
 
+bool BUFFER::on_word_byte() const {
+  return cursor.col < row_length(cursor.row) &&
+         is_word_byte(rows[cursor.row][static_cast<std::size_t>(cursor.col)]);
+}
+
 void BUFFER::word_right() {
   const CORD start = cursor;
-  const auto word_under_cursor = [this] {
-    return cursor.col < row_length(cursor.row) &&
-           is_word_byte(rows[cursor.row][static_cast<std::size_t>(cursor.col)]);
-  };
   // Off the end of the current word: on its row, or onto a later row.
   if (const int32_t length = row_length(cursor.row); cursor.col < length) {
     const std::string_view text = rows[cursor.row].substr(0, static_cast<std::size_t>(length));
@@ -160,7 +161,7 @@ void BUFFER::word_right() {
     }
   }
   // On to the first byte of the next word.
-  while (!word_under_cursor()) {
+  while (!on_word_byte()) {
     if (const int32_t length = row_length(cursor.row); int64_t{cursor.col} + 1 < length) {
       const std::string_view text = rows[cursor.row].substr(0, static_cast<std::size_t>(length));
       const auto next = std::find_if(text.begin() + cursor.col + 1, text.end(), is_word_byte);
@@ -176,13 +177,9 @@ void BUFFER::word_right() {
 }
 
 void BUFFER::word_left() {
-  const auto word_under_cursor = [this] {
-    return cursor.col < row_length(cursor.row) &&
-           is_word_byte(rows[cursor.row][static_cast<std::size_t>(cursor.col)]);
-  };
   if (!step_back()) return;
   // Back over separators to the last byte of the previous word.
-  while (!word_under_cursor()) {
+  while (!on_word_byte()) {
     const std::string_view before =
         rows[cursor.row].substr(0, static_cast<std::size_t>(cursor.col));
     const auto last = std::find_if(before.rbegin(), before.rend(), is_word_byte);
@@ -193,22 +190,23 @@ void BUFFER::word_left() {
     cursor.col = 0;
     if (!step_back()) break;
   }
-  if (!word_under_cursor()) return;
+  if (!on_word_byte()) return;
   const std::string_view text = rows[cursor.row];
   while (cursor.col > 0 && is_word_byte(text[static_cast<std::size_t>(cursor.col) - 1])) {
     --cursor.col;
   }
 }
 
-SPAN BUFFER::mark_span(ACTION kind, CORD anchor_end, CORD cursor_end, int32_t row) const {
-  CORD start = anchor_end;
-  CORD end = cursor_end;
+std::pair<CORD, CORD> ordered_ends(ACTION kind, CORD anchor, CORD cursor) {
   if (kind == MARK || kind == SHIFT_MARK) {
-    if (cursor_end < anchor_end) std::swap(start, end);
-  } else {
-    start = {std::min(anchor_end.row, cursor_end.row), std::min(anchor_end.col, cursor_end.col)};
-    end = {std::max(anchor_end.row, cursor_end.row), std::max(anchor_end.col, cursor_end.col)};
+    return cursor < anchor ? std::pair{cursor, anchor} : std::pair{anchor, cursor};
   }
+  return {{std::min(anchor.row, cursor.row), std::min(anchor.col, cursor.col)},
+          {std::max(anchor.row, cursor.row), std::max(anchor.col, cursor.col)}};
+}
+
+SPAN BUFFER::mark_span(ACTION kind, CORD anchor_end, CORD cursor_end, int32_t row) const {
+  const auto [start, end] = ordered_ends(kind, anchor_end, cursor_end);
   if (row < start.row || row > end.row) return {};
   const int64_t length = row_length(row);
   switch (kind) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "buffer/row_store.h"
@@ -64,6 +65,10 @@ struct SPAN {
   int64_t to = 0;
   friend bool operator==(const SPAN&, const SPAN&) = default;
 };
+
+// The two ends of a mark, start before end, as the mark's kind orders them: by position for a
+// character mark, corner by corner for line and column marks.
+std::pair<CORD, CORD> ordered_ends(ACTION kind, CORD anchor, CORD cursor);
 
 class UNDO;
 // The records of one command, in the order they were made.
@@ -135,6 +140,10 @@ class BUFFER : public RESIZE {
   int32_t scroll_step;
   STEP step = STEP::FORWARD;
   SAME_CHAR same_char = SAME_CHAR::IGNORE_CASE;
+
+ private:
+  // Whether the cursor stands on a byte of a word.
+  bool on_word_byte() const;
 };
 
 }  // namespace tazel

@@ -1,5 +1,5 @@
-// Byte-level helpers shared by the buffer's own sources: line ends, saturation, row limits and
-// joined pieces.
+// Byte-level helpers shared by the buffer's own sources: line ends, saturation and joined
+// clipboard pieces.
 #pragma once
 
 #include <algorithm>

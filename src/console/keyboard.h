@@ -9,7 +9,6 @@
 
 #include "console/action.h"
 #include "console/key.h"
-#include "console/key_map.h"
 #include "console/screen.h"
 
 namespace tazel {

@@ -74,7 +74,6 @@ class FAKE_CONSOLE final : public CONSOLE {
   int suspend_count() const { return suspend_count_; }
   int resume_count() const { return resume_count_; }
   bool suspended() const { return suspend_count_ > resume_count_; }
-  bool has_close_hook() const { return static_cast<bool>(close_hook_); }
 
  private:
   CELL& at(int row, int col);

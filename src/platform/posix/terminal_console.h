@@ -57,8 +57,6 @@ class TERMINAL_CONSOLE final : public CONSOLE {
 
   // False when there was no terminal to take over; input has then ended at once.
   bool has_terminal() const { return terminal_; }
-  // Whether the terminal answered that it speaks the kitty keyboard protocol.
-  bool kitty_keyboard() const { return decoder_.kitty(); }
   // Sends bytes to the terminal as they are (the clipboard's OSC 52 request); the caller
   // answers for them. Nothing is sent while a child process has the terminal.
   void pass_through(std::string_view bytes);
