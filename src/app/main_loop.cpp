@@ -13,9 +13,6 @@ namespace tazel {
 
 namespace {
 
-// The text argument that stands for "no text": its prompt was cancelled or never asked.
-const std::string NO_TEXT = "\033";
-
 // A path too long for the message field keeps its end, with "..." where it was cut.
 std::string fitted_path(std::string path, int32_t width) {
   if (static_cast<int32_t>(path.size()) <= width) return path;
@@ -32,8 +29,8 @@ class MAIN_LOOP {
   void run() {
     while (!quit) {
       refresh_status();
-      text1 = NO_TEXT;
-      text2 = NO_TEXT;
+      text1 = std::string(CANCELLED);
+      text2 = std::string(CANCELLED);
       answer = 0;
       ACTION action;
       uint8_t ch;

@@ -12,9 +12,6 @@
 
 namespace tazel {
 
-// The answer of a cancelled prompt (Escape or Alt X).
-inline constexpr std::string_view CANCELLED = "\033";
-
 class EDIT_BOX : public BUFFER {
  public:
   EDIT_BOX(PROMPT_CONTEXT& context, std::string_view prompt);

@@ -66,6 +66,10 @@ struct SPAN {
   friend bool operator==(const SPAN&, const SPAN&) = default;
 };
 
+// The text argument of handle that stands for no text: the answer of a cancelled prompt (Escape
+// or Alt X), or of a prompt never asked.
+inline constexpr std::string_view CANCELLED = "\033";
+
 // The two ends of a mark, start before end, as the mark's kind orders them: by position for a
 // character mark, corner by corner for line and column marks.
 std::pair<CORD, CORD> ordered_ends(ACTION kind, CORD anchor, CORD cursor);

@@ -16,10 +16,6 @@ namespace {
 constexpr int32_t LAST_COLUMN = std::numeric_limits<int32_t>::max();
 constexpr std::string_view TOO_FAR = "too far beyond the end of the line";
 
-bool cancelled(std::string_view text) {
-  return text == "\033";
-}
-
 // What one call of handle carries from its prologue to its epilogue.
 struct COMMAND {
   ACTION action;
@@ -240,10 +236,10 @@ class COMMAND_RUN {
   }
 
   void goto_line() {
-    if (cancelled(c.text1)) return;
+    if (c.text1 == CANCELLED) return;
     b.cursor.row = b.clamp_row(saturate(leading_number(c.text1) - 1));
     b.cursor.col =
-        cancelled(c.text2) ? 0 : saturate(std::max<int64_t>(leading_number(c.text2) - 1, 0));
+        c.text2 == CANCELLED ? 0 : saturate(std::max<int64_t>(leading_number(c.text2) - 1, 0));
   }
 
   void insert_char() {
