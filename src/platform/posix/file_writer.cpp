@@ -1,8 +1,11 @@
 // Safe replacement of a file on POSIX: the new contents go to a temporary file beside the
 // original, which is synced and renamed over it only when complete, so a failure at any step
-// leaves the original as it was.
+// leaves the original as it was. Where a new file could not be the same file to its users (one
+// of several hard links, another user's file, extended attributes that cannot be copied, a
+// folder where no file can be made), the original is written where it is instead.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,19 +110,39 @@ std::unique_ptr<FILE_WRITER> write_in_place(const std::string& target, bool regu
   return std::make_unique<POSIX_FILE_WRITER>(fd, target, std::string(), regular);
 }
 
-// The original's permission bits, and its owner and group where this user may set them; a new
-// file gets what the umask leaves of read and write for everyone.
-void copy_attributes(int fd, const std::optional<struct stat>& original) {
-  if (!original) {
-    mode_t mask = umask(0);
-    umask(mask);
-    (void)fchmod(fd, 0666 & ~mask);
-    return;
+// A new file gets what the umask leaves of read and write for everyone.
+void give_new_file_mode(int fd) {
+  mode_t mask = umask(0);
+  umask(mask);
+  (void)fchmod(fd, 0666 & ~mask);
+}
+
+// Copies the original's extended attributes, its access control list among them.
+bool copy_extended_attributes(int fd, const std::string& original) {
+  ssize_t size = listxattr(original.c_str(), nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;  // a file system without them
+  std::string names(static_cast<std::size_t>(size), '\0');
+  size = listxattr(original.c_str(), names.data(), names.size());
+  if (size < 0) return false;
+  names.resize(static_cast<std::size_t>(size));
+  // The names follow each other, each ending in a NUL.
+  for (std::size_t at = 0, end; (end = names.find('\0', at)) != std::string::npos; at = end + 1) {
+    const char* name = names.c_str() + at;
+    const ssize_t length = getxattr(original.c_str(), name, nullptr, 0);
+    if (length < 0) return false;
+    std::string value(static_cast<std::size_t>(length), '\0');
+    if (getxattr(original.c_str(), name, value.data(), value.size()) != length) return false;
+    if (fsetxattr(fd, name, value.data(), value.size(), 0) != 0) return false;
   }
-  if (fchown(fd, original->st_uid, original->st_gid) != 0) {
-    (void)fchown(fd, static_cast<uid_t>(-1), original->st_gid);
-  }
-  (void)fchmod(fd, original->st_mode & 07777);
+  return true;
+}
+
+// Gives the new file everything of the original that says who may use it: owner, group,
+// permission bits and extended attributes. False when one of them cannot be set, since the
+// replacement would then hand the file to another owner or widen who may read it.
+bool copy_attributes(int fd, const struct stat& original, const std::string& original_path) {
+  return fchown(fd, original.st_uid, original.st_gid) == 0 &&
+         fchmod(fd, original.st_mode & 07777) == 0 && copy_extended_attributes(fd, original_path);
 }
 
 }  // namespace
@@ -137,6 +160,8 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view pa
   std::optional<struct stat> original;
   if (struct stat status; stat(target.c_str(), &status) == 0) original = status;
   if (original) {
+    // A pipe would hold the editor until something reads it.
+    if (S_ISFIFO(original->st_mode) || S_ISSOCK(original->st_mode)) return nullptr;
     if (!S_ISREG(original->st_mode)) return write_in_place(target, false);
     // A file this user may not write is not replaced either, although its folder would allow it.
     int probe = open(target.c_str(), O_WRONLY | O_CLOEXEC);
@@ -158,7 +183,14 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view pa
     return nullptr;
   }
   (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
-  copy_attributes(fd, original);
+  if (!original) {
+    give_new_file_mode(fd);
+  } else if (!copy_attributes(fd, *original, target)) {
+    // Another user's file, or one whose access list cannot be copied: written where it is.
+    (void)close(fd);
+    (void)unlink(temp.c_str());
+    return write_in_place(target, true);
+  }
   return std::make_unique<POSIX_FILE_WRITER>(fd, target, temp, true);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -183,6 +184,47 @@ TEST_F(file_writer, a_read_only_file_is_not_replaced) {
   EXPECT_EQ(files_.replace_file(file("f")), nullptr);
   EXPECT_EQ(read_file(file("f")), "original");
   EXPECT_EQ(names(), std::vector<std::string>{"f"});
+}
+
+// A replacement made by this user would be this user's: it would take the file from its owner
+// (and in a sticky folder could not be renamed over it at all).
+TEST_F(file_writer, another_users_file_is_written_in_place_and_keeps_its_owner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
+  write_file(file("f"), "theirs, and longer");
+  ASSERT_EQ(chmod(file("f").c_str(), 0666), 0);
+  become_ordinary_user();
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("f"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->in_place());
+  EXPECT_TRUE(writer->write("mine"));
+  EXPECT_TRUE(writer->commit());
+  writer.reset();
+  struct stat status {};
+  ASSERT_EQ(stat(file("f").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 0u);
+  EXPECT_EQ(read_file(file("f")), "mine");
+  EXPECT_EQ(names(), std::vector<std::string>{"f"});
+}
+
+// Extended attributes hold a file's access control list, among other things.
+TEST_F(file_writer, a_replacement_carries_the_extended_attributes) {
+  write_file(file("f"), "old");
+  if (setxattr(file("f").c_str(), "user.tazel-test", "kept", 4, 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no user attributes";
+  }
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("f"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_FALSE(writer->in_place());
+  EXPECT_TRUE(writer->write("new"));
+  EXPECT_TRUE(writer->commit());
+  char value[16] = {};
+  EXPECT_EQ(getxattr(file("f").c_str(), "user.tazel-test", value, sizeof value), 4);
+  EXPECT_STREQ(value, "kept");
+}
+
+TEST_F(file_writer, a_pipe_is_not_written) {
+  ASSERT_EQ(mkfifo(file("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(files_.replace_file(file("pipe")), nullptr) << "it would wait for a reader";
 }
 
 }  // namespace
