@@ -181,6 +181,16 @@ TEST_F(ProcessesTest, CommandProcessorFromThePathWhenComspecFails) {
   EXPECT_FALSE(processes_->run_command("echo x", {.output = "out2"}));
 }
 
+// A project's folder may hold a program of that name: it is never the command processor.
+TEST_F(ProcessesTest, NoCommandProcessorFromTheCurrentOrARelativeFolder) {
+  const std::string system_folder = fs::path(environment("COMSPEC").value()).parent_path().string();
+  write_file(scratch_.path() / "cmd.exe", "not a program");
+  const ENVIRONMENT_SETTING no_comspec("COMSPEC", std::nullopt);
+  const ENVIRONMENT_SETTING path("PATH", ".;" + system_folder);
+  EXPECT_TRUE(processes_->run_command("echo x", {.output = "out"}));
+  EXPECT_TRUE(fs::exists(scratch_.path() / "out"));
+}
+
 TEST_F(ProcessesTest, LineStartingWithAQuoteIsKeptWhole) {
   const std::string program = std::string(environment("COMSPEC").value());
   ASSERT_TRUE(processes_->run_command(quoted(program) + " /c echo inner", {.output = "out"}));

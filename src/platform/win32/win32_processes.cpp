@@ -18,8 +18,14 @@ std::optional<std::string> environment_variable(const char* name) {
   return value;
 }
 
-// cmd.exe from the directories of PATH, in order; never from the current folder, where a
-// project could have put a program of that name.
+// A full path: from a drive's root or a network share, not relative to the current folder.
+bool is_absolute(std::string_view path) {
+  return (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
+         path.starts_with("\\\\");
+}
+
+// cmd.exe from the absolute directories of PATH, in order; never from the current folder (or
+// one named relative to it), where a project could have put a program of that name.
 std::optional<std::string> command_processor_on_path() {
   const std::optional<std::string> path = environment_variable("PATH");
   if (!path) return std::nullopt;
@@ -28,7 +34,7 @@ std::optional<std::string> command_processor_on_path() {
     std::size_t end = path->find(';', start);
     if (end == std::string::npos) end = path->size();
     std::string candidate = path->substr(start, end - start);
-    if (!candidate.empty()) {
+    if (is_absolute(candidate)) {
       if (candidate.back() != '\\') candidate += '\\';
       candidate += "cmd.exe";
       const DWORD attributes = GetFileAttributesA(candidate.c_str());
@@ -41,12 +47,10 @@ std::optional<std::string> command_processor_on_path() {
   return std::nullopt;
 }
 
-// /s /c "line" runs the line exactly as written: without /s the command processor removes
-// quotes of its own choosing when the line itself starts with one.
-bool run_and_wait(const std::string& program, std::string_view line) {
-  std::string command_line = "\"" + program + "\" /s /c \"";
-  command_line += line;
-  command_line += '"';
+// Starts the program with these arguments and waits for it; false when it could not start.
+bool run_and_wait(const std::string& program, std::string_view arguments) {
+  std::string command_line = "\"" + program + "\" ";
+  command_line += arguments;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
@@ -58,6 +62,16 @@ bool run_and_wait(const std::string& program, std::string_view line) {
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return true;
+}
+
+// The command processor named by COMSPEC, else the first cmd.exe on PATH, with these
+// arguments; false when none could be started.
+bool run_command_processor(std::string_view arguments) {
+  if (const std::optional<std::string> comspec = environment_variable("COMSPEC")) {
+    if (run_and_wait(*comspec, arguments)) return true;
+  }
+  const std::optional<std::string> found = command_processor_on_path();
+  return found && run_and_wait(*found, arguments);
 }
 
 }  // namespace
@@ -77,15 +91,15 @@ std::optional<std::string> WIN32_PROCESSES::quote(std::string_view file_name) co
 bool WIN32_PROCESSES::run_command(std::string_view command, const REDIRECTIONS& redirections) {
   const std::optional<std::string> line = redirected_command(*this, command, redirections);
   if (!line || line->find('\0') != std::string::npos) return false;
-  if (const std::optional<std::string> comspec = environment_variable("COMSPEC")) {
-    if (run_and_wait(*comspec, *line)) return true;
-  }
-  const std::optional<std::string> found = command_processor_on_path();
-  return found && run_and_wait(*found, *line);
+  // /s /c "line" runs the line exactly as written: without /s the command processor removes
+  // quotes of its own choosing when the line itself starts with one.
+  return run_command_processor("/s /c \"" + *line + "\"");
 }
 
+// The command processor itself, in white on cyan: asked to run "cmd.exe" by name, it would
+// first look in the current folder, which is the edited file's.
 bool WIN32_PROCESSES::run_shell() {
-  return run_command("cmd.exe /T:3f", {});
+  return run_command_processor("/T:3f");
 }
 
 }  // namespace tazel
