@@ -31,7 +31,7 @@ struct EDITOR {
   BUFFER_CONTEXT buffer_context;
   HISTORIES histories;
   POSITION_MEMORY position_memory;
-  int32_t status_request = STATUS_BANNER;
+  STATUS_REQUEST status_request = STATUS_BANNER;
   FILE_CONTEXT files;
   // Last, so that the buffers go first: their destructors still use the parts above.
   FILE_LIST file_list;

@@ -28,7 +28,7 @@ struct FILE_CONTEXT : PROMPT_CONTEXT {
   FILE_LIST& file_list;
   POSITION_MEMORY& position_memory;
   HISTORIES& histories;
-  int32_t& status_request;
+  STATUS_REQUEST& status_request;
 };
 
 }  // namespace tazel

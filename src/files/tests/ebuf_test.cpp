@@ -38,7 +38,7 @@ TEST(FILE_TITLE, ShowsTheNameTheChangeAndWhetherTheFileIsNew) {
   FILE_LIST list;
   POSITION_MEMORY memory;
   HISTORIES histories;
-  int32_t request = 0;
+  STATUS_REQUEST request = STATUS_NOTHING;
   FILE_CONTEXT files{world.prompts, windows, list, memory, histories, request};
   check_titles(files, {
                           {"c:\\Work\\a.c", 0, false, "a.c", "c:\\Work\\a.c"},

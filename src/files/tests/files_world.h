@@ -40,7 +40,7 @@ struct FILES_WORLD : PROMPT_WORLD {
   FAKE_FILE_SYSTEM file_system{syntax_of(dir), dir};
   POSITION_MEMORY position_memory;
   HISTORIES histories;
-  int32_t status_request = STATUS_BANNER;
+  STATUS_REQUEST status_request = STATUS_BANNER;
   FILE_CONTEXT files{prompts, file_system, file_list, position_memory, histories, status_request};
   FILE_LIST file_list;
 
