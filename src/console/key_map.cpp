@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/virtual_keys.h"
+#include "platform/virtual_keys.h"
 
 namespace tazel {
 

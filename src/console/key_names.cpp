@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "console/virtual_keys.h"
+#include "platform/virtual_keys.h"
 
 namespace tazel {
 

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "console/key_map.h"
-#include "console/virtual_keys.h"
+#include "platform/virtual_keys.h"
 
 namespace tazel {
 

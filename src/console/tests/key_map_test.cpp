@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "console/virtual_keys.h"
+#include "platform/virtual_keys.h"
 
 namespace tazel {
 namespace {

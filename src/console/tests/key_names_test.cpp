@@ -8,8 +8,8 @@
 #include "console/key_map.h"
 #include "console/keyboard.h"
 #include "console/tests/printers.h"
-#include "console/virtual_keys.h"
 #include "platform/fake/fake_console.h"
+#include "platform/virtual_keys.h"
 
 namespace tazel {
 namespace {

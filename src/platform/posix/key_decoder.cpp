@@ -3,22 +3,11 @@
 #include <optional>
 
 #include "platform/posix/code_page.h"
+#include "platform/virtual_keys.h"
 
 namespace tazel {
 
 namespace {
-
-namespace vk {
-constexpr uint16_t BACK = 0x08, TAB = 0x09, CLEAR = 0x0C, RETURN = 0x0D, PAUSE = 0x13;
-constexpr uint16_t ESCAPE = 0x1B, SPACE = 0x20, PRIOR = 0x21, NEXT = 0x22, END = 0x23;
-constexpr uint16_t HOME = 0x24, LEFT = 0x25, UP = 0x26, RIGHT = 0x27, DOWN = 0x28;
-constexpr uint16_t SNAPSHOT = 0x2C, INSERT = 0x2D, DELETE_KEY = 0x2E, APPS = 0x5D;
-constexpr uint16_t NUMPAD0 = 0x60, MULTIPLY = 0x6A, ADD = 0x6B, SEPARATOR = 0x6C;
-constexpr uint16_t SUBTRACT = 0x6D, DECIMAL = 0x6E, DIVIDE = 0x6F, F1 = 0x70, F13 = 0x7C;
-constexpr uint16_t OEM_1 = 0xBA, OEM_PLUS = 0xBB, OEM_COMMA = 0xBC, OEM_MINUS = 0xBD;
-constexpr uint16_t OEM_PERIOD = 0xBE, OEM_2 = 0xBF, OEM_3 = 0xC0, OEM_4 = 0xDB, OEM_5 = 0xDC;
-constexpr uint16_t OEM_6 = 0xDD, OEM_7 = 0xDE;
-}  // namespace vk
 
 constexpr uint32_t SHIFT = SHIFT_PRESSED;
 constexpr uint32_t CTRL = LEFT_CTRL_PRESSED;
