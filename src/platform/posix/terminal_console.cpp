@@ -195,9 +195,29 @@ TERMINAL_OPTIONS TERMINAL_OPTIONS::from_environment() {
 
 TERMINAL_CONSOLE::TERMINAL_CONSOLE(TERMINAL_OPTIONS options)
     : options_(std::move(options)),
-      shadow_(
-          0, 0,
-          TERMINAL_STYLE{.utf8 = options_.utf8, .linux_console = is_linux_console(options_.term)}) {
+      linux_console_(is_linux_console(options_.term)),
+      shadow_(0, 0, TERMINAL_STYLE{.utf8 = options_.utf8, .linux_console = linux_console_}) {
+  if (!open_terminal()) return;
+  terminal_ = true;
+  decoder_ = KEY_DECODER(
+      DECODER_OPTIONS{.utf8 = options_.utf8,
+                      .erase = saved_.c_cc[VERASE] == 0x08 ? uint8_t{0x08} : uint8_t{0x7F},
+                      .linux_console = linux_console_});
+  raw_ = saved_;
+  ::cfmakeraw(&raw_);
+  raw_.c_cc[VMIN] = 1;
+  raw_.c_cc[VTIME] = 0;
+  sequences_ = terminal_sequences(linux_console_);
+  register_hand_back();
+  take_over();
+  check_size();
+  events_.clear();  // the size at start is no change
+  await_answers();
+}
+
+// The given descriptors, else the controlling terminal, else standard input and output; false
+// when they are no terminal.
+bool TERMINAL_CONSOLE::open_terminal() {
   in_ = options_.input_fd;
   out_ = options_.output_fd;
   if (in_ < 0 && out_ < 0) {
@@ -208,40 +228,33 @@ TERMINAL_CONSOLE::TERMINAL_CONSOLE(TERMINAL_OPTIONS options)
       out_ = STDOUT_FILENO;
     }
   }
-  if (in_ < 0 || out_ < 0 || !::isatty(in_) || ::tcgetattr(in_, &saved_) != 0) return;
+  if (in_ < 0 || out_ < 0 || !::isatty(in_) || ::tcgetattr(in_, &saved_) != 0) return false;
   int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   wake_read_ = pipe_fds[0];
   wake_write_ = pipe_fds[1];
-  terminal_ = true;
+  return true;
+}
 
-  decoder_ = KEY_DECODER(
-      DECODER_OPTIONS{.utf8 = options_.utf8,
-                      .erase = saved_.c_cc[VERASE] == 0x08 ? uint8_t{0x08} : uint8_t{0x7F},
-                      .linux_console = is_linux_console(options_.term)});
-  raw_ = saved_;
-  ::cfmakeraw(&raw_);
-  raw_.c_cc[VMIN] = 1;
-  raw_.c_cc[VTIME] = 0;
-  sequences_ = terminal_sequences(is_linux_console(options_.term));
+// What the signal handlers need to hand the terminal back; the first console of the process
+// owns them.
+void TERMINAL_CONSOLE::register_hand_back() {
+  if (record.owner) return;
+  record.owner = this;
+  record.fd = out_;
+  record.bytes = sequences_.hand_back.data();
+  record.size = sequences_.hand_back.size();
+  record.saved = saved_;
+  record.close_hook = &close_hook_;
+  record.wake_fd = wake_write_;
+  install_handlers();
+}
 
-  if (!record.owner) {
-    record.owner = this;
-    record.fd = out_;
-    record.bytes = sequences_.hand_back.data();
-    record.size = sequences_.hand_back.size();
-    record.saved = saved_;
-    record.close_hook = &close_hook_;
-    record.wake_fd = wake_write_;
-    install_handlers();
-  }
-  take_over();
-  check_size();
-  events_.clear();  // the size at start is no change
-
+// Asks what the terminal can do and waits a little for the answers. Keys typed meanwhile are
+// kept; an answer that comes later is still understood.
+void TERMINAL_CONSOLE::await_answers() {
   if (sequences_.queries.empty()) return;
   write_out(sequences_.queries);
-  // Keys typed meanwhile are kept; an answer that comes later is still understood.
   auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.reply_timeout_ms);
   while (!answered_ && !ended_) {

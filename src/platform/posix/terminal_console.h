@@ -78,6 +78,9 @@ class TERMINAL_CONSOLE final : public CONSOLE {
 
  private:
   enum class READY { NOTHING, INPUT, SIGNAL };
+  bool open_terminal();
+  void register_hand_back();
+  void await_answers();
   READY wait(int timeout_ms);
   // Reads what the terminal sent; false when input has ended.
   bool read_input();
@@ -90,6 +93,7 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   int timeout_for(DECODER_WAIT wait) const;
 
   TERMINAL_OPTIONS options_;
+  bool linux_console_;
   bool terminal_ = false;
   bool opened_tty_ = false;
   int in_ = -1;
