@@ -419,16 +419,60 @@ void close_group(BUFFER& buffer, UNDO_GROUP group, bool merge) {
   }
 }
 
+// What the frame of handle compares once the command has run.
+struct SNAPSHOT {
+  CORD cursor;
+  CORD origin;
+  CORD anchor;
+  int32_t changes;
+  ACTION mark_mode;
+};
+
+SNAPSHOT snapshot(const BUFFER& b) {
+  return {b.cursor, b.origin, b.anchor, b.changes, b.mark_mode};
+}
+
+// A Shift selection lasts while Shift moves go on (and through the commands that leave it be);
+// a Shift move starts one at the cursor's old place.
+void apply_selection_rule(BUFFER& b, const COMMAND& command, const SNAPSHOT& before) {
+  const ACTION code = command.action;
+  if (!command.selection_move) {
+    if (b.mark_mode == SHIFT_MARK && code != UNDO_CHANGE && code != TOGGLE_CASE &&
+        code != TOGGLE_INSERT) {
+      b.mark_mode = NO_MARK;
+    }
+  } else if (b.mark_mode != SHIFT_MARK) {
+    b.mark_mode = SHIFT_MARK;
+    b.anchor = before.cursor;
+  }
+}
+
+// The whole text area when the text, the view or a mark changed, else just the cursor.
+void show_changes(BUFFER& b, const SNAPSHOT& before) {
+  if (b.changes != before.changes || b.origin != before.origin || b.anchor != before.anchor ||
+      b.mark_mode != before.mark_mode || (b.mark_mode != NO_MARK && b.cursor != before.cursor)) {
+    b.draw();
+  } else if (b.cursor != before.cursor) {
+    b.place_cursor(b.cursor.row - b.origin.row, b.cursor.col - b.origin.col, b.cursor.row,
+                   b.cursor.col);
+  }
+}
+
+// The view, cursor and mark join the command's undo group, so that an undo puts them back too.
+void record_view_changes(BUFFER& b, UNDO_GROUP& group, const SNAPSHOT& before) {
+  if (b.origin != before.origin) record<UNDO_VAL<CORD>>(group, b.origin, before.origin);
+  if (b.cursor != before.cursor) record<UNDO_VAL<CORD>>(group, b.cursor, before.cursor);
+  if (b.anchor != before.anchor) record<UNDO_VAL<CORD>>(group, b.anchor, before.anchor);
+  if (b.mark_mode != before.mark_mode) {
+    record<UNDO_VAL<ACTION>>(group, b.mark_mode, before.mark_mode);
+  }
+}
+
 }  // namespace
 
 int BUFFER::handle(ACTION action, char ch, std::string_view text1, std::string_view text2,
                    char& answer, bool merge) {
-  const CORD old_cursor = cursor;
-  const CORD old_origin = origin;
-  const CORD old_anchor = anchor;
-  const int32_t old_changes = changes;
-  const ACTION old_mark = mark_mode;
-
+  const SNAPSHOT before = snapshot(*this);
   COMMAND command{action, ch, text1, text2, answer, {}};
   if (const ACTION plain = selection_key(action); plain != NONE) {
     command.action = plain;
@@ -445,31 +489,12 @@ int BUFFER::handle(ACTION action, char ch, std::string_view text1, std::string_v
   COMMAND_RUN(*this, command).run();
   check_invariants();
 
-  if (!command.selection_move) {
-    if (mark_mode == SHIFT_MARK && code != UNDO_CHANGE && code != TOGGLE_CASE &&
-        code != TOGGLE_INSERT) {
-      mark_mode = NO_MARK;
-    }
-  } else if (mark_mode != SHIFT_MARK) {
-    mark_mode = SHIFT_MARK;
-    anchor = old_cursor;
-  }
+  apply_selection_rule(*this, command, before);
   follow_cursor(true);
-
-  if (changes != old_changes || origin != old_origin || anchor != old_anchor ||
-      mark_mode != old_mark || (mark_mode != NO_MARK && cursor != old_cursor)) {
-    draw();
-  } else if (cursor != old_cursor) {
-    place_cursor(cursor.row - origin.row, cursor.col - origin.col, cursor.row, cursor.col);
-  }
-
+  show_changes(*this, before);
   if (code != UNDO_CHANGE) {
-    UNDO_GROUP& group = command.group;
-    if (origin != old_origin) record<UNDO_VAL<CORD>>(group, origin, old_origin);
-    if (cursor != old_cursor) record<UNDO_VAL<CORD>>(group, cursor, old_cursor);
-    if (anchor != old_anchor) record<UNDO_VAL<CORD>>(group, anchor, old_anchor);
-    if (mark_mode != old_mark) record<UNDO_VAL<ACTION>>(group, mark_mode, old_mark);
-    close_group(*this, std::move(group), merge);
+    record_view_changes(*this, command.group, before);
+    close_group(*this, std::move(command.group), merge);
   }
   return command.replaced;
 }
