@@ -122,16 +122,11 @@ std::optional<KEY_EVENT> typed_char_event(char c) {
   return cap_event(cap->first, MODIFIERS{.shift = cap->second});
 }
 
-// The keypad with Num Lock off, digit by digit; 5 is Clear.
-constexpr std::array<uint16_t, 10> KEYPAD_DIGITS = {vk::INSERT, vk::END,   vk::DOWN,  vk::NEXT,
-                                                    vk::LEFT,   vk::CLEAR, vk::RIGHT, vk::HOME,
-                                                    vk::UP,     vk::PRIOR};
-
 std::vector<INPUT_EVENT> alt_number_events(std::string_view digits) {
   std::vector<INPUT_EVENT> events{key_down(vk::MENU, 0, LEFT_ALT_PRESSED)};
   unsigned number = 0;
   for (const char digit : digits) {
-    const uint16_t code = KEYPAD_DIGITS[static_cast<std::size_t>(digit - '0')];
+    const uint16_t code = vk::KEYPAD_WITHOUT_NUM_LOCK[static_cast<std::size_t>(digit - '0')];
     events.push_back(key_down(code, 0, LEFT_ALT_PRESSED));
     events.push_back(key_up(code, 0, LEFT_ALT_PRESSED));
     number = (number * 10 + static_cast<unsigned>(digit - '0')) & 0xFF;
@@ -199,7 +194,7 @@ std::optional<KEY_EVENT> named_key_event(std::string_view name, MODIFIERS mods) 
   constexpr std::string_view KEYPAD = "Keypad";
   if (name.size() == KEYPAD.size() + 1 && same_letters(name.substr(0, KEYPAD.size()), KEYPAD) &&
       all_digits(name.substr(KEYPAD.size()))) {
-    return key_down(KEYPAD_DIGITS[static_cast<std::size_t>(name.back() - '0')], 0,
+    return key_down(vk::KEYPAD_WITHOUT_NUM_LOCK[static_cast<std::size_t>(name.back() - '0')], 0,
                     mods.control_state());
   }
   return std::nullopt;

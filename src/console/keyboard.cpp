@@ -88,12 +88,10 @@ STEP on_focus(SCREEN& screen, const FOCUS_EVENT& event) {
 
 std::map<uint16_t, uint8_t> build_alt_digits() {
   // Num Lock on gives the digit keys; Num Lock off gives the same keys' cursor functions.
-  constexpr uint16_t NUM_LOCK_OFF[10] = {vk::INSERT, vk::END,   vk::DOWN, vk::NEXT, vk::LEFT,
-                                         vk::CLEAR,  vk::RIGHT, vk::HOME, vk::UP,   vk::PRIOR};
   std::map<uint16_t, uint8_t> digits;
   for (uint8_t digit = 0; digit < 10; ++digit) {
     digits[static_cast<uint16_t>(vk::NUMPAD0 + digit)] = digit;
-    digits[NUM_LOCK_OFF[digit]] = digit;
+    digits[vk::KEYPAD_WITHOUT_NUM_LOCK[digit]] = digit;
   }
   return digits;
 }

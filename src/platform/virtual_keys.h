@@ -2,6 +2,7 @@
 // numbering.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace tazel::vk {
@@ -56,6 +57,11 @@ inline constexpr uint16_t OEM_4 = 0xDB;
 inline constexpr uint16_t OEM_5 = 0xDC;
 inline constexpr uint16_t OEM_6 = 0xDD;
 inline constexpr uint16_t OEM_7 = 0xDE;
+
+// The keypad's digit keys 0 to 9 with Num Lock off, which send their cursor functions; 5 is
+// Clear.
+inline constexpr std::array<uint16_t, 10> KEYPAD_WITHOUT_NUM_LOCK = {
+    INSERT, END, DOWN, NEXT, LEFT, CLEAR, RIGHT, HOME, UP, PRIOR};
 
 // The four keypad operators are keyed by their code even though they produce a character.
 constexpr bool is_keypad_operator(uint32_t code) {
