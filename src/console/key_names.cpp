@@ -284,9 +284,17 @@ std::vector<INPUT_EVENT> typed_text_events(std::string_view text) {
 
 namespace {
 
-// Reads a double-quoted text starting at script[at]; advances at past the closing quote.
-std::optional<std::string> read_quoted(std::string_view script, std::size_t& at,
-                                       std::string& error) {
+void append(std::vector<INPUT_EVENT>& to, const std::vector<INPUT_EVENT>& events) {
+  to.insert(to.end(), events.begin(), events.end());
+}
+
+}  // namespace
+
+std::optional<std::string> unquote(std::string_view script, std::size_t& at, std::string& error) {
+  if (at >= script.size() || script[at] != '"') {
+    error = "expected a quoted text";
+    return std::nullopt;
+  }
   std::string text;
   for (++at; at < script.size(); ++at) {
     const char c = script[at];
@@ -308,6 +316,9 @@ std::optional<std::string> read_quoted(std::string_view script, std::size_t& at,
         break;
       case 't':
         text += '\t';
+        break;
+      case '0':
+        text += '\0';
         break;
       case '"':
         text += '"';
@@ -337,12 +348,6 @@ std::optional<std::string> read_quoted(std::string_view script, std::size_t& at,
   return std::nullopt;
 }
 
-void append(std::vector<INPUT_EVENT>& to, const std::vector<INPUT_EVENT>& events) {
-  to.insert(to.end(), events.begin(), events.end());
-}
-
-}  // namespace
-
 KEY_SCRIPT parse_key_sequence(std::string_view script) {
   KEY_SCRIPT result;
   std::size_t at = 0;
@@ -350,7 +355,7 @@ KEY_SCRIPT parse_key_sequence(std::string_view script) {
     at = script.find_first_not_of(" \t\r\n", at);
     if (at == std::string_view::npos) return result;
     if (script[at] == '"') {
-      const auto text = read_quoted(script, at, result.error);
+      const auto text = unquote(script, at, result.error);
       if (!text) return result;
       append(result.events, typed_text_events(*text));
       continue;

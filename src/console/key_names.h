@@ -44,8 +44,12 @@ struct KEY_SCRIPT {
 
 // Key names separated by blanks, with typed text in double quotes:
 //   Right Right "abc" Enter "say \"hi\"\t\x82"
-// Inside quotes \" \\ \n \r \t and \xHH stand for those bytes.
+// Inside quotes \" \\ \n \r \t \0 and \xHH stand for those bytes.
 KEY_SCRIPT parse_key_sequence(std::string_view script);
+
+// Reads the double-quoted text that starts at text[at], escapes as above, and moves at past its
+// closing quote; none, with the reason in error, when it is not a well-formed quoted text.
+std::optional<std::string> unquote(std::string_view text, std::size_t& at, std::string& error);
 
 // A list such as {"Alt+S", "abc", "Enter"}: an element that is a key name is that key, any
 // other element is text typed; a modifier followed by an unknown key is an error.

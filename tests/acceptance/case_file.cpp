@@ -3,15 +3,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/key_names.h"
+
 namespace tazel::acceptance {
 
 namespace {
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// A quoted text of a case line, with the escapes of key scripts; the caller says what is wrong.
+std::optional<std::string> quoted_text(const std::string& line, std::size_t position) {
+  std::string reason;
+  return unquote(line, position, reason);
 }
 
 std::string rest_after(const std::string& line, std::size_t from) {
@@ -91,7 +92,7 @@ class PARSER {
     const std::size_t blank = rest.find(' ');
     if (blank == std::string::npos) return fail("expected file NAME \"CONTENTS\"");
     std::size_t position = blank + 1;
-    const std::optional<std::string> contents = unquote(rest, position);
+    const std::optional<std::string> contents = quoted_text(rest, position);
     if (!contents) return fail("expected a quoted text");
     result_.files[rest.substr(0, blank)] = *contents;
   }
@@ -120,7 +121,7 @@ class PARSER {
     } else if (what == "title") {
       step.kind = STEP::EXPECT_TITLE;
       std::size_t position = 0;
-      step.argument = unquote(argument, position);
+      step.argument = quoted_text(argument, position);
       if (!step.argument) return fail("expected a quoted title");
     } else if (what == "file" || what == "no") {
       parse_expect_file(what == "no" ? rest_after(argument, 4) : argument, what == "no", step);
@@ -139,7 +140,7 @@ class PARSER {
     step.path = argument.substr(0, blank);
     if (absent) return;
     std::size_t position = blank == std::string::npos ? argument.size() : blank + 1;
-    step.argument = unquote(argument, position);
+    step.argument = quoted_text(argument, position);
     if (!step.argument) fail("expected file NAME \"CONTENTS\" or no file NAME");
   }
 
@@ -167,47 +168,6 @@ class PARSER {
 };
 
 }  // namespace
-
-std::optional<std::string> unquote(const std::string& text, std::size_t& position) {
-  if (position >= text.size() || text[position] != '"') return std::nullopt;
-  std::string result;
-  for (++position; position < text.size(); ++position) {
-    char c = text[position];
-    if (c == '"') {
-      ++position;
-      return result;
-    }
-    if (c == '\\' && position + 1 < text.size()) {
-      c = text[++position];
-      switch (c) {
-        case 'n':
-          c = '\n';
-          break;
-        case 'r':
-          c = '\r';
-          break;
-        case 't':
-          c = '\t';
-          break;
-        case '0':
-          c = '\0';
-          break;
-        case 'x': {
-          const int high = position + 2 < text.size() ? hex_value(text[position + 1]) : -1;
-          const int low = high >= 0 ? hex_value(text[position + 2]) : -1;
-          if (low < 0) return std::nullopt;
-          c = static_cast<char>(high * 16 + low);
-          position += 2;
-          break;
-        }
-        default:
-          break;  // \" and \\ stand for themselves
-      }
-    }
-    result += c;
-  }
-  return std::nullopt;
-}
 
 std::optional<CASE_FILE> read_case_file(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);

@@ -48,7 +48,4 @@ struct CASE_FILE {
 // Reads a case; on a syntax error, returns empty and sets error to "file:line: what".
 std::optional<CASE_FILE> read_case_file(const std::string& path, std::string& error);
 
-// Reads a double-quoted string with \n \r \t \" \\ \0 and \xHH escapes from the front of text.
-std::optional<std::string> unquote(const std::string& text, std::size_t& position);
-
 }  // namespace tazel::acceptance
