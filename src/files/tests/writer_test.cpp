@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files/loader.h"
-#include "files/tests/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace tazel {
 namespace {
