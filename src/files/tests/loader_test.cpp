@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -153,6 +154,21 @@ TEST(load_file, a_missing_file_is_not_found_and_leaves_no_rows) {
   EXPECT_EQ(loaded.rows, ROWS{});
   EXPECT_EQ(loaded.eol, "\r\n");
   EXPECT_FALSE(loaded.eof_mark);
+}
+
+// Made with the C library, as the loader opens it: on Windows both read the name's bytes in
+// the ANSI code page.
+TEST(load_file, a_name_with_bytes_above_127_is_found) {
+  SCRATCH_DIR dir;
+  const std::string path = dir.file("caf\x82-\xe9.txt");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("inside\r\n", file);
+  std::fclose(file);
+  LOADED loaded = load(path);
+  EXPECT_EQ(loaded.result, LOAD_RESULT::LOADED);
+  EXPECT_EQ(loaded.rows, (ROWS{"inside\r\n", ""}));
+  std::remove(path.c_str());
 }
 
 TEST(load_file, a_folder_is_not_opened) {
