@@ -31,7 +31,7 @@ bool EBUF::load() {
   // The loader's own result, not BUFFER's yes or no, tells a file read only in part.
   const LOAD_RESULT result = load_file(name, rows, eof_mark, eol);
   is_new = !opened(result);
-  read_in_part = tazel::read_in_part(result);
+  unread_file = read_in_part(result) ? name : std::string();
   if (result == LOAD_RESULT::READ_FAILED) message("file could not be read to its end", true);
   if (result == LOAD_RESULT::TOO_LARGE)
     message("file has a line of 2 GiB or more, or too many lines", true);
@@ -121,7 +121,7 @@ void remember_position(const EBUF& buffer) {
 }
 
 bool save_buffer(EBUF& buffer) {
-  if (buffer.read_in_part) {
+  if (!buffer.unread_file.empty() && buffer.name == buffer.unread_file) {
     buffer.message("file was not read in full, save it under another name", true);
     return false;
   }

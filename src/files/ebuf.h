@@ -18,10 +18,10 @@ class EBUF : public BUFFER {
   ~EBUF() override;
 
   FILE_CONTEXT& file_context;
-  // Set when something is on disk under this name that the rows do not hold in full (it could
-  // not be opened, memory ran out, or a read failed): saving the rows over it would lose data,
-  // so they may only be saved under another name.
-  bool read_in_part = false;
+  // The name of something on disk that the rows do not hold in full (it could not be opened,
+  // memory ran out, or a read failed), else empty: saving the rows over it would lose data, so
+  // they are never saved under that name, whatever names the buffer had in between.
+  std::string unread_file;
 
   // Loads the file and brings back the cursor and view remembered for it, when that row still
   // exists. False also when the file could not be read to its end.

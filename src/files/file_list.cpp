@@ -84,8 +84,6 @@ bool change_output_name(EBUF& buffer) {
   if (name != buffer.name) {
     ++buffer.changes;
     buffer.name = name;
-    // Written elsewhere, the part that was read replaces nothing.
-    buffer.read_in_part = false;
   }
   context.status_request = STATUS_PATH;
   return true;

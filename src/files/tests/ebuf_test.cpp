@@ -161,7 +161,7 @@ TEST(SAVE_BUFFER, AFileReadInPartIsSavedOnlyUnderAnotherName) {
   FILES_WORLD world;
   world.write("a.txt", "the part that was read\n");
   EBUF& buffer = world.open("a.txt");
-  buffer.read_in_part = true;
+  buffer.unread_file = buffer.name;
   type_text(buffer, "x");
 
   EXPECT_FALSE(save_with_progress(buffer));
@@ -177,6 +177,12 @@ TEST(SAVE_BUFFER, AFileReadInPartIsSavedOnlyUnderAnotherName) {
   EXPECT_TRUE(change_output_name(buffer));
   EXPECT_TRUE(save_buffer(buffer));
   EXPECT_EQ(world.read("b.txt"), "xthe part that was read\n");
+  EXPECT_EQ(world.read("a.txt"), "the part that was read\n");
+
+  // Named back, the file on disk is still more than the rows hold.
+  world.type({world.path("a.txt"), "Enter"});
+  EXPECT_TRUE(change_output_name(buffer));
+  EXPECT_FALSE(save_buffer(buffer));
   EXPECT_EQ(world.read("a.txt"), "the part that was read\n");
 }
 
@@ -194,7 +200,7 @@ TEST(EBUF, AFileThatOpensButCannotBeReadToItsEndIsReportedAndKeptFromSaving) {
   world.file_system.add_file(unreadable);
   EXPECT_FALSE(open_file(world.files, unreadable));
   EBUF& buffer = world.current();
-  EXPECT_TRUE(buffer.read_in_part);
+  EXPECT_EQ(buffer.unread_file, buffer.name);
   EXPECT_FALSE(buffer.is_new);
   EXPECT_EQ(world.message(), "file could not be read to its end");
   EXPECT_EQ(world.status_line.status_message.color, world.colors.error);
@@ -210,7 +216,7 @@ TEST(EBUF, ANameThatIsThereButCouldNotBeOpenedIsKeptFromSaving) {
   EXPECT_FALSE(open_file(world.files, world.path("folder")));
   EBUF& folder = world.current();
   EXPECT_TRUE(folder.is_new);
-  EXPECT_TRUE(folder.read_in_part);
+  EXPECT_EQ(folder.unread_file, folder.name);
   type_text(folder, "x");
   EXPECT_FALSE(save_buffer(folder));
   EXPECT_EQ(world.message(), "file was not read in full, save it under another name");
@@ -219,7 +225,7 @@ TEST(EBUF, ANameThatIsThereButCouldNotBeOpenedIsKeptFromSaving) {
   EXPECT_FALSE(open_file(world.files, world.path("missing.txt")));
   EBUF& missing = world.current();
   EXPECT_TRUE(missing.is_new);
-  EXPECT_FALSE(missing.read_in_part);
+  EXPECT_EQ(missing.unread_file, "");
   type_text(missing, "x");
   EXPECT_TRUE(save_buffer(missing));
 }
