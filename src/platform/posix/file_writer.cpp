@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/posix/posix_file_system.h"
 
@@ -23,10 +25,17 @@ namespace {
 
 // Writes to an open descriptor; commit syncs and closes it and, when the bytes went to a
 // temporary file, renames that over the target and syncs the folder.
+bool copy_attributes(int fd, const struct stat& original, const std::string& original_path);
+
 class POSIX_FILE_WRITER : public FILE_WRITER {
  public:
-  POSIX_FILE_WRITER(int fd, std::string target, std::string temp, bool regular)
-      : fd_(fd), target_(std::move(target)), temp_(std::move(temp)), regular_(regular) {}
+  POSIX_FILE_WRITER(int fd, std::string target, std::string temp, bool regular,
+                    std::optional<struct stat> original = std::nullopt)
+      : fd_(fd),
+        target_(std::move(target)),
+        temp_(std::move(temp)),
+        regular_(regular),
+        original_(original) {}
   ~POSIX_FILE_WRITER() override {
     if (fd_ >= 0) (void)close(fd_);
     if (!temp_.empty()) (void)unlink(temp_.c_str());
@@ -45,6 +54,9 @@ class POSIX_FILE_WRITER : public FILE_WRITER {
   std::string target_;
   std::string temp_;  // empty when writing over the target where it is
   bool regular_;      // devices and pipes are neither truncated nor synced
+  // The file a temporary one replaces: writing clears set-user-ID bits and capabilities, so its
+  // attributes are given to the new file once more when it is complete.
+  std::optional<struct stat> original_;
   off_t written_ = 0;
   bool failed_ = false;
 };
@@ -66,10 +78,11 @@ bool POSIX_FILE_WRITER::write(std::string_view bytes) {
 }
 
 // Syncs and closes the written file; for a file written in place, cuts off what is left of the
-// old contents first.
+// old contents first, and a replacement gets the original's attributes once more.
 bool POSIX_FILE_WRITER::finish_file() {
   bool ok = !failed_;
   if (ok && regular_ && temp_.empty()) ok = ftruncate(fd_, written_) == 0;
+  if (ok && original_) ok = copy_attributes(fd_, *original_, target_);
   if (ok && regular_) ok = fsync(fd_) == 0;
   ok = close(fd_) == 0 && ok;
   fd_ = -1;
@@ -117,32 +130,57 @@ void give_new_file_mode(int fd) {
   (void)fchmod(fd, 0666 & ~mask);
 }
 
-// Copies the original's extended attributes, its access control list among them.
-bool copy_extended_attributes(int fd, const std::string& original) {
-  ssize_t size = listxattr(original.c_str(), nullptr, 0);
-  if (size < 0) return errno == ENOTSUP;  // a file system without them
-  std::string names(static_cast<std::size_t>(size), '\0');
-  size = listxattr(original.c_str(), names.data(), names.size());
-  if (size < 0) return false;
-  names.resize(static_cast<std::size_t>(size));
+// The names of a file's extended attributes, as the list call gives them; none when they cannot
+// be read. A file system without extended attributes gives an empty list.
+std::optional<std::vector<std::string>> attribute_names(
+    const std::function<ssize_t(char*, std::size_t)>& list) {
+  const ssize_t size = list(nullptr, 0);
+  if (size < 0) return errno == ENOTSUP ? std::optional(std::vector<std::string>()) : std::nullopt;
+  std::string packed(static_cast<std::size_t>(size), '\0');
+  const ssize_t got = list(packed.data(), packed.size());
+  if (got < 0) return std::nullopt;
+  packed.resize(static_cast<std::size_t>(got));
+  std::vector<std::string> names;
   // The names follow each other, each ending in a NUL.
-  for (std::size_t at = 0, end; (end = names.find('\0', at)) != std::string::npos; at = end + 1) {
-    const char* name = names.c_str() + at;
-    const ssize_t length = getxattr(original.c_str(), name, nullptr, 0);
+  for (std::size_t at = 0, end; (end = packed.find('\0', at)) != std::string::npos; at = end + 1) {
+    names.push_back(packed.substr(at, end - at));
+  }
+  return names;
+}
+
+// Makes the new file's extended attributes those of the original, its access control list
+// among them: what the new file took from its folder (a default access list) goes.
+bool copy_extended_attributes(int fd, const std::string& original) {
+  const auto wanted = attribute_names(
+      [&](char* names, std::size_t size) { return listxattr(original.c_str(), names, size); });
+  const auto present =
+      attribute_names([&](char* names, std::size_t size) { return flistxattr(fd, names, size); });
+  if (!wanted || !present) return false;
+  for (const std::string& name : *present) {
+    if (std::find(wanted->begin(), wanted->end(), name) == wanted->end() &&
+        fremovexattr(fd, name.c_str()) != 0) {
+      return false;
+    }
+  }
+  for (const std::string& name : *wanted) {
+    const ssize_t length = getxattr(original.c_str(), name.c_str(), nullptr, 0);
     if (length < 0) return false;
     std::string value(static_cast<std::size_t>(length), '\0');
-    if (getxattr(original.c_str(), name, value.data(), value.size()) != length) return false;
-    if (fsetxattr(fd, name, value.data(), value.size(), 0) != 0) return false;
+    if (getxattr(original.c_str(), name.c_str(), value.data(), value.size()) != length) {
+      return false;
+    }
+    if (fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
   }
   return true;
 }
 
 // Gives the new file everything of the original that says who may use it: owner, group,
-// permission bits and extended attributes. False when one of them cannot be set, since the
-// replacement would then hand the file to another owner or widen who may read it.
+// extended attributes and permission bits (last, so that an access list's mask matches them).
+// False when one of them cannot be set, since the replacement would then hand the file to
+// another owner or widen who may read it.
 bool copy_attributes(int fd, const struct stat& original, const std::string& original_path) {
   return fchown(fd, original.st_uid, original.st_gid) == 0 &&
-         fchmod(fd, original.st_mode & 07777) == 0 && copy_extended_attributes(fd, original_path);
+         copy_extended_attributes(fd, original_path) && fchmod(fd, original.st_mode & 07777) == 0;
 }
 
 }  // namespace
@@ -191,7 +229,7 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view pa
     (void)unlink(temp.c_str());
     return write_in_place(target, true);
   }
-  return std::make_unique<POSIX_FILE_WRITER>(fd, target, temp, true);
+  return std::make_unique<POSIX_FILE_WRITER>(fd, target, temp, true, original);
 }
 
 }  // namespace tazel

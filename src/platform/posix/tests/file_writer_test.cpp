@@ -222,6 +222,37 @@ TEST_F(file_writer, a_replacement_carries_the_extended_attributes) {
   EXPECT_STREQ(value, "kept");
 }
 
+// What a new file takes from its folder's default access list must not stay: here it would let
+// uid 65534 read a file only its owner and group could.
+TEST_F(file_writer, a_replacement_does_not_keep_an_access_list_of_its_folder) {
+  write_file(file("f"), "private");
+  ASSERT_EQ(chmod(file("f").c_str(), 0640), 0);
+  // version 2, then tag, permissions and id: owner rwx, uid 65534 rw, group r-x, mask rwx,
+  // others r-x
+  const uint8_t acl[] = {2, 0,   0,   0,   1,   0,   7,  0, 255, 255, 255, 255, 2,   0,  6,
+                         0, 254, 255, 0,   0,   4,   0,  5, 0,   255, 255, 255, 255, 16, 0,
+                         7, 0,   255, 255, 255, 255, 32, 0, 5,   0,   255, 255, 255, 255};
+  if (setxattr(dir_.c_str(), "system.posix_acl_default", acl, sizeof acl, 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no access lists";
+  }
+  EXPECT_TRUE(save(file("f"), "new"));
+  EXPECT_LT(getxattr(file("f").c_str(), "system.posix_acl_access", nullptr, 0), 0);
+  struct stat status {};
+  ASSERT_EQ(stat(file("f").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// Writing clears a file's set-user-ID bit; the replacement has it again.
+TEST_F(file_writer, a_replacement_keeps_the_set_user_id_bit) {
+  become_ordinary_user();
+  write_file(file("tool"), "old");
+  ASSERT_EQ(chmod(file("tool").c_str(), 04755), 0);
+  EXPECT_TRUE(save(file("tool"), "new"));
+  struct stat status {};
+  ASSERT_EQ(stat(file("tool").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 04755u);
+}
+
 TEST_F(file_writer, a_pipe_is_not_written) {
   ASSERT_EQ(mkfifo(file("pipe").c_str(), 0600), 0);
   EXPECT_EQ(files_.replace_file(file("pipe")), nullptr) << "it would wait for a reader";
