@@ -38,7 +38,9 @@ bool EBUF::load() {
   if (result != LOAD_RESULT::LOADED) return false;
   // Only a row that is still there: a view restored past the end would show no text at all.
   const POSITION* remembered = file_context.position_memory.find(name);
-  if (remembered != nullptr && remembered->cursor.row < rows.size()) {
+  if (remembered != nullptr && remembered->cursor.row >= 0 &&
+      remembered->cursor.row < rows.size() && remembered->cursor.col >= 0 &&
+      remembered->origin.row >= 0 && remembered->origin.col >= 0) {
     cursor = remembered->cursor;
     origin = remembered->origin;
   }

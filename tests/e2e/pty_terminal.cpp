@@ -289,6 +289,8 @@ void PTY_TERMINAL::feed_emulator(std::string_view bytes) {
   if (start != std::string_view::npos && pending.find('\a', start) == std::string_view::npos &&
       pending.find("\x1b\\", start) == std::string_view::npos) {
     whole = start;
+  } else if (pending.ends_with('\x1b')) {
+    whole -= 1;  // perhaps the start of one
   }
   vterm_input_write(vterm_, pending.data(), whole);
   unfinished_osc_.erase(0, whole);

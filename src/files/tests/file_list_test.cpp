@@ -101,6 +101,11 @@ TEST(POSITION_MEMORY, IsNotUsedWhenTheRememberedRowIsOutOfReach) {
     world.write("a.txt", numbered_rows(c.rows_now));
     EXPECT_EQ(world.open("a.txt").cursor, c.expected);
   }
+  // Nor is a record with a place before the start (once records come from saved settings).
+  FILES_WORLD world;
+  world.position_memory.remember({world.path("a.txt"), {-5, 3}, {-9, 0}});
+  world.write("a.txt", numbered_rows(100));
+  EXPECT_EQ(world.open("a.txt").cursor, (CORD{0, 0}));
 }
 
 TEST(POSITION_MEMORY, KeepsOneRecordPerFileNewestFirstAndNoneForNewFiles) {
