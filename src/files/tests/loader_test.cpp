@@ -162,7 +162,8 @@ TEST(load_file, a_name_with_bytes_above_127_is_found) {
   SCRATCH_DIR dir;
   const std::string path = dir.file("caf\x82-\xe9.txt");
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
+  // Under wine without a UTF-8 locale such a name has no Unix spelling.
+  if (file == nullptr) GTEST_SKIP() << "this system cannot make a file of that name";
   std::fputs("inside\r\n", file);
   std::fclose(file);
   LOADED loaded = load(path);
