@@ -165,21 +165,25 @@ void finish_rows(ROW_STORE& rows, bool& eof_mark, std::string& eol, const LOAD_S
   }
 }
 
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
 // Only a regular file is read. Some systems open a folder as a file and then fail every read;
-// a pipe would hold the editor until a writer comes, a device may never end. Whether the name
-// exists at all is left to the open: on Windows the path type reads a name's bytes in another
-// code page than the file functions, and would miss files that are there.
-bool is_refused(std::string_view path) {
+// a pipe would hold the editor until a writer comes, a device may never end (Windows reports
+// its device names, such as aux.c, as missing). A name with bytes above 127 that seems missing
+// is left to the open: on Windows the path type reads them in another code page than the file
+// functions, and would miss files that are there.
+std::optional<LOAD_RESULT> refusal(std::string_view path) {
   std::error_code error;
   switch (std::filesystem::status(std::filesystem::path(path), error).type()) {
-    case std::filesystem::file_type::directory:
-    case std::filesystem::file_type::fifo:
-    case std::filesystem::file_type::socket:
-    case std::filesystem::file_type::character:
-    case std::filesystem::file_type::block:
-      return true;
+    case std::filesystem::file_type::regular:
+    case std::filesystem::file_type::none:  // its folder could not be searched
+      return std::nullopt;
+    case std::filesystem::file_type::not_found:
+      return is_ascii(path) ? std::optional(LOAD_RESULT::NOT_FOUND) : std::nullopt;
     default:
-      return false;
+      return LOAD_RESULT::NOT_OPENED;
   }
 }
 
@@ -188,9 +192,12 @@ bool is_refused(std::string_view path) {
 LOAD_RESULT load_file(std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol,
                       LOAD_SIZES sizes) {
   empty(rows, eof_mark, eol);
-  if (is_refused(path)) return LOAD_RESULT::NOT_OPENED;
+  if (const std::optional<LOAD_RESULT> refused = refusal(path)) return *refused;
   std::unique_ptr<std::FILE, CLOSE_FILE> file(std::fopen(std::string(path).c_str(), "rb"));
-  if (!file) return errno == ENOENT ? LOAD_RESULT::NOT_FOUND : LOAD_RESULT::NOT_OPENED;
+  if (!file) {
+    const bool missing = errno == ENOENT || errno == ENOTDIR;
+    return missing ? LOAD_RESULT::NOT_FOUND : LOAD_RESULT::NOT_OPENED;
+  }
   // Blocks go straight into the rows' memory; a stream buffer would only add a copy.
   (void)std::setvbuf(file.get(), nullptr, _IONBF, 0);
   try {

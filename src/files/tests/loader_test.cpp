@@ -172,6 +172,14 @@ TEST(load_file, a_name_with_bytes_above_127_is_found) {
   std::remove(path.c_str());
 }
 
+// aux.c is a device on Windows, whose reading would never end, and nothing at all elsewhere;
+// under a name whose folder is a file there is nothing either.
+TEST(load_file, a_device_name_or_a_file_as_folder_is_not_found) {
+  SCRATCH_DIR dir;
+  EXPECT_EQ(load(dir.file("aux.c")).result, LOAD_RESULT::NOT_FOUND);
+  EXPECT_EQ(load(dir.write("plain", "text") + "/x").result, LOAD_RESULT::NOT_FOUND);
+}
+
 TEST(load_file, a_folder_is_not_opened) {
   SCRATCH_DIR dir;
   std::filesystem::create_directory(dir.file("folder"));
