@@ -169,12 +169,12 @@ bool is_ascii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
-// Only a regular file is read. Some systems open a folder as a file and then fail every read;
-// a pipe would hold the editor until a writer comes, a device may never end (Windows reports
-// its device names, such as aux.c, as missing). A name with bytes above 127 that seems missing
-// is left to the open: on Windows the path type reads them in another code page than the file
-// functions, and would miss files that are there.
-std::optional<LOAD_RESULT> refusal(std::string_view path) {
+// What the name alone tells, before any open. Only a regular file is read. Some systems open a
+// folder as a file and then fail every read; a pipe would hold the editor until a writer comes, a
+// device may never end (Windows reports its device names, such as aux.c, as missing). A name with
+// bytes above 127 that seems missing is left to the open: on Windows the path type reads them in
+// another code page than the file functions, and would miss files that are there.
+std::optional<LOAD_RESULT> result_without_opening(std::string_view path) {
   std::error_code error;
   switch (std::filesystem::status(std::filesystem::path(path), error).type()) {
     case std::filesystem::file_type::regular:
@@ -192,7 +192,7 @@ std::optional<LOAD_RESULT> refusal(std::string_view path) {
 LOAD_RESULT load_file(std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol,
                       LOAD_SIZES sizes) {
   empty(rows, eof_mark, eol);
-  if (const std::optional<LOAD_RESULT> refused = refusal(path)) return *refused;
+  if (const std::optional<LOAD_RESULT> known = result_without_opening(path)) return *known;
   std::unique_ptr<std::FILE, CLOSE_FILE> file(std::fopen(std::string(path).c_str(), "rb"));
   if (!file) {
     const bool missing = errno == ENOENT || errno == ENOTDIR;
