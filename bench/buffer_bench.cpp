@@ -38,7 +38,7 @@ class BENCH_BUFFER final : public BUFFER {
 
   void press(ACTION action, char ch = 0) {
     char answer = 0;
-    handle(action, ch, "\033", "\033", answer, false);
+    handle(action, ch, CANCELLED, CANCELLED, answer, false);
   }
 };
 

@@ -83,8 +83,8 @@ class TEST_BUFFER final : public BUFFER {
   }
 
   // One command as the main loop sends it, with no prompt answered.
-  int press(ACTION action, char ch = 0, std::string_view text1 = "\033",
-            std::string_view text2 = "\033", bool merge = false) {
+  int press(ACTION action, char ch = 0, std::string_view text1 = CANCELLED,
+            std::string_view text2 = CANCELLED, bool merge = false) {
     char answer = 0;
     return handle(action, ch, text1, text2, answer, merge);
   }

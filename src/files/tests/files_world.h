@@ -63,7 +63,7 @@ struct FILES_WORLD : PROMPT_WORLD {
 // Runs one command on a buffer as a key would.
 inline int run(BUFFER& buffer, ACTION action, char ch = 0) {
   char answer = 0;
-  return buffer.handle(action, ch, "\033", "\033", answer, false);
+  return buffer.handle(action, ch, CANCELLED, CANCELLED, answer, false);
 }
 
 inline void type_text(BUFFER& buffer, std::string_view text) {
