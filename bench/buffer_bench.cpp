@@ -37,8 +37,8 @@ class BENCH_BUFFER final : public BUFFER {
   void place_cursor(int, int, int row, int) override { benchmark::DoNotOptimize(row); }
 
   void press(ACTION action, char ch = 0) {
-    char answer = 0;
-    handle(action, ch, CANCELLED, CANCELLED, answer, false);
+    COMMAND command = key_command(action, ch);
+    handle(command, UNDO_MERGE::OWN_GROUP);
   }
 };
 

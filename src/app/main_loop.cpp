@@ -29,15 +29,13 @@ class MAIN_LOOP {
   void run() {
     while (!quit) {
       refresh_status();
-      text1 = std::string(CANCELLED);
-      text2 = std::string(CANCELLED);
-      answer = 0;
       ACTION action;
       uint8_t ch;
       read_action(editor.keyboard, editor.screen, action, ch);
+      COMMAND command = key_command(action, static_cast<char>(ch));
       const SCREEN_SIZE size = screen_size();
-      ask_for_texts(action);
-      record_command(editor.files, action, static_cast<char>(ch), text1, text2, answer);
+      ask_for_texts(command);
+      record_command(editor.files, command);
       // A prompt puts the cursor back where it found it, which after a resize during the prompt
       // is a place on the old screen: the file draws itself and its cursor anew.
       if (screen_size() != size) current().draw();
@@ -97,10 +95,10 @@ class MAIN_LOOP {
     return prompt_line(box, history);
   }
 
-  void ask_for_texts(ACTION action) {
-    if (action == GOTO_LINE) {
-      text1 = ask_line("go to line: ", editor.histories.goto_history);
-    } else if (action == EXIT) {
+  void ask_for_texts(COMMAND& command) {
+    if (command.action == GOTO_LINE) {
+      command.text1 = ask_line("go to line: ", editor.histories.goto_history);
+    } else if (command.action == EXIT) {
       ask_before_exit();
     }
   }
@@ -124,9 +122,6 @@ class MAIN_LOOP {
   int32_t remembered_changes = 0;
   // The file the title was last set for; compared only, never followed.
   const EBUF* refreshed_file = nullptr;
-  std::string text1;
-  std::string text2;
-  char answer = 0;
 };
 
 }  // namespace

@@ -7,20 +7,22 @@ namespace tazel {
 EDIT_BOX::EDIT_BOX(PROMPT_CONTEXT& context, std::string_view prompt)
     : BUFFER(context.buffer_context, 0, 0, 0, 0, "", 1), prompt_context(context), prompt(prompt) {}
 
-int EDIT_BOX::handle(ACTION action, char ch, std::string_view text1, std::string_view text2,
-                     char& answer, bool merge) {
-  accepted = action == ENTER;
-  cancelled = action == ESCAPE || action == EXIT;
+int EDIT_BOX::handle(COMMAND& command, UNDO_MERGE merge) {
+  accepted = command.action == ENTER;
+  cancelled = command.action == ESCAPE || command.action == EXIT;
   if (accepted || cancelled) return 0;
   int result = 0;
   // Delete at the end of the text would join the next history entry onto this one.
-  if (action != DELETE || cursor.col < row_length(cursor.row)) {
-    result = BUFFER::handle(action, ch, text1, text2, answer, merge);
+  if (command.action != DELETE || cursor.col < row_length(cursor.row)) {
+    result = BUFFER::handle(command, merge);
   }
   if (cursor.row != last_row) {
     last_row = cursor.row;
-    handle(HOME, 0, CANCELLED, CANCELLED, answer, merge);
-    handle(SHIFT_END, 0, CANCELLED, CANCELLED, answer, merge);
+    for (const ACTION select : {HOME, SHIFT_END}) {
+      COMMAND step = key_command(select);
+      step.answer = command.answer;
+      handle(step, merge);
+    }
   }
   return result;
 }
@@ -64,8 +66,10 @@ void EDIT_BOX::resize(int32_t console_rows, int32_t console_cols) {
 namespace {
 
 // Runs one key through the box as the user typed it.
-void send(EDIT_BOX& box, ACTION action, char ch, char& answer) {
-  box.handle(action, ch, CANCELLED, CANCELLED, answer, false);
+void send(EDIT_BOX& box, ACTION action, char ch, char answer) {
+  COMMAND command = key_command(action, ch);
+  command.answer = answer;
+  box.handle(command, UNDO_MERGE::OWN_GROUP);
 }
 
 // Opens the box on the bottom line with the insert-mode cursor.

@@ -26,8 +26,7 @@ class EDIT_BOX : public BUFFER {
   // The row last selected whole: arriving on another row selects that one.
   int32_t last_row = -1;
 
-  int handle(ACTION action, char ch, std::string_view text1, std::string_view text2, char& answer,
-             bool merge) override;
+  int handle(COMMAND& command, UNDO_MERGE merge) override;
   void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) override;
   // Messages raised by editing inside a box are dropped.
   void message(std::string_view text, bool is_error) override;

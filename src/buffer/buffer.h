@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "buffer/command.h"
 #include "buffer/row_store.h"
 #include "console/action.h"
 #include "console/screen.h"
@@ -66,10 +67,6 @@ struct SPAN {
   friend bool operator==(const SPAN&, const SPAN&) = default;
 };
 
-// The text argument of handle that stands for no text: the answer of a cancelled prompt (Escape
-// or Alt X), or of a prompt never asked.
-inline constexpr std::string_view CANCELLED = "\033";
-
 // The two ends of a mark, start before end, as the mark's kind orders them: by position for a
 // character mark, corner by corner for line and column marks.
 std::pair<CORD, CORD> ordered_ends(ACTION kind, CORD anchor, CORD cursor);
@@ -89,9 +86,9 @@ class BUFFER : public RESIZE {
          uint32_t mark_color, std::string name, int32_t scroll_step);
   ~BUFFER() override;
 
-  // Carries out one command and returns the number of replacements it made.
-  virtual int handle(ACTION action, char ch, std::string_view text1, std::string_view text2,
-                     char& answer, bool merge);
+  // Carries out one command and returns the number of replacements it made; the replace
+  // question's answer is left in the command.
+  virtual int handle(COMMAND& command, UNDO_MERGE merge);
   virtual bool load();
   // Screen positions are relative to the text area.
   virtual void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) = 0;

@@ -16,13 +16,11 @@ namespace {
 constexpr int32_t LAST_COLUMN = std::numeric_limits<int32_t>::max();
 constexpr std::string_view TOO_FAR = "too far beyond the end of the line";
 
-// What one call of handle carries from its prologue to its epilogue.
-struct COMMAND {
+// What one call of handle carries from its prologue to its epilogue: the command, with a Shift
+// key already turned into its plain key, and what running it gave.
+struct RUN_STATE {
+  COMMAND& command;
   ACTION action;
-  char ch;
-  std::string_view text1;
-  std::string_view text2;
-  char& answer;
   UNDO_GROUP group;
   bool selection_move = false;
   int replaced = 0;
@@ -67,7 +65,7 @@ int64_t leading_number(std::string_view text) {
 
 class COMMAND_RUN {
  public:
-  COMMAND_RUN(BUFFER& buffer, COMMAND& command) : b(buffer), c(command) {}
+  COMMAND_RUN(BUFFER& buffer, RUN_STATE& state) : b(buffer), c(state) {}
 
   void run() {
     switch (c.action) {
@@ -236,10 +234,11 @@ class COMMAND_RUN {
   }
 
   void goto_line() {
-    if (c.text1 == CANCELLED) return;
-    b.cursor.row = b.clamp_row(saturate(leading_number(c.text1) - 1));
-    b.cursor.col =
-        c.text2 == CANCELLED ? 0 : saturate(std::max<int64_t>(leading_number(c.text2) - 1, 0));
+    if (c.command.text1 == CANCELLED) return;
+    b.cursor.row = b.clamp_row(saturate(leading_number(c.command.text1) - 1));
+    b.cursor.col = c.command.text2 == CANCELLED
+                       ? 0
+                       : saturate(std::max<int64_t>(leading_number(c.command.text2) - 1, 0));
   }
 
   void insert_char() {
@@ -248,9 +247,10 @@ class COMMAND_RUN {
       return;
     }
     if (b.insert_mode) {
-      record<INSERT_COLS>(c.group, b, std::string_view(&c.ch, 1), b.cursor.row, b.cursor.col);
+      record<INSERT_COLS>(c.group, b, std::string_view(&c.command.ch, 1), b.cursor.row,
+                          b.cursor.col);
     } else {
-      record<SET_CHAR>(c.group, b, c.ch, b.cursor.row, b.cursor.col);
+      record<SET_CHAR>(c.group, b, c.command.ch, b.cursor.row, b.cursor.col);
     }
     right();
   }
@@ -405,13 +405,13 @@ class COMMAND_RUN {
   }
 
   BUFFER& b;
-  COMMAND& c;
+  RUN_STATE& c;
 };
 
-void close_group(BUFFER& buffer, UNDO_GROUP group, bool merge) {
+void close_group(BUFFER& buffer, UNDO_GROUP group, UNDO_MERGE merge) {
   std::deque<UNDO_GROUP>& stack = buffer.undo_stack;
   if (stack.size() > BUFFER::max_undo_groups) stack.pop_front();
-  if (!stack.empty() && (merge || stack.back().empty())) {
+  if (!stack.empty() && (merge == UNDO_MERGE::INTO_NEWEST || stack.back().empty())) {
     UNDO_GROUP& newest = stack.back();
     std::move(group.begin(), group.end(), std::back_inserter(newest));
   } else {
@@ -434,7 +434,7 @@ SNAPSHOT snapshot(const BUFFER& b) {
 
 // A Shift selection lasts while Shift moves go on (and through the commands that leave it be);
 // a Shift move starts one at the cursor's old place.
-void apply_selection_rule(BUFFER& b, const COMMAND& command, const SNAPSHOT& before) {
+void apply_selection_rule(BUFFER& b, const RUN_STATE& command, const SNAPSHOT& before) {
   const ACTION code = command.action;
   if (!command.selection_move) {
     if (b.mark_mode == SHIFT_MARK && code != UNDO_CHANGE && code != TOGGLE_CASE &&
@@ -470,15 +470,14 @@ void record_view_changes(BUFFER& b, UNDO_GROUP& group, const SNAPSHOT& before) {
 
 }  // namespace
 
-int BUFFER::handle(ACTION action, char ch, std::string_view text1, std::string_view text2,
-                   char& answer, bool merge) {
+int BUFFER::handle(COMMAND& given, UNDO_MERGE merge) {
   const SNAPSHOT before = snapshot(*this);
-  COMMAND command{action, ch, text1, text2, answer, {}};
-  if (const ACTION plain = selection_key(action); plain != NONE) {
+  RUN_STATE command{given, given.action, {}};
+  if (const ACTION plain = selection_key(given.action); plain != NONE) {
     command.action = plain;
     command.selection_move = true;
   } else {
-    command.selection_move = action == GOTO_LINE && mark_mode == SHIFT_MARK;
+    command.selection_move = given.action == GOTO_LINE && mark_mode == SHIFT_MARK;
   }
   const ACTION code = command.action;
   if (mark_mode == SHIFT_MARK && (code == ENTER || code == PASTE || code == INSERT_CHAR)) {

@@ -21,9 +21,9 @@ void write_file(FILE_CONTEXT& context, bool replaying) {
 }
 
 // The answer goes into text1, so that a recorded run can name the file the same way.
-void output_filename(FILE_CONTEXT& context, std::string& text1, bool replaying) {
+void output_filename(FILE_CONTEXT& context, COMMAND& command, bool replaying) {
   EBUF& file = current_file(context);
-  if (!replaying && change_output_name(file)) text1 = file.name;
+  if (!replaying && change_output_name(file)) command.text1 = file.name;
 }
 
 // Next or previous in list order, wrapping around at either end.
@@ -40,11 +40,8 @@ void switch_file(FILE_CONTEXT& context, bool next) {
 }
 
 // Commands that every open file carries out for itself, so that all of them switch together.
-int to_every_file(FILE_CONTEXT& context, ACTION action, char ch, std::string& text1,
-                  std::string& text2, char& answer, bool replaying) {
-  for (const auto& file : context.file_list.files) {
-    file->handle(action, ch, text1, text2, answer, replaying);
-  }
+int to_every_file(FILE_CONTEXT& context, COMMAND& command, bool replaying) {
+  for (const auto& file : context.file_list.files) file->handle(command, merged_if(replaying));
   return 0;
 }
 
@@ -78,14 +75,13 @@ bool not_available(ACTION action) {
 
 }  // namespace
 
-int run_workspace_command(FILE_CONTEXT& context, ACTION action, char ch, std::string& text1,
-                          std::string& text2, char& answer, bool replaying) {
-  switch (action) {
+int run_workspace_command(FILE_CONTEXT& context, COMMAND& command, bool replaying) {
+  switch (command.action) {
     case WRITE_FILE:
       write_file(context, replaying);
       return 0;
     case OUTPUT_FILENAME:
-      output_filename(context, text1, replaying);
+      output_filename(context, command, replaying);
       return 0;
     case NEXT_FILE:
       switch_file(context, true);
@@ -100,17 +96,16 @@ int run_workspace_command(FILE_CONTEXT& context, ACTION action, char ch, std::st
       context.status_request = STATUS_BANNER;
       return 0;
     case TOGGLE_INSERT:
-      return to_every_file(context, action, ch, text1, text2, answer, replaying);
+      return to_every_file(context, command, replaying);
     default:
       break;
   }
-  if (not_available(action)) return 0;
-  return current_file(context).handle(action, ch, text1, text2, answer, replaying);
+  if (not_available(command.action)) return 0;
+  return current_file(context).handle(command, merged_if(replaying));
 }
 
-int record_command(FILE_CONTEXT& context, ACTION action, char ch, std::string& text1,
-                   std::string& text2, char& answer) {
-  return run_workspace_command(context, action, ch, text1, text2, answer, false);
+int record_command(FILE_CONTEXT& context, COMMAND& command) {
+  return run_workspace_command(context, command, false);
 }
 
 }  // namespace tazel

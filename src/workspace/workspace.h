@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/action.h"
+#include "buffer/command.h"
 #include "files/file_context.h"
 
 namespace tazel {
@@ -12,11 +12,9 @@ namespace tazel {
 // The commands of the main loop, with the answers of their prompts in text1 and text2 ("\033"
 // when none) and the replace question's answer. replaying is true during macro playback, when
 // nothing may be asked that the recording already answered. Returns what handle returned.
-int run_workspace_command(FILE_CONTEXT& context, ACTION action, char ch, std::string& text1,
-                          std::string& text2, char& answer, bool replaying);
+int run_workspace_command(FILE_CONTEXT& context, COMMAND& command, bool replaying);
 
 // Where every command of the main loop enters the workspace.
-int record_command(FILE_CONTEXT& context, ACTION action, char ch, std::string& text1,
-                   std::string& text2, char& answer);
+int record_command(FILE_CONTEXT& context, COMMAND& command);
 
 }  // namespace tazel

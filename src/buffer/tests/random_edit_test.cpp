@@ -89,20 +89,13 @@ STATE state_of(const TEST_BUFFER& buffer) {
   return {buffer.lines(), buffer.cursor, buffer.origin, buffer.anchor, buffer.mark_mode};
 }
 
-struct STEP {
-  ACTION action;
-  char ch = 0;
-  std::string text1 = "\033";
-  std::string text2 = "\033";
-};
-
 std::string number_text(DICE& dice) {
   static constexpr const char* FAR[] = {"2000000000", "99999999999", "16778000", "-3", "x"};
   if (dice.one_in(5)) return dice.pick(FAR);
   return std::to_string(dice.below(30));
 }
 
-STEP random_step(DICE& dice) {
+COMMAND random_step(DICE& dice) {
   static constexpr ACTION MOVES[] = {UP,
                                      DOWN,
                                      LEFT,
@@ -156,7 +149,7 @@ STEP random_step(DICE& dice) {
   }
 }
 
-std::string describe(const STEP& step) {
+std::string describe(const COMMAND& step) {
   std::string text(action_name(step.action));
   if (step.action == INSERT_CHAR) text.append(" ").append(std::to_string(uint8_t(step.ch)));
   if (step.action == GOTO_LINE) text.append(" ").append(step.text1).append(" ").append(step.text2);
@@ -191,13 +184,12 @@ bool run_seed(uint32_t seed, int steps) {
     if (dice.one_in(40)) {
       world.system.contents = random_text(dice) + "\r\n" + random_text(dice);
     }
-    const STEP step = random_step(dice);
+    COMMAND step = random_step(dice);
     log.push_back(describe(step));
     const STATE old = state_of(buffer);
     const std::size_t groups = buffer.undo_stack.size();
     const std::size_t newest = groups == 0 ? 0 : buffer.undo_stack.back().size();
-    char answer = 0;
-    buffer.handle(step.action, step.ch, step.text1, step.text2, answer, false);
+    buffer.handle(step, UNDO_MERGE::OWN_GROUP);
     if (const std::string broken = broken_rule(buffer); !broken.empty()) return failed(broken);
 
     if (step.action == UNDO_CHANGE) {

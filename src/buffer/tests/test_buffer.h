@@ -84,9 +84,9 @@ class TEST_BUFFER final : public BUFFER {
 
   // One command as the main loop sends it, with no prompt answered.
   int press(ACTION action, char ch = 0, std::string_view text1 = CANCELLED,
-            std::string_view text2 = CANCELLED, bool merge = false) {
-    char answer = 0;
-    return handle(action, ch, text1, text2, answer, merge);
+            std::string_view text2 = CANCELLED, UNDO_MERGE merge = UNDO_MERGE::OWN_GROUP) {
+    COMMAND command{action, ch, std::string(text1), std::string(text2), 0};
+    return handle(command, merge);
   }
   void type(std::string_view text) {
     for (char ch : text) press(INSERT_CHAR, ch);

@@ -206,7 +206,8 @@ TEST_F(UNDO_GROUPS, commands_that_change_nothing_leave_no_step_behind) {
 TEST_F(UNDO_GROUPS, merged_commands_undo_as_one) {
   buffer.fill({""});
   buffer.press(NONE);
-  for (char ch : std::string("abc")) buffer.press(INSERT_CHAR, ch, "\033", "\033", true);
+  for (char ch : std::string("abc"))
+    buffer.press(INSERT_CHAR, ch, CANCELLED, CANCELLED, UNDO_MERGE::INTO_NEWEST);
   buffer.press(UNDO_CHANGE);
   EXPECT_EQ(buffer.lines(), (ROWS{""}));
   EXPECT_EQ(buffer.cursor, (CORD{0, 0}));

@@ -62,8 +62,8 @@ struct FILES_WORLD : PROMPT_WORLD {
 
 // Runs one command on a buffer as a key would.
 inline int run(BUFFER& buffer, ACTION action, char ch = 0) {
-  char answer = 0;
-  return buffer.handle(action, ch, CANCELLED, CANCELLED, answer, false);
+  COMMAND command = key_command(action, ch);
+  return buffer.handle(command, UNDO_MERGE::OWN_GROUP);
 }
 
 inline void type_text(BUFFER& buffer, std::string_view text) {

@@ -1,0 +1,44 @@
+// A COMMAND is one command as it travels from the main loop through the macro layer and the
+// workspace to a buffer: its code, the key's character, the answers its prompts received and the
+// replace question's answer. A recorded macro step is one COMMAND.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/action.h"
+
+namespace tazel {
+
+// The text argument that stands for no text: the answer of a cancelled prompt (Escape or Alt X),
+// or of a prompt never asked.
+inline constexpr std::string_view CANCELLED = "\033";
+
+struct COMMAND {
+  ACTION action = NONE;
+  char ch = 0;
+  // The first prompt's answer: a search pattern, a line number, or the answer of a prompt the
+  // command asks itself (a file name, a compiler command line).
+  std::string text1{CANCELLED};
+  // The replacement text, or a column number.
+  std::string text2{CANCELLED};
+  // The answer to the replace question; 0 until one is given.
+  char answer = 0;
+
+  friend bool operator==(const COMMAND&, const COMMAND&) = default;
+};
+
+// A command as a key gives it: no prompt answered, no question asked yet.
+inline COMMAND key_command(ACTION action, char ch = 0) {
+  return {.action = action, .ch = ch};
+}
+
+// Whether a command's undo records join the newest undo group (during macro playback, and for
+// the steps of a command made of several) or start a group of their own.
+enum class UNDO_MERGE : bool { OWN_GROUP = false, INTO_NEWEST = true };
+
+inline constexpr UNDO_MERGE merged_if(bool replaying) {
+  return replaying ? UNDO_MERGE::INTO_NEWEST : UNDO_MERGE::OWN_GROUP;
+}
+
+}  // namespace tazel
