@@ -21,6 +21,7 @@ EDITOR::EDITOR(PLATFORM& platform)
             file_list,
             position_memory,
             histories,
-            status_request} {}
+            status_request},
+      workspace(files, platform) {}
 
 }  // namespace tazel

@@ -14,6 +14,7 @@
 #include "files/file_list.h"
 #include "files/position_memory.h"
 #include "platform/platform.h"
+#include "workspace/workspace.h"
 
 namespace tazel {
 
@@ -33,6 +34,7 @@ struct EDITOR {
   POSITION_MEMORY position_memory;
   STATUS_REQUEST status_request = STATUS_BANNER;
   FILE_CONTEXT files;
+  WORKSPACE workspace;
   // Last, so that the buffers go first: their destructors still use the parts above.
   FILE_LIST file_list;
 };

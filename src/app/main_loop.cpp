@@ -35,7 +35,7 @@ class MAIN_LOOP {
       COMMAND command = key_command(action, static_cast<char>(ch));
       const SCREEN_SIZE size = screen_size();
       ask_for_texts(command);
-      record_command(editor.files, command);
+      record_command(editor.workspace, command);
       // A prompt puts the cursor back where it found it, which after a resize during the prompt
       // is a place on the old screen: the file draws itself and its cursor anew.
       if (screen_size() != size) current().draw();

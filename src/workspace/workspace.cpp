@@ -6,14 +6,14 @@ namespace tazel {
 
 namespace {
 
-EBUF& current_file(FILE_CONTEXT& context) {
-  return context.file_list.current_file();
+EBUF& current_file(WORKSPACE& workspace) {
+  return workspace.files.file_list.current_file();
 }
 
-void write_file(FILE_CONTEXT& context, bool replaying) {
-  EBUF& file = current_file(context);
+void write_file(WORKSPACE& workspace, bool replaying) {
+  EBUF& file = current_file(workspace);
   if (file.changes == 0) {
-    context.status_line.post_message("file has not been changed");
+    workspace.files.status_line.post_message("file has not been changed");
     return;
   }
   if (file.name.empty() && (replaying || !change_output_name(file))) return;
@@ -21,27 +21,28 @@ void write_file(FILE_CONTEXT& context, bool replaying) {
 }
 
 // The answer goes into text1, so that a recorded run can name the file the same way.
-void output_filename(FILE_CONTEXT& context, COMMAND& command, bool replaying) {
-  EBUF& file = current_file(context);
+void output_filename(WORKSPACE& workspace, COMMAND& command, bool replaying) {
+  EBUF& file = current_file(workspace);
   if (!replaying && change_output_name(file)) command.text1 = file.name;
 }
 
 // Next or previous in list order, wrapping around at either end.
-void switch_file(FILE_CONTEXT& context, bool next) {
-  FILE_LIST& list = context.file_list;
+void switch_file(WORKSPACE& workspace, bool next) {
+  FILE_LIST& list = workspace.files.file_list;
   const std::size_t count = list.size();
   list.current = next ? (list.current + 1) % count : (list.current + count - 1) % count;
   if (count == 1) {
-    context.status_line.post_message("no other file to switch to");
+    workspace.files.status_line.post_message("no other file to switch to");
   } else {
-    context.status_request = STATUS_PATH;
+    workspace.files.status_request = STATUS_PATH;
   }
   make_current(list.current_file());
 }
 
 // Commands that every open file carries out for itself, so that all of them switch together.
-int to_every_file(FILE_CONTEXT& context, COMMAND& command, bool replaying) {
-  for (const auto& file : context.file_list.files) file->handle(command, merged_if(replaying));
+int to_every_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
+  for (const auto& file : workspace.files.file_list.files)
+    file->handle(command, merged_if(replaying));
   return 0;
 }
 
@@ -75,37 +76,37 @@ bool not_available(ACTION action) {
 
 }  // namespace
 
-int run_workspace_command(FILE_CONTEXT& context, COMMAND& command, bool replaying) {
+int run_workspace_command(WORKSPACE& workspace, COMMAND& command, bool replaying) {
   switch (command.action) {
     case WRITE_FILE:
-      write_file(context, replaying);
+      write_file(workspace, replaying);
       return 0;
     case OUTPUT_FILENAME:
-      output_filename(context, command, replaying);
+      output_filename(workspace, command, replaying);
       return 0;
     case NEXT_FILE:
-      switch_file(context, true);
+      switch_file(workspace, true);
       return 0;
     case PREVIOUS_FILE:
-      switch_file(context, false);
+      switch_file(workspace, false);
       return 0;
     case SHOW_PATH:
-      context.status_request = STATUS_PATH;
+      workspace.files.status_request = STATUS_PATH;
       return 0;
     case VERSION:
-      context.status_request = STATUS_BANNER;
+      workspace.files.status_request = STATUS_BANNER;
       return 0;
     case TOGGLE_INSERT:
-      return to_every_file(context, command, replaying);
+      return to_every_file(workspace, command, replaying);
     default:
       break;
   }
   if (not_available(command.action)) return 0;
-  return current_file(context).handle(command, merged_if(replaying));
+  return current_file(workspace).handle(command, merged_if(replaying));
 }
 
-int record_command(FILE_CONTEXT& context, COMMAND& command) {
-  return run_workspace_command(context, command, false);
+int record_command(WORKSPACE& workspace, COMMAND& command) {
+  return run_workspace_command(workspace, command, false);
 }
 
 }  // namespace tazel

@@ -1,20 +1,58 @@
-// The workspace carries out the commands that act on the set of open files and the status line,
-// and hands every other command to the current file's handle.
+// The WORKSPACE is the set of open files as the user works with it: the files and what they
+// share, the platform services the workspace commands use, and the state those commands keep
+// between commands (bookmarks, the keystroke macro, the compiler command lines). Its handler
+// carries out the commands that act on the set of open files and the status line, and hands
+// every other command to the current file's handle.
 #pragma once
 
+#include <array>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "buffer/buffer.h"
 #include "buffer/command.h"
 #include "files/file_context.h"
+#include "platform/platform.h"
 
 namespace tazel {
+
+// A place in a file, kept by name so that it outlives the file's buffer; unset while the name
+// is empty.
+struct BOOKMARK {
+  std::string file_name;
+  CORD position;
+};
+
+inline constexpr std::size_t BOOKMARK_COUNT = 10;
+
+struct WORKSPACE {
+  WORKSPACE(FILE_CONTEXT& files, PLATFORM& platform)
+      : files(files),
+        processes(platform.processes),
+        console(platform.console),
+        settings(platform.settings) {}
+
+  FILE_CONTEXT& files;
+  PROCESSES& processes;
+  // Handed to the shell while it runs.
+  CONSOLE& console;
+  SETTINGS_STORE& settings;
+
+  std::array<BOOKMARK, BOOKMARK_COUNT> bookmarks{};
+  // The recorded commands, each with the answers its prompts received.
+  std::vector<COMMAND> macro;
+  bool recording = false;
+  // Lower-case file extension -> the command line that compiles such a file.
+  std::map<std::string, std::string> compilers;
+};
 
 // The commands of the main loop, with the answers of their prompts in text1 and text2 ("\033"
 // when none) and the replace question's answer. replaying is true during macro playback, when
 // nothing may be asked that the recording already answered. Returns what handle returned.
-int run_workspace_command(FILE_CONTEXT& context, COMMAND& command, bool replaying);
+int run_workspace_command(WORKSPACE& workspace, COMMAND& command, bool replaying);
 
 // Where every command of the main loop enters the workspace.
-int record_command(FILE_CONTEXT& context, COMMAND& command);
+int record_command(WORKSPACE& workspace, COMMAND& command);
 
 }  // namespace tazel
