@@ -123,6 +123,7 @@ char prompt_key(EDIT_BOX& box) {
 void show_progress(PROMPT_CONTEXT& context, std::string_view text) {
   EDIT_BOX box(context, text);
   box.resize(context.screen.screen_rows, context.screen.screen_cols);
+  context.screen.present();
 }
 
 }  // namespace tazel

@@ -46,7 +46,8 @@ std::string prompt_line(EDIT_BOX& box, HISTORY& history);
 // Asks a one-key question; returns the key's character in lower case (27 for Escape).
 char prompt_key(EDIT_BOX& box);
 
-// Draws the text on the bottom line, where it stays until something draws over it.
+// Draws the text on the bottom line and puts it on the screen at once, before the slow step it
+// announces; it stays until something draws over it.
 void show_progress(PROMPT_CONTEXT& context, std::string_view text);
 
 }  // namespace tazel

@@ -35,6 +35,10 @@ bool SCREEN::set_cursor_position(int row, int col) {
   return console.set_cursor_position(row, col);
 }
 
+void SCREEN::present() {
+  console.present();
+}
+
 bool SCREEN::set_console_cursor(int percent) {
   return console.set_cursor_size(percent);
 }

@@ -36,6 +36,8 @@ class SCREEN {
   bool clear_screen(uint32_t attribute);
   bool set_cursor_position(int row, int col);
   bool set_console_cursor(int percent);
+  // Puts what was drawn on the screen now, before a slow step.
+  void present();
   // Tells every RESIZE object, in order of construction, the current size.
   void resize_all();
 };

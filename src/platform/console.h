@@ -87,6 +87,10 @@ class CONSOLE {
   // Whether code page 437's line-drawing bytes show as lines (else frames are drawn with blanks).
   virtual bool can_draw_frames() = 0;
 
+  // Puts everything written so far on the screen now: a progress text shown before a slow step
+  // must be seen while the step runs, not only when the editor next waits for input.
+  virtual void present() = 0;
+
   // Blocks until the next input event. Everything written so far is on the screen before it
   // waits. Empty when input has ended for good (end of file, hang-up, a failing read): the
   // caller must not read again.

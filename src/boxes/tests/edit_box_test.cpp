@@ -222,6 +222,8 @@ TEST(SHOW_PROGRESS, DrawsTheTextOnTheBottomLineAndLeavesIt) {
   world.status_line.post_message("a long message that was there before");
   show_progress(world.prompts, "saving...");
   EXPECT_EQ(world.bottom_row().substr(0, 55), "saving..." + std::string(46, ' '));
+  EXPECT_NE(world.console.presented_screen().find("saving..."), std::string::npos)
+      << "on the screen before the slow step, not only when input is next awaited";
   EXPECT_EQ(world.console.row_attributes(BOTTOM)[0], world.colors.message);
   EXPECT_TRUE(world.screen.resize_list.empty()) << "the box is gone";
 }

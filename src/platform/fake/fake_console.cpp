@@ -85,6 +85,10 @@ std::optional<INPUT_EVENT> FAKE_CONSOLE::read_event() {
   return event;
 }
 
+void FAKE_CONSOLE::present() {
+  presented_screen_ = screen_text();
+}
+
 void FAKE_CONSOLE::suspend() {
   ++suspend_count_;
 }

@@ -36,6 +36,7 @@ class FAKE_CONSOLE final : public CONSOLE {
   bool can_draw_frames() override;
   // The next scripted event; when none is left, the idle hook may script more, and if it does
   // not, input has ended.
+  void present() override;
   std::optional<INPUT_EVENT> read_event() override;
   void suspend() override;
   void resume() override;
@@ -71,6 +72,8 @@ class FAKE_CONSOLE final : public CONSOLE {
   int reads_after_end() const { return reads_after_end_; }
   // Writes that fell wholly or partly outside the grid (their outside part was dropped).
   int clipped_writes() const { return clipped_writes_; }
+  // The screen as it was when the editor last presented it before a slow step.
+  const std::string& presented_screen() const { return presented_screen_; }
   int suspend_count() const { return suspend_count_; }
   int resume_count() const { return resume_count_; }
   bool suspended() const { return suspend_count_ > resume_count_; }
@@ -92,6 +95,7 @@ class FAKE_CONSOLE final : public CONSOLE {
   int clipped_writes_ = 0;
   int suspend_count_ = 0;
   int resume_count_ = 0;
+  std::string presented_screen_;
   std::function<bool()> close_hook_;
 };
 

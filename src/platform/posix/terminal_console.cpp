@@ -268,7 +268,7 @@ void TERMINAL_CONSOLE::await_answers() {
 TERMINAL_CONSOLE::~TERMINAL_CONSOLE() {
   if (terminal_) {
     if (!suspended_) {
-      flush();
+      present();
       hand_back();
     }
     if (record.owner == this) {
@@ -302,7 +302,7 @@ void TERMINAL_CONSOLE::pass_through(std::string_view bytes) {
   if (!suspended_) write_out(bytes);
 }
 
-void TERMINAL_CONSOLE::flush() {
+void TERMINAL_CONSOLE::present() {
   if (!terminal_ || suspended_) return;
   output_.clear();
   shadow_.render(output_);
@@ -376,7 +376,7 @@ std::optional<INPUT_EVENT> TERMINAL_CONSOLE::read_event() {
     // Input already waiting is taken before drawing, so a burst of keys draws once.
     READY ready = wait(0);
     if (ready == READY::NOTHING) {
-      flush();
+      present();
       ready = wait(timeout_for(decoder_.pending()));
     }
     if (ready == READY::SIGNAL) {
@@ -406,7 +406,7 @@ std::optional<INPUT_EVENT> TERMINAL_CONSOLE::read_event() {
 
 void TERMINAL_CONSOLE::suspend() {
   if (!terminal_ || suspended_) return;
-  flush();
+  present();
   hand_back();
   suspended_ = true;
 }

@@ -71,6 +71,7 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   void restore_cursor_state(const CURSOR_STATE& state) override;
   void set_title(std::string_view title) override;
   bool can_draw_frames() override;
+  void present() override;
   std::optional<INPUT_EVENT> read_event() override;
   void suspend() override;
   void resume() override;
@@ -88,7 +89,6 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   void check_size();
   void take_over();
   void hand_back();
-  void flush();
   void write_out(std::string_view bytes);
   int timeout_for(DECODER_WAIT wait) const;
 

@@ -27,6 +27,8 @@ class WIN32_CONSOLE final : public CONSOLE {
   void set_title(std::string_view title) override;
   bool can_draw_frames() override;
   std::optional<INPUT_EVENT> read_event() override;
+  // Every write is on the screen at once.
+  void present() override {}
   void suspend() override;
   void resume() override;
   void set_close_hook(std::function<bool()> hook) override;
