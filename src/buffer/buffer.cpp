@@ -24,8 +24,8 @@ BUFFER::BUFFER(BUFFER_CONTEXT& context, int32_t height, int32_t width, uint32_t 
     : RESIZE(context.screen),
       context(context),
       name(std::move(name)),
-      height(height),
-      width(width),
+      height(std::max(height, 0)),
+      width(std::max(width, 0)),
       text_color(text_color),
       mark_color(mark_color),
       scroll_step(scroll_step) {}
@@ -59,9 +59,11 @@ int32_t BUFFER::clamp_left(int32_t left) {
   return saturate(std::max<int64_t>(0, std::min<int64_t>(widest, int64_t{cursor.col} + width - 1)));
 }
 
+// A console of one row or none leaves a file no text rows; sizes never go below 0, so that no
+// command can compute a row or column before the first.
 void BUFFER::resize(int32_t new_height, int32_t new_width) {
-  height = new_height;
-  width = new_width;
+  height = std::max(new_height, 0);
+  width = std::max(new_width, 0);
 }
 
 void BUFFER::on_resize(int screen_rows, int screen_cols) {

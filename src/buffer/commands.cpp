@@ -130,12 +130,14 @@ class COMMAND_RUN {
         break;
       case SCROLL_DOWN:
         b.origin.row = b.clamp_top(saturate(int64_t{b.origin.row} + 1));
-        b.cursor.row = std::max(b.cursor.row, b.origin.row);
+        b.cursor.row = b.clamp_row(std::max(b.cursor.row, b.origin.row));
         break;
       case SCROLL_UP:
         b.origin.row = b.clamp_top(b.origin.row - 1);
-        b.cursor.row =
-            saturate(std::min<int64_t>(b.cursor.row, int64_t{b.origin.row} + b.height - 1));
+        // In a text area of no rows the top row's bottom is above it: the clamp keeps the cursor
+        // on a row.
+        b.cursor.row = b.clamp_row(
+            saturate(std::min<int64_t>(b.cursor.row, int64_t{b.origin.row} + b.height - 1)));
         break;
       case SCROLL_LEFT:
         if (b.origin.col > 0) --b.origin.col;

@@ -56,6 +56,19 @@ struct SCREEN_SIZE {
   bool operator==(const SCREEN_SIZE&) const = default;
 };
 
+// The largest screen the editor draws on. A larger window (a pseudo-terminal may report 65535 x
+// 65535 cells) shows the editor in its top left part instead of costing gigabytes and seconds
+// for every redraw.
+inline constexpr SCREEN_SIZE LARGEST_SCREEN{.rows = 2048, .cols = 2048};
+
+inline SCREEN_SIZE bounded(SCREEN_SIZE size) {
+  const auto within = [](int value, int largest) {
+    return value < 0 ? 0 : value > largest ? largest : value;
+  };
+  return {.rows = within(size.rows, LARGEST_SCREEN.rows),
+          .cols = within(size.cols, LARGEST_SCREEN.cols)};
+}
+
 // Where the cursor is and how it looks; what a box saves and restores around itself.
 struct CURSOR_STATE {
   int row = 0;

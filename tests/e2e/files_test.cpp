@@ -153,6 +153,44 @@ TEST_F(FilesInTerminal, ShowsTheFileWithItsLocationAndTitleAndSavesTheChange) {
   quit_and_expect_handed_back(terminal);
 }
 
+TEST_F(FilesInTerminal, TheProgressTextIsOnTheTerminalWhileTheSaveRuns) {
+  write("notes.txt", "first row\n");
+  PTY_TERMINAL terminal(editing("notes.txt"));
+  ASSERT_TRUE(
+      terminal.wait_until([&] { return location(terminal) == " line: 1    col: 1       "; }));
+  terminal.send("x");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.title() == "notes.txt* - tazel"; }));
+  terminal.watch([&] { return terminal.row_text(24).starts_with("saving...  "); });
+  ASSERT_TRUE(terminal.send_key("Ctrl+s"));
+  ASSERT_TRUE(terminal.wait_for_text("save successful"));
+  EXPECT_TRUE(terminal.watched()) << "saving... was never on the terminal";
+  quit_and_expect_handed_back(terminal);
+}
+
+TEST_F(FilesInTerminal, AWindowReportedAsHugeCostsNoMoreThanTheLargestScreen) {
+  write("notes.txt", "first row\n");
+  PTY_TERMINAL terminal(editing("notes.txt"));
+  ASSERT_TRUE(
+      terminal.wait_until([&] { return location(terminal) == " line: 1    col: 1       "; }));
+  // The emulator stays 25 x 80; the title tells that the editor drew its screen after the key.
+  terminal.report_size(65535, 65535);
+  terminal.send("x");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.title() == "notes.txt* - tazel"; }));
+  terminal.resize(25, 80);
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return location(terminal) == " line: 1    col: 2       ";
+  })) << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("Ctrl+s"));
+  ASSERT_TRUE(terminal.wait_for_text("save successful"));
+  EXPECT_EQ(read_file(folder_ / "notes.txt"), "xfirst row\n");
+  // The editor's peak memory stays far below the 4 billion cells of the window it was told of.
+  const std::string status = read_file("/proc/" + std::to_string(terminal.pid()) + "/status");
+  const std::size_t peak = status.find("VmHWM:");
+  ASSERT_NE(peak, std::string::npos);
+  EXPECT_LT(std::stoul(status.substr(peak + 6)), 512ul * 1024) << "kB";
+  quit_and_expect_handed_back(terminal);
+}
+
 TEST_F(FilesInTerminal, EveryByteOfAFileShowsAsOneGlyphAndNoneActsOnTheTerminal) {
   // Bytes 0 to 255 in rows of 32; the LF at 0x0A and the CR at 0x0D end rows of their own.
   std::string contents;

@@ -292,7 +292,14 @@ void PTY_TERMINAL::feed_emulator(std::string_view bytes) {
   } else if (pending.ends_with('\x1b')) {
     whole -= 1;  // perhaps the start of one
   }
-  vterm_input_write(vterm_, pending.data(), whole);
+  if (watch_) {
+    for (size_t i = 0; i < whole; ++i) {
+      vterm_input_write(vterm_, pending.data() + i, 1);
+      watched_ = watched_ || watch_();
+    }
+  } else {
+    vterm_input_write(vterm_, pending.data(), whole);
+  }
   unfinished_osc_.erase(0, whole);
 }
 
@@ -376,10 +383,19 @@ void PTY_TERMINAL::resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
   vterm_set_size(vterm_, rows, cols);
+  report_size(rows, cols);
+}
+
+void PTY_TERMINAL::report_size(int rows, int cols) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
   ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH to the program
+}
+
+void PTY_TERMINAL::watch(std::function<bool()> condition) {
+  watch_ = std::move(condition);
+  watched_ = false;
 }
 
 void PTY_TERMINAL::send_signal(int signal_number) {

@@ -115,6 +115,15 @@ class PTY_TERMINAL {
 
   // The window is resized (the program gets SIGWINCH).
   void resize(int rows, int cols);
+  // The pseudo-terminal reports a size that the emulator does not take (a terminal that reports
+  // nonsense); the program gets SIGWINCH.
+  void report_size(int rows, int cols);
+
+  // From now on the emulator takes the program's output one byte at a time and the condition is
+  // checked after each, so that a screen that stands only between two writes arriving in one
+  // read is still seen; watched() tells whether it held at some point.
+  void watch(std::function<bool()> condition);
+  bool watched() const { return watched_; }
   void send_signal(int signal_number);
   // The program's wait status once it has ended, pumping its output meanwhile.
   std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = 10s);
@@ -151,6 +160,8 @@ class PTY_TERMINAL {
   bool scanned_alternate_ = false;
   std::string scanning_;  // an unfinished escape sequence
   std::string unfinished_osc_;
+  std::function<bool()> watch_;
+  bool watched_ = false;
   bool probing_ = false;
   std::string probed_;
 };

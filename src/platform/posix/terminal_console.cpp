@@ -312,7 +312,7 @@ void TERMINAL_CONSOLE::present() {
 void TERMINAL_CONSOLE::check_size() {
   winsize ws{};
   SCREEN_SIZE now;
-  if (::ioctl(out_, TIOCGWINSZ, &ws) == 0) now = {ws.ws_row, ws.ws_col};
+  if (::ioctl(out_, TIOCGWINSZ, &ws) == 0) now = bounded({ws.ws_row, ws.ws_col});
   if (now == size_) return;
   size_ = now;
   shadow_.resize(now.rows, now.cols);

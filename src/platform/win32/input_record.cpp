@@ -37,8 +37,9 @@ std::optional<INPUT_EVENT> to_input_event(const INPUT_RECORD& record) {
     case MOUSE_RECORD:
       return mouse_event(record.Event.MouseEvent);
     case WINDOW_SIZE_RECORD: {
-      const COORD size = record.Event.WindowBufferSizeEvent.dwSize;
-      return SIZE_EVENT{.rows = size.Y, .cols = size.X};
+      const SCREEN_SIZE size = bounded({.rows = record.Event.WindowBufferSizeEvent.dwSize.Y,
+                                        .cols = record.Event.WindowBufferSizeEvent.dwSize.X});
+      return SIZE_EVENT{.rows = size.rows, .cols = size.cols};
     }
     case FOCUS_RECORD:
       return FOCUS_EVENT{.gained = record.Event.FocusEvent.bSetFocus != FALSE};

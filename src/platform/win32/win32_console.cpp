@@ -154,8 +154,8 @@ WIN32_CONSOLE::~WIN32_CONSOLE() {
 SCREEN_SIZE WIN32_CONSOLE::window_size() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(state->out(), &info)) return {};
-  return {.rows = info.srWindow.Bottom - info.srWindow.Top + 1,
-          .cols = info.srWindow.Right - info.srWindow.Left + 1};
+  return bounded({.rows = info.srWindow.Bottom - info.srWindow.Top + 1,
+                  .cols = info.srWindow.Right - info.srWindow.Left + 1});
 }
 
 uint8_t WIN32_CONSOLE::text_attribute() {
