@@ -62,6 +62,7 @@ int64_t baseline_bytes() {
 
 void load(benchmark::State& state, const BENCH_FILE& file) {
   std::string path = ensure_file(file);
+  POSIX_FILE_SYSTEM files;
   int64_t before = baseline_bytes();
   int64_t peak = 0;
   int32_t rows_loaded = 0;
@@ -70,7 +71,7 @@ void load(benchmark::State& state, const BENCH_FILE& file) {
     ROW_STORE rows;
     bool eof_mark = false;
     std::string eol;
-    if (load_file(path, rows, eof_mark, eol) != LOAD_RESULT::LOADED) {
+    if (load_file(files, path, rows, eof_mark, eol) != LOAD_RESULT::LOADED) {
       state.SkipWithError("the file did not load");
       break;
     }
@@ -84,11 +85,11 @@ void load(benchmark::State& state, const BENCH_FILE& file) {
 
 void save(benchmark::State& state, const BENCH_FILE& file) {
   std::string path = ensure_file(file);
+  POSIX_FILE_SYSTEM files;
   ROW_STORE rows;
   bool eof_mark = false;
   std::string eol;
-  (void)load_file(path, rows, eof_mark, eol);
-  POSIX_FILE_SYSTEM files;
+  (void)load_file(files, path, rows, eof_mark, eol);
   std::string copy = (bench_dir() / (std::string("saved-") + file.name)).string();
   for (auto _ : state) {
     if (!save_file(files, rows, copy, eof_mark)) {

@@ -9,13 +9,13 @@ EDITOR::EDITOR(PLATFORM& platform)
       screen(platform.console),
       status_line(screen, colors),
       clipboard(platform.clipboard),
-      buffer_context{
-          .screen = screen,
-          .clipboard = clipboard,
-          .load_file =
-              [](std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol) {
-                return opened(load_file(path, rows, eof_mark, eol));
-              }},
+      buffer_context{.screen = screen,
+                     .clipboard = clipboard,
+                     .load_file =
+                         [&files = platform.files](std::string_view path, ROW_STORE& rows,
+                                                   bool& eof_mark, std::string& eol) {
+                           return opened(load_file(files, path, rows, eof_mark, eol));
+                         }},
       files{{screen, keyboard, status_line, colors, buffer_context},
             platform.files,
             file_list,

@@ -29,7 +29,7 @@ EBUF::~EBUF() {
 
 bool EBUF::load() {
   // The loader's own result, not BUFFER's yes or no, tells a file read only in part.
-  const LOAD_RESULT result = load_file(name, rows, eof_mark, eol);
+  const LOAD_RESULT result = load_file(file_context.file_system, name, rows, eof_mark, eol);
   is_new = !opened(result);
   unread_file = read_in_part(result) ? name : std::string();
   if (result == LOAD_RESULT::READ_FAILED) message("file could not be read to its end", true);

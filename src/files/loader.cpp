@@ -1,14 +1,9 @@
 #include "files/loader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <new>
 #include <optional>
-#include <system_error>
 
 namespace tazel {
 
@@ -23,10 +18,6 @@ struct TOO_LARGE {};
 void check_room_for_a_row(const ROW_STORE& rows, const LOAD_SIZES& sizes) {
   if (static_cast<std::size_t>(rows.size()) >= sizes.rows) throw TOO_LARGE{};
 }
-
-struct CLOSE_FILE {
-  void operator()(std::FILE* file) const noexcept { (void)std::fclose(file); }
-};
 
 // Cuts rows off the front of the store's pending bytes as their ends become known: after an LF;
 // after a run of CRs that ends in an LF; and, for a run of CRs followed by anything else, after
@@ -103,36 +94,33 @@ void ROW_CUTTER::cut(ROW_STORE& rows, bool at_end) {
   if ((in_run_ ? run_start_ + 1 : scanned_) > sizes_.row_bytes) throw TOO_LARGE{};
 }
 
-// Bytes of the file still to come, by its size on disk; unknown when that cannot be read.
-std::optional<std::size_t> expected_size(std::string_view path) {
-  std::error_code error;
-  auto size = std::filesystem::file_size(std::filesystem::path(path), error);
-  if (error) return std::nullopt;
-  return static_cast<std::size_t>(size);
-}
-
-// Reads until the end of the file; false when a read failed.
-bool read_rows(std::FILE* file, ROW_STORE& rows, const LOAD_SIZES& sizes,
-               std::optional<std::size_t> left) {
+// Reads until the end of the file, which may have grown or shrunk since its size was taken;
+// false when a read failed.
+bool read_rows(FILE_READER& file, ROW_STORE& rows, const LOAD_SIZES& sizes) {
   ROW_CUTTER cutter(sizes);
   const std::size_t block_size = std::max<std::size_t>(sizes.block, 1);
+  const uint64_t size = file.size();
+  uint64_t offset = 0;
+  bool complete = true;
   while (true) {
     std::size_t wanted = block_size;
     std::size_t expected = 0;
-    if (left) {
+    if (offset <= size) {
       // One byte more than the file should hold shows its end without a further block.
-      expected = *left + 1;
+      expected = static_cast<std::size_t>(size - offset) + 1;
       wanted = std::min(block_size, expected);
     }
     std::span<char> room = rows.load_space(wanted, expected);
-    std::size_t got = std::fread(room.data(), 1, wanted, file);
-    rows.commit_loaded(got);
-    if (left) left = got <= *left ? std::optional(*left - got) : std::nullopt;
+    const std::optional<std::size_t> got = file.read_at(offset, room);
+    complete = got.has_value();
+    const std::size_t count = got.value_or(0);
+    rows.commit_loaded(count);
+    offset += count;
     cutter.cut(rows, false);
-    if (got < wanted) break;
+    if (count < wanted) break;
   }
   cutter.cut(rows, true);
-  return std::ferror(file) == 0;
+  return complete;
 }
 
 void empty(ROW_STORE& rows, bool& eof_mark, std::string& eol) {
@@ -165,43 +153,19 @@ void finish_rows(ROW_STORE& rows, bool& eof_mark, std::string& eol, const LOAD_S
   }
 }
 
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-}
-
-// What the name alone tells, before any open. Only a regular file is read. Some systems open a
-// folder as a file and then fail every read; a pipe would hold the editor until a writer comes, a
-// device may never end (Windows reports its device names, such as aux.c, as missing). A name with
-// bytes above 127 that seems missing is left to the open: on Windows the path type reads them in
-// another code page than the file functions, and would miss files that are there.
-std::optional<LOAD_RESULT> result_without_opening(std::string_view path) {
-  std::error_code error;
-  switch (std::filesystem::status(std::filesystem::path(path), error).type()) {
-    case std::filesystem::file_type::regular:
-    case std::filesystem::file_type::none:  // its folder could not be searched
-      return std::nullopt;
-    case std::filesystem::file_type::not_found:
-      return is_ascii(path) ? std::optional(LOAD_RESULT::NOT_FOUND) : std::nullopt;
-    default:
-      return LOAD_RESULT::NOT_OPENED;
-  }
-}
-
 }  // namespace
 
-LOAD_RESULT load_file(std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol,
-                      LOAD_SIZES sizes) {
+LOAD_RESULT load_file(FILE_SYSTEM& files, std::string_view path, ROW_STORE& rows, bool& eof_mark,
+                      std::string& eol, LOAD_SIZES sizes) {
   empty(rows, eof_mark, eol);
-  if (const std::optional<LOAD_RESULT> known = result_without_opening(path)) return *known;
-  std::unique_ptr<std::FILE, CLOSE_FILE> file(std::fopen(std::string(path).c_str(), "rb"));
-  if (!file) {
-    const bool missing = errno == ENOENT || errno == ENOTDIR;
-    return missing ? LOAD_RESULT::NOT_FOUND : LOAD_RESULT::NOT_OPENED;
+  const OPENED_FILE file = files.open_for_reading(path);
+  if (!file.reader) {
+    return file.outcome == READ_OPENING::NOT_FOUND ? LOAD_RESULT::NOT_FOUND
+                                                   : LOAD_RESULT::NOT_OPENED;
   }
-  // Blocks go straight into the rows' memory; a stream buffer would only add a copy.
-  (void)std::setvbuf(file.get(), nullptr, _IONBF, 0);
   try {
-    bool complete = read_rows(file.get(), rows, sizes, expected_size(path));
+    // Blocks are read straight into the rows' memory.
+    bool complete = read_rows(*file.reader, rows, sizes);
     finish_rows(rows, eof_mark, eol, sizes);
     return complete ? LOAD_RESULT::LOADED : LOAD_RESULT::READ_FAILED;
   } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "buffer/row_store.h"
+#include "platform/file_system.h"
 
 namespace tazel {
 
@@ -46,9 +47,9 @@ constexpr bool read_in_part(LOAD_RESULT result) {
   return result != LOAD_RESULT::LOADED && result != LOAD_RESULT::NOT_FOUND;
 }
 
-// Reads the file into rows (emptied first), in blocks. eof_mark tells whether a final Ctrl-Z was
-// taken off; eol becomes row 0's terminator, or CR LF when it has none.
-LOAD_RESULT load_file(std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol,
-                      LOAD_SIZES sizes = {});
+// Reads the file through the file system into rows (emptied first), in blocks. eof_mark tells
+// whether a final Ctrl-Z was taken off; eol becomes row 0's terminator, or CR LF when it has none.
+LOAD_RESULT load_file(FILE_SYSTEM& files, std::string_view path, ROW_STORE& rows, bool& eof_mark,
+                      std::string& eol, LOAD_SIZES sizes = {});
 
 }  // namespace tazel

@@ -1,9 +1,13 @@
 // A FILE_SYSTEM names files the way the operating system does: full and long path names,
-// directory listings, the current directory, temporary files and safe replacement of a file.
+// directory listings, the current directory, temporary files, reading a file and safe
+// replacement of a file.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +38,32 @@ class FILE_WRITER {
   virtual bool in_place() const { return false; }
 };
 
+// Reads one regular file, opened for reading and shared with other readers and writers, at any
+// offset. Reads from several threads at once are safe.
+class FILE_READER {
+ public:
+  virtual ~FILE_READER() = default;  // closes the file
+  // The file's size when it was opened; it may still change while it is read.
+  virtual uint64_t size() const = 0;
+  // Fills bytes with the file's bytes from offset on; fewer only where the file ends, none at
+  // or past its end. Empty when a read failed.
+  virtual std::optional<std::size_t> read_at(uint64_t offset, std::span<char> bytes) = 0;
+};
+
+// What opening a file for reading found under its name.
+enum class READ_OPENING : uint8_t {
+  OPENED,
+  NOT_FOUND,  // nothing of that name (nor a folder to hold it): a new file can be made there
+  // Something of that name is there but gives no text to read: no permission, a folder, a
+  // device or a pipe (whose reading would wait for a writer or never end).
+  NO_TEXT,
+};
+
+struct OPENED_FILE {
+  READ_OPENING outcome = READ_OPENING::NOT_FOUND;
+  std::unique_ptr<FILE_READER> reader;  // set only when opened
+};
+
 class FILE_SYSTEM {
  public:
   virtual ~FILE_SYSTEM() = default;
@@ -56,6 +86,8 @@ class FILE_SYSTEM {
   // exclusively when its name was chosen; empty when none could be made.
   virtual std::string temp_file_name() = 0;
   virtual bool delete_file(std::string_view path) = 0;
+  // Opens a regular file for reading, without waiting on a pipe or a device.
+  virtual OPENED_FILE open_for_reading(std::string_view path) = 0;
   // Starts replacing the file at path; null when it cannot even be started.
   virtual std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) = 0;
 };

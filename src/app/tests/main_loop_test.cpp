@@ -107,8 +107,9 @@ TEST(MainLoop, TitleShowsTheChangedMarkOnceTheFileChanges) {
 
 TEST(MainLoop, ALongPathIsCutFromTheLeftBehindThreeDots) {
   RUN run;
-  const std::string name = "/work/" + std::string(30, 'd') + "/file.txt";
-  run.files.add_file(name);
+  const std::string folder = "/work/" + std::string(30, 'd');
+  const std::string name = folder + "/file.txt";
+  run.files.add_directory(folder);
   run.keys("Alt+F");
   // The file is not on disk, so it is a new file and its title says so.
   run.then([&run] { EXPECT_EQ(run.bottom(), "...le.txt (new)"); });

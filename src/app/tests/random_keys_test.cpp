@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,12 +14,9 @@
 #include "files/tests/fake_file_system.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_console.h"
-#include "support/file_bytes.h"
 
 namespace tazel {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Every bound key but the one that quits, and every byte that can be typed into a file name
 // without naming another folder.
@@ -39,18 +35,16 @@ std::vector<std::vector<INPUT_EVENT>> key_pool() {
 
 TEST(RandomKeys, NoRunOfKeysBreaksTheEditor) {
   const auto pool = key_pool();
-  const fs::path folder =
-      fs::temp_directory_path() / ("tazel-random-" + std::to_string(std::random_device()()));
+  const std::string folder = native_folder("random");
+  const char separator = native_syntax().separator;
+  const std::vector<std::string> names{folder + separator + "a.txt", folder + separator + "b.txt"};
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    write_file(folder / "a.txt", "one\r\ntwo\n\tthree\rfour");
     FAKE_CONSOLE console(6, 30);
     FAKE_CLIPBOARD clipboard;
     QUIET_SETTINGS settings;
-    FAKE_FILE_SYSTEM files(syntax_of(folder.string()), folder.string());
-    files.add_file((folder / "a.txt").string());
+    FAKE_FILE_SYSTEM files(native_syntax(), folder);
+    files.add_file(names[0], "one\r\ntwo\n\tthree\rfour");
     QUIET_PROCESSES processes;
     PLATFORM platform{console, clipboard, settings, files, processes};
     std::mt19937 random(seed);
@@ -67,12 +61,10 @@ TEST(RandomKeys, NoRunOfKeysBreaksTheEditor) {
       }
       console.push_events(pool[random() % pool.size()]);
     });
-    const std::vector<std::string> names{(folder / "a.txt").string(), (folder / "b.txt").string()};
     EXPECT_EQ(run_tazel(platform, names), 0);
     EXPECT_FALSE(internal_error);
     EXPECT_LT(keys_left, 0) << "the editor stopped reading keys early";
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace

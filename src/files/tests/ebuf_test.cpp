@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "boxes/edit_box.h"
-#include "files/loader.h"
 #include "files/tests/files_world.h"
 
 namespace tazel {
@@ -188,17 +186,9 @@ TEST(SAVE_BUFFER, AFileReadInPartIsSavedOnlyUnderAnotherName) {
 
 TEST(EBUF, AFileThatOpensButCannotBeReadToItsEndIsReportedAndKeptFromSaving) {
   FILES_WORLD world;
-  // This process's own memory opens for reading, and the read at offset 0 fails.
-  const std::string unreadable = "/proc/self/mem";
-  ROW_STORE rows;
-  bool eof_mark = false;
-  std::string eol;
-  if (world.file_system.syntax().separator != '/' ||
-      load_file(unreadable, rows, eof_mark, eol) != LOAD_RESULT::READ_FAILED) {
-    GTEST_SKIP() << "this system has no file that opens but cannot be read";
-  }
-  world.file_system.add_file(unreadable);
-  EXPECT_FALSE(open_file(world.files, unreadable));
+  world.write("a.txt", "on a bad disk\n");
+  world.file_system.fault_reads(world.path("a.txt"), 3, READ_FAULT::FAILS);
+  EXPECT_FALSE(open_file(world.files, world.path("a.txt")));
   EBUF& buffer = world.current();
   EXPECT_EQ(buffer.unread_file, buffer.name);
   EXPECT_FALSE(buffer.is_new);
@@ -206,13 +196,14 @@ TEST(EBUF, AFileThatOpensButCannotBeReadToItsEndIsReportedAndKeptFromSaving) {
   EXPECT_EQ(world.status_line.status_message.color, world.colors.error);
   type_text(buffer, "x");
   EXPECT_FALSE(save_buffer(buffer));
+  EXPECT_EQ(world.read("a.txt"), "on a bad disk\n");
 }
 
 // A missing name is a new file to make; a name that is there but gave nothing to edit (here a
 // folder; likewise no permission, a pipe, or no memory left) must not be saved over.
 TEST(EBUF, ANameThatIsThereButCouldNotBeOpenedIsKeptFromSaving) {
   FILES_WORLD world;
-  std::filesystem::create_directory(world.path("folder"));
+  world.file_system.add_directory(world.path("folder"));
   EXPECT_FALSE(open_file(world.files, world.path("folder")));
   EBUF& folder = world.current();
   EXPECT_TRUE(folder.is_new);
@@ -220,7 +211,7 @@ TEST(EBUF, ANameThatIsThereButCouldNotBeOpenedIsKeptFromSaving) {
   type_text(folder, "x");
   EXPECT_FALSE(save_buffer(folder));
   EXPECT_EQ(world.message(), "file was not read in full, save it under another name");
-  EXPECT_TRUE(std::filesystem::is_directory(world.path("folder")));
+  EXPECT_TRUE(world.file_system.is_directory(world.path("folder")));
 
   EXPECT_FALSE(open_file(world.files, world.path("missing.txt")));
   EBUF& missing = world.current();

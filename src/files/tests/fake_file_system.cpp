@@ -1,7 +1,7 @@
 #include "files/tests/fake_file_system.h"
 
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace tazel {
@@ -24,32 +24,57 @@ bool matches(std::string_view pattern, std::string_view name) {
   return (pattern[0] == '?' || pattern[0] == name[0]) && matches(pattern.substr(1), name.substr(1));
 }
 
-// Keeps the bytes until commit, then tells the file system that the file exists and puts them on
-// the real disk.
-class FAKE_WRITER : public FILE_WRITER {
+}  // namespace
+
+// Serves reads from the contents the file had when it was opened, with its fault.
+class FAKE_FILE_SYSTEM::READER : public FILE_READER {
  public:
-  FAKE_WRITER(std::string path, std::function<void()> committed)
-      : path_(std::move(path)), committed_(std::move(committed)) {}
+  READER(std::shared_ptr<const std::string> bytes, std::optional<FAULT> fault)
+      : bytes_(std::move(bytes)), fault_(fault) {}
+  uint64_t size() const override { return bytes_->size(); }
+  std::optional<std::size_t> read_at(uint64_t offset, std::span<char> bytes) override {
+    uint64_t end = bytes_->size();
+    if (fault_ && offset + bytes.size() > fault_->from) {
+      if (fault_->kind == READ_FAULT::FAILS) return std::nullopt;
+      end = std::min(end, fault_->from);
+    }
+    if (offset >= end) return 0;
+    const std::size_t count = std::min<std::size_t>(bytes.size(), end - offset);
+    std::memcpy(bytes.data(), bytes_->data() + offset, count);
+    return count;
+  }
+
+ private:
+  std::shared_ptr<const std::string> bytes_;
+  std::optional<FAULT> fault_;
+};
+
+// Keeps the bytes until commit, then gives them to the file of that name.
+class FAKE_FILE_SYSTEM::WRITER : public FILE_WRITER {
+ public:
+  WRITER(FAKE_FILE_SYSTEM& files, std::string path) : files_(files), path_(std::move(path)) {
+    files_.last_replacement = REPLACEMENT{path_};
+  }
   bool write(std::string_view bytes) override {
-    bytes_ += bytes;
-    return true;
+    REPLACEMENT& replacement = files_.last_replacement;
+    failed_ = failed_ || replacement.committed || ++replacement.writes == files_.failing_write;
+    if (!failed_) bytes_ += bytes;
+    return !failed_;
   }
   bool commit() override {
-    committed_();
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
-    out.close();
-    if (!out) return false;
+    if (files_.on_commit) files_.on_commit();
+    if (failed_ || files_.failing_commit) return false;
+    files_.add_file(path_, bytes_);
+    files_.last_replacement.committed = true;
     return true;
   }
 
  private:
+  FAKE_FILE_SYSTEM& files_;
   std::string path_;
-  std::function<void()> committed_;
   std::string bytes_;
+  bool failed_ = false;
 };
-
-}  // namespace
 
 FAKE_FILE_SYSTEM::FAKE_FILE_SYSTEM(PATH_SYNTAX syntax, std::string current)
     : syntax_(syntax), current_(std::move(current)) {
@@ -81,18 +106,18 @@ std::string FAKE_FILE_SYSTEM::parent_of(std::string_view path) const {
   return whole.substr(0, root ? last + 1 : last);
 }
 
-void FAKE_FILE_SYSTEM::add(std::string_view path, bool directory) {
+FAKE_FILE_SYSTEM::ENTRY& FAKE_FILE_SYSTEM::add(std::string_view path, bool directory) {
   const std::string key = key_of(path);
   const std::string parent = parent_of(path);
   if (!parent.empty() && key_of(parent) != key && !entries_.contains(key_of(parent))) {
     add(parent, true);
   }
   if (!entries_.contains(key)) order_.push_back(key);
-  entries_[key] = ENTRY{without_trailing_separator(path), directory};
+  return entries_[key] = ENTRY{without_trailing_separator(path), directory, nullptr, {}};
 }
 
-void FAKE_FILE_SYSTEM::add_file(std::string_view path) {
-  add(path, false);
+void FAKE_FILE_SYSTEM::add_file(std::string_view path, std::string_view bytes) {
+  add(path, false).bytes = std::make_shared<const std::string>(bytes);
 }
 
 void FAKE_FILE_SYSTEM::add_directory(std::string_view path) {
@@ -113,6 +138,21 @@ const FAKE_FILE_SYSTEM::ENTRY* FAKE_FILE_SYSTEM::find(std::string_view path) con
   }
   const auto found = entries_.find(key);
   return found == entries_.end() ? nullptr : &found->second;
+}
+
+const FAKE_FILE_SYSTEM::ENTRY* FAKE_FILE_SYSTEM::lookup(std::string_view path) {
+  const std::optional<FULL_PATH_NAME> full = full_path_name(path);
+  return full ? find(full->path) : nullptr;
+}
+
+std::optional<std::string> FAKE_FILE_SYSTEM::contents(std::string_view path) {
+  const ENTRY* entry = lookup(path);
+  if (entry == nullptr || entry->directory) return std::nullopt;
+  return *entry->bytes;
+}
+
+void FAKE_FILE_SYSTEM::fault_reads(std::string_view path, uint64_t from, READ_FAULT fault) {
+  entries_.at(key_of(path)).fault = FAULT{from, fault};
 }
 
 std::optional<FULL_PATH_NAME> FAKE_FILE_SYSTEM::full_path_name(std::string_view path) {
@@ -167,9 +207,7 @@ std::optional<std::string> FAKE_FILE_SYSTEM::long_path_name(std::string_view pat
 }
 
 bool FAKE_FILE_SYSTEM::is_directory(std::string_view path) {
-  const std::optional<FULL_PATH_NAME> full = full_path_name(path);
-  if (!full) return false;
-  const ENTRY* entry = find(full->path);
+  const ENTRY* entry = lookup(path);
   return entry != nullptr && entry->directory;
 }
 
@@ -206,19 +244,27 @@ std::string FAKE_FILE_SYSTEM::temp_file_name() {
 
 bool FAKE_FILE_SYSTEM::delete_file(std::string_view path) {
   const std::string key = key_of(path);
-  if (!entries_.erase(key)) return false;
+  const auto found = entries_.find(key);
+  if (found == entries_.end() || found->second.directory) return false;
+  entries_.erase(found);
   std::erase(order_, key);
-  std::remove(std::string(path).c_str());
   return true;
 }
 
+OPENED_FILE FAKE_FILE_SYSTEM::open_for_reading(std::string_view path) {
+  const ENTRY* entry = lookup(path);
+  if (entry == nullptr) return {};
+  if (entry->directory) return {READ_OPENING::NO_TEXT, nullptr};
+  return {READ_OPENING::OPENED, std::make_unique<READER>(entry->bytes, entry->fault)};
+}
+
+// Only into a folder that is there, and never over a folder.
 std::unique_ptr<FILE_WRITER> FAKE_FILE_SYSTEM::replace_file(std::string_view path) {
   std::string name(path);
-  if (unwritable.contains(name)) return nullptr;
-  return std::make_unique<FAKE_WRITER>(name, [this, name] {
-    if (on_commit) on_commit();
-    add_file(name);
-  });
+  if (unwritable.contains(name) || is_directory(name) || !is_directory(parent_of(name))) {
+    return nullptr;
+  }
+  return std::make_unique<WRITER>(*this, name);
 }
 
 }  // namespace tazel

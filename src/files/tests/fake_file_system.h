@@ -1,12 +1,14 @@
-// A FAKE_FILE_SYSTEM is a file system of names held in memory, spelled the Windows or the POSIX
-// way, so that the path logic can be tested for both systems on any machine. Files it is told
-// about may also exist on the real disk (tests create them there), and what it writes goes there.
+// A FAKE_FILE_SYSTEM is a file system held in memory, names and contents, spelled the Windows
+// or the POSIX way, so that the path logic can be tested for both systems on any machine and
+// files can be read and replaced without a disk. It can be told to fail as a disk would.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,19 +26,51 @@ inline PATH_SYNTAX syntax_of(std::string_view directory) {
   return directory.size() > 1 && directory[1] == ':' ? WINDOWS_SYNTAX : POSIX_SYNTAX;
 }
 
+// The spelling of the machine the tests are built for.
+inline PATH_SYNTAX native_syntax() {
+  return std::filesystem::path::preferred_separator == '\\' ? WINDOWS_SYNTAX : POSIX_SYNTAX;
+}
+
+// A folder of that name at the root, spelled the native way as full_path spells it (with a
+// lower-case drive letter on Windows).
+inline std::string native_folder(std::string_view name) {
+  std::string folder = native_syntax().separator == '\\' ? "c:\\" : "/";
+  folder += name;
+  return folder;
+}
+
+// How reads of a file go wrong from an offset on: they fail there, as on a bad disk, or find
+// the end there, as when the file was cut short after it was opened.
+enum class READ_FAULT : uint8_t { FAILS, ENDS };
+
+// What the last replacement of a file did.
+struct REPLACEMENT {
+  std::string path;
+  int32_t writes = 0;
+  bool committed = false;
+};
+
 class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
  public:
   FAKE_FILE_SYSTEM(PATH_SYNTAX syntax, std::string current);
 
   // Absolute paths in their long form; the directories above are added too.
-  void add_file(std::string_view path);
+  void add_file(std::string_view path, std::string_view bytes = {});
   void add_directory(std::string_view path);
   // Another spelling of an existing path (an 8.3 short name, a symbolic link).
   void add_alias(std::string_view alias, std::string_view target);
-  // Writes to these paths fail as a full disk would.
+  // The bytes of the file of that name; none when there is no such file.
+  std::optional<std::string> contents(std::string_view path);
+  void fault_reads(std::string_view path, uint64_t from, READ_FAULT fault);
+
+  // Replacing these paths cannot even be started, as with a read-only file.
   std::set<std::string> unwritable;
+  // The write of this number (from 1) of every replacement fails, as on a full disk.
+  std::optional<int32_t> failing_write;
+  bool failing_commit = false;
   // Called while a file is being put in place, so that a test can look at the screen then.
   std::function<void()> on_commit;
+  REPLACEMENT last_replacement;
 
   PATH_SYNTAX syntax() const override { return syntax_; }
   std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) override;
@@ -47,20 +81,34 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   bool change_directory(std::string_view path) override;
   std::string temp_file_name() override;
   bool delete_file(std::string_view path) override;
+  OPENED_FILE open_for_reading(std::string_view path) override;
   std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
 
  private:
+  struct FAULT {
+    uint64_t from = 0;
+    READ_FAULT kind = READ_FAULT::FAILS;
+  };
   struct ENTRY {
     std::string path;
     bool directory = false;
+    // Shared with the readers that opened it: a replacement gives the name new contents and
+    // leaves an open file as it was, as a rename over it does.
+    std::shared_ptr<const std::string> bytes;
+    std::optional<FAULT> fault;
   };
+  class READER;
+  class WRITER;
+
   bool windows() const { return syntax_.separator == '\\'; }
   // Names on Windows compare without regard to case.
   std::string key_of(std::string_view path) const;
   std::string without_trailing_separator(std::string_view path) const;
   std::string parent_of(std::string_view path) const;
-  void add(std::string_view path, bool directory);
+  ENTRY& add(std::string_view path, bool directory);
   const ENTRY* find(std::string_view path) const;
+  // The entry a path names, relative paths and aliases resolved.
+  const ENTRY* lookup(std::string_view path);
 
   PATH_SYNTAX syntax_;
   std::string current_;

@@ -1,43 +1,23 @@
-// A FILES_WORLD is a whole set of what file buffers work with, on a fake console, with a fresh
-// real directory for the files a test reads and writes: one line gives a test a fresh editor.
+// A FILES_WORLD is a whole set of what file buffers work with, on a fake console, with a file
+// system held in memory for the files a test reads and writes: one line gives a test a fresh
+// editor.
 #pragma once
 
-#include <cctype>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <string_view>
 
 #include "boxes/tests/prompt_world.h"
 #include "files/file_list.h"
 #include "files/tests/fake_file_system.h"
-#include "support/file_bytes.h"
 
 namespace tazel {
 
-inline std::string fresh_directory() {
-  std::random_device random;
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
-  for (;;) {
-    const std::filesystem::path dir = base / ("tazel-files-" + std::to_string(random()));
-    if (!std::filesystem::create_directory(dir)) continue;
-    // Spelled as full_path spells it, with a lower-case drive letter on Windows.
-    std::string name = dir.string();
-    if (name.size() > 1 && name[1] == ':') name[0] = static_cast<char>(std::tolower(name[0]));
-    return name;
-  }
-}
-
 struct FILES_WORLD : PROMPT_WORLD {
   explicit FILES_WORLD(int rows = 25, int cols = 80) : PROMPT_WORLD(rows, cols) {}
-  ~FILES_WORLD() {
-    file_list.delete_all();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
+  ~FILES_WORLD() { file_list.delete_all(); }
 
-  std::string dir = fresh_directory();
-  FAKE_FILE_SYSTEM file_system{syntax_of(dir), dir};
+  std::string dir = native_folder("work");
+  FAKE_FILE_SYSTEM file_system{native_syntax(), dir};
   POSITION_MEMORY position_memory;
   HISTORIES histories;
   STATUS_REQUEST status_request = STATUS_BANNER;
@@ -48,10 +28,10 @@ struct FILES_WORLD : PROMPT_WORLD {
     return dir + file_system.syntax().separator + std::string(name);
   }
   void write(std::string_view name, std::string_view bytes) {
-    write_file(path(name), bytes);
-    file_system.add_file(path(name));
+    file_system.add_file(path(name), bytes);
   }
-  std::string read(std::string_view name) const { return read_file(path(name)); }
+  // The file's bytes; empty when there is no such file.
+  std::string read(std::string_view name) { return file_system.contents(path(name)).value_or(""); }
   EBUF& current() const { return file_list.current_file(); }
   // A buffer as the user would have it after opening the file.
   EBUF& open(std::string_view name) {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "support/scratch_dir.h"
+#include "files/tests/fake_file_system.h"
+#include "support/file_bytes.h"
 
 namespace tazel {
 namespace {
@@ -34,15 +34,28 @@ struct LOADED {
   std::string eol;
 };
 
-LOADED load(std::string_view path, LOAD_SIZES sizes = {}) {
-  ROW_STORE rows;
-  rows.append_row("left over from before\n");
-  bool eof_mark = true;
-  std::string eol = "?";
-  LOAD_RESULT result = load_file(path, rows, eof_mark, eol, sizes);
-  EXPECT_EQ(rows.broken_invariant(), std::nullopt);
-  return {result, rows_of(rows), eof_mark, eol};
-}
+// Files in memory, under /files.
+struct FILES {
+  FAKE_FILE_SYSTEM system{POSIX_SYNTAX, "/files"};
+
+  std::string write(std::string_view name, std::string_view bytes) {
+    std::string path = "/files/" + std::string(name);
+    system.add_file(path, bytes);
+    return path;
+  }
+  LOADED load(std::string_view path, LOAD_SIZES sizes = {}) {
+    ROW_STORE rows;
+    rows.append_row("left over from before\n");
+    bool eof_mark = true;
+    std::string eol = "?";
+    LOAD_RESULT result = load_file(system, path, rows, eof_mark, eol, sizes);
+    EXPECT_EQ(rows.broken_invariant(), std::nullopt);
+    return {result, rows_of(rows), eof_mark, eol};
+  }
+  LOADED load_bytes(std::string_view bytes, LOAD_SIZES sizes = {}) {
+    return load(write("file", bytes), sizes);
+  }
+};
 
 struct ROW_CASE {
   std::string bytes;
@@ -77,13 +90,13 @@ const ROW_CASE ROW_CASES[] = {
 // Every case at every small block size, so that each row end falls on a block boundary
 // somewhere (a CR LF split between two blocks among them), and at the real block size.
 TEST(load_file, cuts_rows_at_every_kind_of_line_end) {
-  SCRATCH_DIR dir;
+  FILES files;
   for (const ROW_CASE& row_case : ROW_CASES) {
-    std::string path = dir.write("case", row_case.bytes);
+    std::string path = files.write("case", row_case.bytes);
     for (std::size_t block : {1, 2, 3, 4, 5, 7, 262144}) {
       SCOPED_TRACE(testing::Message()
                    << testing::PrintToString(row_case.bytes) << " in blocks of " << block);
-      LOADED loaded = load(path, {.block = block});
+      LOADED loaded = files.load(path, {.block = block});
       EXPECT_EQ(loaded.result, LOAD_RESULT::LOADED);
       EXPECT_EQ(loaded.rows, row_case.rows);
       EXPECT_EQ(loaded.eol, row_case.eol);
@@ -93,17 +106,15 @@ TEST(load_file, cuts_rows_at_every_kind_of_line_end) {
 }
 
 TEST(load_file, joins_a_cr_lf_split_by_the_real_block_size) {
-  SCRATCH_DIR dir;
   std::string first(LOAD_BLOCK_SIZE - 1, 'x');
-  LOADED loaded = load(dir.write("split", first + "\r\n" + "y"));
+  LOADED loaded = FILES().load_bytes(first + "\r\n" + "y");
   EXPECT_EQ(loaded.rows, (ROWS{first + "\r\n", "y"}));
 }
 
 TEST(load_file, keeps_a_row_longer_than_many_blocks_whole) {
-  SCRATCH_DIR dir;
   std::string row(3 * LOAD_BLOCK_SIZE + 17, 'r');
   for (std::size_t block : {std::size_t{1000}, LOAD_BLOCK_SIZE}) {
-    LOADED loaded = load(dir.write("long", "a\n" + row + "\r\r\nz"), {.block = block});
+    LOADED loaded = FILES().load_bytes("a\n" + row + "\r\r\nz", {.block = block});
     EXPECT_EQ(loaded.rows, (ROWS{"a\n", row + "\r\r\n", "z"}));
   }
 }
@@ -119,13 +130,13 @@ TEST(load_file, a_row_or_a_row_count_beyond_what_a_buffer_holds_is_too_large) {
       {"abc\r\r\n", false}, {"a\nb\nc\nd", true}, {"a\nb\nc\nd\n", false},
       {"\r\r\r", true},     {"\r\r\r\r", false},  {"ab\r\r", true},
   };
-  SCRATCH_DIR dir;
+  FILES files;
   for (const auto& c : cases) {
-    const std::string path = dir.write("case", c.bytes);
+    const std::string path = files.write("case", c.bytes);
     for (std::size_t block : {1, 2, 3, 262144}) {
       SCOPED_TRACE(testing::Message()
                    << testing::PrintToString(c.bytes) << " in blocks of " << block);
-      LOADED loaded = load(path, {.block = block, .row_bytes = 4, .rows = 4});
+      LOADED loaded = files.load(path, {.block = block, .row_bytes = 4, .rows = 4});
       EXPECT_EQ(loaded.result, c.fits ? LOAD_RESULT::LOADED : LOAD_RESULT::TOO_LARGE);
       if (!c.fits) {
         EXPECT_EQ(loaded.rows, ROWS{}) << "the rows are empty again";
@@ -136,8 +147,7 @@ TEST(load_file, a_row_or_a_row_count_beyond_what_a_buffer_holds_is_too_large) {
 }
 
 TEST(load_file, an_empty_file_is_no_rows) {
-  SCRATCH_DIR dir;
-  LOADED loaded = load(dir.write("empty", ""));
+  LOADED loaded = FILES().load_bytes("");
   EXPECT_EQ(loaded.result, LOAD_RESULT::LOADED);
   EXPECT_TRUE(opened(loaded.result));
   EXPECT_EQ(loaded.rows, ROWS{});
@@ -146,8 +156,7 @@ TEST(load_file, an_empty_file_is_no_rows) {
 }
 
 TEST(load_file, a_missing_file_is_not_found_and_leaves_no_rows) {
-  SCRATCH_DIR dir;
-  LOADED loaded = load(dir.file("missing"));
+  LOADED loaded = FILES().load("/files/missing");
   EXPECT_EQ(loaded.result, LOAD_RESULT::NOT_FOUND);
   EXPECT_FALSE(opened(loaded.result));
   EXPECT_FALSE(read_in_part(loaded.result));
@@ -156,47 +165,35 @@ TEST(load_file, a_missing_file_is_not_found_and_leaves_no_rows) {
   EXPECT_FALSE(loaded.eof_mark);
 }
 
-// Made with the C library, as the loader opens it: on Windows both read the name's bytes in
-// the ANSI code page.
-TEST(load_file, a_name_with_bytes_above_127_is_found) {
-  SCRATCH_DIR dir;
-  const std::string path = dir.file("caf\x82-\xe9.txt");
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  // Under wine without a UTF-8 locale such a name has no Unix spelling.
-  if (file == nullptr) GTEST_SKIP() << "this system cannot make a file of that name";
-  std::fputs("inside\r\n", file);
-  std::fclose(file);
-  LOADED loaded = load(path);
-  EXPECT_EQ(loaded.result, LOAD_RESULT::LOADED);
-  EXPECT_EQ(loaded.rows, (ROWS{"inside\r\n", ""}));
-  std::remove(path.c_str());
-}
-
-// aux.c is a device on Windows, whose reading would never end, and nothing at all elsewhere;
-// under a name whose folder is a file there is nothing either.
-TEST(load_file, a_device_name_or_a_file_as_folder_is_not_found) {
-  SCRATCH_DIR dir;
-  EXPECT_EQ(load(dir.file("aux.c")).result, LOAD_RESULT::NOT_FOUND);
-  EXPECT_EQ(load(dir.write("plain", "text") + "/x").result, LOAD_RESULT::NOT_FOUND);
-}
-
-TEST(load_file, a_folder_is_not_opened) {
-  SCRATCH_DIR dir;
-  std::filesystem::create_directory(dir.file("folder"));
-  const LOAD_RESULT result = load(dir.file("folder")).result;
+// The file system tells what gives no text (a folder here; also a device, a pipe, or no
+// permission).
+TEST(load_file, a_name_that_gives_no_text_is_not_opened) {
+  FILES files;
+  files.system.add_directory("/files/folder");
+  const LOAD_RESULT result = files.load("/files/folder").result;
   EXPECT_EQ(result, LOAD_RESULT::NOT_OPENED);
   EXPECT_TRUE(read_in_part(result)) << "something is there that the rows do not hold";
 }
 
 TEST(load_file, a_read_failure_after_opening_is_told_apart) {
-  // This process's own memory opens for reading, and the read at offset 0 fails.
-  LOADED loaded = load("/proc/self/mem");
-  if (!opened(loaded.result)) {
-    GTEST_SKIP() << "this system has no file that opens but cannot be read";
-  }
+  FILES files;
+  const std::string path = files.write("bad", "first\nsecond\nthird\n");
+  files.system.fault_reads(path, 10, READ_FAULT::FAILS);
+  LOADED loaded = files.load(path, {.block = 4});
   EXPECT_EQ(loaded.result, LOAD_RESULT::READ_FAILED);
   EXPECT_TRUE(opened(loaded.result));
-  EXPECT_EQ(loaded.rows, ROWS{});
+  EXPECT_TRUE(read_in_part(loaded.result));
+  EXPECT_EQ(loaded.rows, (ROWS{"first\n", "se"})) << "the rows hold what was read";
+}
+
+// A file cut short while it is read holds what was read: it ends there now.
+TEST(load_file, a_file_that_ends_before_its_size_ends_there) {
+  FILES files;
+  const std::string path = files.write("cut", "first\nsecond\n");
+  files.system.fault_reads(path, 8, READ_FAULT::ENDS);
+  LOADED loaded = files.load(path, {.block = 3});
+  EXPECT_EQ(loaded.result, LOAD_RESULT::LOADED);
+  EXPECT_EQ(loaded.rows, (ROWS{"first\n", "se"}));
 }
 
 // Every fixture, in small and real blocks: rows hold exactly the file's bytes and keep the row
@@ -205,9 +202,11 @@ TEST(load_file, fixtures_load_into_rows_that_join_to_the_file) {
   for (const auto& entry : std::filesystem::directory_iterator(TAZEL_TEST_DATA)) {
     if (entry.path().extension() == ".py") continue;
     std::string bytes = read_file(entry.path());
+    FILES files;
+    const std::string path = files.write("fixture", bytes);
     for (std::size_t block : {std::size_t{3}, LOAD_BLOCK_SIZE}) {
       SCOPED_TRACE(entry.path().filename().string() + " in blocks of " + std::to_string(block));
-      LOADED loaded = load(entry.path().string(), {.block = block});
+      LOADED loaded = files.load(path, {.block = block});
       ASSERT_EQ(loaded.result, LOAD_RESULT::LOADED);
       std::string joined;
       for (const std::string& row : loaded.rows) joined += row;

@@ -25,6 +25,8 @@ class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
   // In $TMPDIR, else in /tmp.
   std::string temp_file_name() override;
   bool delete_file(std::string_view path) override;
+  // Only a regular file opens; a folder, a device or a pipe gives no text.
+  OPENED_FILE open_for_reading(std::string_view path) override;
   std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
 
  private:

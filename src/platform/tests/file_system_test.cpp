@@ -8,7 +8,10 @@
 #include "platform/win32/windows_api.h"
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
+
+#include <cstdio>
 
 namespace tazel::testing {
 namespace {
@@ -238,6 +241,115 @@ TEST_F(FileSystemTest, AReplacementNotCommittedLeavesTheOriginalAndNothingBehind
   EXPECT_EQ(read_file(scratch_.path() / "a.txt"), "a");
   EXPECT_EQ(listed("*"), before);
 }
+
+// What a file gives when read whole at once.
+std::optional<std::string> read_whole(FILE_READER& reader) {
+  std::string bytes(reader.size() + 1, '\0');
+  const std::optional<std::size_t> got = reader.read_at(0, bytes);
+  if (!got) return std::nullopt;
+  bytes.resize(*got);
+  return bytes;
+}
+
+TEST_F(FileSystemTest, AFileOpensForReadingAtAnyOffset) {
+  write_file(scratch_.path() / "digits", "0123456789");
+  const OPENED_FILE file = files_->open_for_reading(in_here("digits"));
+  ASSERT_EQ(file.outcome, READ_OPENING::OPENED);
+  ASSERT_NE(file.reader, nullptr);
+  EXPECT_EQ(file.reader->size(), 10u);
+  const struct {
+    uint64_t offset;
+    std::size_t count;
+    std::string bytes;
+  } cases[] = {{3, 4, "3456"}, {0, 10, "0123456789"}, {8, 5, "89"}, {10, 4, ""}, {1000, 4, ""}};
+  for (const auto& c : cases) {
+    std::string bytes(c.count, '?');
+    const std::optional<std::size_t> got = file.reader->read_at(c.offset, bytes);
+    ASSERT_TRUE(got.has_value()) << c.offset;
+    EXPECT_EQ(bytes.substr(0, *got), c.bytes) << c.offset;
+  }
+  EXPECT_EQ(files_->open_for_reading("a.txt").outcome, READ_OPENING::OPENED) << "a relative name";
+}
+
+// Nothing of the name, nor a folder to hold it: a new file can be made there, or not at all.
+TEST_F(FileSystemTest, AMissingNameIsNotFound) {
+  for (const std::string& path :
+       {in_here("missing"), in_here(native("missing/x")), in_here(native("a.txt/x")), std::string(),
+        std::string("a.txt\0x", 7)}) {
+    const OPENED_FILE file = files_->open_for_reading(path);
+    EXPECT_EQ(file.outcome, READ_OPENING::NOT_FOUND) << path;
+    EXPECT_EQ(file.reader, nullptr) << path;
+  }
+}
+
+TEST_F(FileSystemTest, AFolderGivesNoText) {
+  for (const std::string& path : {in_here("sub"), here(), std::string(".")}) {
+    const OPENED_FILE file = files_->open_for_reading(path);
+    EXPECT_EQ(file.outcome, READ_OPENING::NO_TEXT) << path;
+    EXPECT_EQ(file.reader, nullptr) << path;
+  }
+}
+
+// aux.c names a device on Windows, whose reading would never end, and nothing elsewhere.
+TEST_F(FileSystemTest, ADeviceNameIsNeverRead) {
+  const OPENED_FILE file = files_->open_for_reading(in_here("aux.c"));
+  EXPECT_EQ(file.reader, nullptr);
+  EXPECT_EQ(file.outcome, WINDOWS ? READ_OPENING::NO_TEXT : READ_OPENING::NOT_FOUND);
+}
+
+// Made with the C library: on Windows both it and the file system read the name's bytes in the
+// ANSI code page.
+TEST_F(FileSystemTest, ANameWithBytesAbove127Opens) {
+  const std::string path = in_here("caf\x82-\xe9.txt");
+  std::FILE* made = std::fopen(path.c_str(), "wb");
+  // Under wine without a UTF-8 locale such a name has no Unix spelling.
+  if (made == nullptr) GTEST_SKIP() << "this system cannot make a file of that name";
+  std::fputs("inside\r\n", made);
+  std::fclose(made);
+  const OPENED_FILE file = files_->open_for_reading(path);
+  ASSERT_EQ(file.outcome, READ_OPENING::OPENED);
+  EXPECT_EQ(read_whole(*file.reader), "inside\r\n");
+  std::remove(path.c_str());
+}
+
+#ifndef _WIN32
+
+// A pipe would hold the editor until a writer came, and a device may never end.
+TEST_F(FileSystemTest, APipeOrADeviceGivesNoTextWithoutWaiting) {
+  ASSERT_EQ(mkfifo(in_here("pipe").c_str(), 0600), 0);
+  for (const std::string& path : {in_here("pipe"), std::string("/dev/zero")}) {
+    const OPENED_FILE file = files_->open_for_reading(path);
+    EXPECT_EQ(file.outcome, READ_OPENING::NO_TEXT) << path;
+    EXPECT_EQ(file.reader, nullptr) << path;
+  }
+}
+
+TEST_F(FileSystemTest, AFileThatMayNotBeReadGivesNoText) {
+  write_file(scratch_.path() / "secret", "not for you");
+  ASSERT_EQ(chmod(in_here("secret").c_str(), 0), 0);
+  // Root may read anything: the open is tried as an ordinary user.
+  const bool as_root = geteuid() == 0;
+  ASSERT_EQ(chmod(here().c_str(), 0755), 0);
+  if (as_root) {
+    ASSERT_EQ(seteuid(65534), 0);
+  }
+  const READ_OPENING outcome = files_->open_for_reading(in_here("secret")).outcome;
+  if (as_root) {
+    ASSERT_EQ(seteuid(0), 0);
+  }
+  EXPECT_EQ(outcome, READ_OPENING::NO_TEXT);
+}
+
+// This process's own memory is a regular file that opens for reading, and the read at offset 0
+// fails.
+TEST_F(FileSystemTest, AReadThatFailsIsToldFromTheEnd) {
+  const OPENED_FILE file = files_->open_for_reading("/proc/self/mem");
+  if (!file.reader) GTEST_SKIP() << "this system has no file that opens but cannot be read";
+  std::string bytes(16, '\0');
+  EXPECT_EQ(file.reader->read_at(0, bytes), std::nullopt);
+}
+
+#endif
 
 // Temporary files are made in a folder of this test's own.
 class TempFileTest : public FileSystemTest {

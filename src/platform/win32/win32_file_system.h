@@ -23,6 +23,8 @@ class WIN32_FILE_SYSTEM : public FILE_SYSTEM {
   // In the TMP folder, else the root of the current drive, else the current folder.
   std::string temp_file_name() override;
   bool delete_file(std::string_view path) override;
+  // Only a file on disk opens; a folder or a device (such as aux.c) gives no text.
+  OPENED_FILE open_for_reading(std::string_view path) override;
   std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
 
  private:
