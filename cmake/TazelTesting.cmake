@@ -37,3 +37,8 @@ function(tazel_unit_test name)
                          TEST_FILTER ${ARG_FILTER})
   endif()
 endfunction()
+
+# A whole editor on fake platform services ("support/test_world.h"), for the tests of every
+# layer above the platform.
+add_library(tazel_test_world INTERFACE)
+target_link_libraries(tazel_test_world INTERFACE tazel_test_support tazel_app tazel_platform_fake)

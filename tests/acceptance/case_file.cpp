@@ -10,7 +10,7 @@ namespace tazel::acceptance {
 namespace {
 
 // A quoted text of a case line, with the escapes of key scripts; the caller says what is wrong.
-std::optional<std::string> quoted_text(const std::string& line, std::size_t position) {
+std::optional<std::string> quoted_text(const std::string& line, std::size_t& position) {
   std::string reason;
   return unquote(line, position, reason);
 }
@@ -81,6 +81,19 @@ class PARSER {
       step.path = rest;
       if (rest.empty()) fail("expected remove NAME");
       add(std::move(step));
+    } else if (verb == "setting") {
+      std::string name;
+      std::optional<std::variant<std::string, uint32_t>> value;
+      if (!parse_setting(rest, name, value) || !value)
+        return fail("expected setting \"NAME\" VALUE");
+      result_.settings[name] = *value;
+    } else if (verb == "clipboard") {
+      STEP step;
+      step.kind = STEP::CLIPBOARD;
+      std::size_t position = 0;
+      step.argument = quoted_text(rest, position);
+      if (!step.argument) return fail("expected clipboard \"TEXT\"");
+      add(std::move(step));
     } else if (verb == "expect") {
       parse_expect(rest);
     } else {
@@ -95,6 +108,28 @@ class PARSER {
     const std::optional<std::string> contents = quoted_text(rest, position);
     if (!contents) return fail("expected a quoted text");
     result_.files[rest.substr(0, blank)] = *contents;
+  }
+
+  // A quoted value name, then a quoted text or a decimal number; the value may be missing.
+  bool parse_setting(const std::string& rest, std::string& name,
+                     std::optional<std::variant<std::string, uint32_t>>& value) {
+    std::size_t position = 0;
+    const std::optional<std::string> quoted_name = quoted_text(rest, position);
+    if (!quoted_name) return false;
+    name = *quoted_name;
+    const std::string after = rest_after(rest, position);
+    if (after.empty()) return true;
+    if (after[0] == '"') {
+      std::size_t start = 0;
+      const std::optional<std::string> text = quoted_text(after, start);
+      if (text) value = *text;
+      return text.has_value();
+    }
+    std::istringstream number(after);
+    uint32_t parsed = 0;
+    if (!(number >> parsed)) return false;
+    value = parsed;
+    return true;
   }
 
   void parse_legend(const std::string& rest) {
@@ -123,8 +158,22 @@ class PARSER {
       std::size_t position = 0;
       step.argument = quoted_text(argument, position);
       if (!step.argument) return fail("expected a quoted title");
-    } else if (what == "file" || what == "no") {
-      parse_expect_file(what == "no" ? rest_after(argument, 4) : argument, what == "no", step);
+    } else if (what == "file") {
+      parse_expect_file(argument, false, step);
+    } else if (what == "no" && argument.starts_with("file ")) {
+      parse_expect_file(rest_after(argument, 4), true, step);
+    } else if (what == "setting" || (what == "no" && argument.starts_with("setting "))) {
+      step.kind = STEP::EXPECT_SETTING;
+      const bool absent = what == "no";
+      if (!parse_setting(absent ? rest_after(argument, 7) : argument, step.path, step.value) ||
+          absent == step.value.has_value()) {
+        return fail("expected setting \"NAME\" VALUE or no setting \"NAME\"");
+      }
+    } else if (what == "clipboard") {
+      step.kind = STEP::EXPECT_CLIPBOARD;
+      std::size_t position = 0;
+      step.argument = quoted_text(argument, position);
+      if (!step.argument) return fail("expected clipboard \"TEXT\"");
     } else if (what == "exit") {
       step.kind = STEP::EXPECT_EXIT;
       step.rows = std::atoi(argument.c_str());

@@ -2,29 +2,35 @@
 // size, the files to start with, the command line, then steps of keys and expectations.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace tazel::acceptance {
 
 struct STEP {
   enum KIND {
-    KEYS,           // argument: a key sequence ("Right "abc" Enter")
-    RESIZE,         // rows, cols
-    EXPECT_SCREEN,  // lines: the rows, each framed by '|'
-    EXPECT_COLORS,  // lines: one legend letter per cell
-    EXPECT_CURSOR,  // rows: row, cols: column
-    EXPECT_TITLE,   // argument: the title
-    EXPECT_FILE,    // path, argument: the contents; absent when the file must not exist
-    EXPECT_EXIT,    // rows: the exit code
-    REMOVE,         // path: a file or folder taken away, with everything in it
+    KEYS,              // argument: a key sequence ("Right "abc" Enter")
+    RESIZE,            // rows, cols
+    EXPECT_SCREEN,     // lines: the rows, each framed by '|'
+    EXPECT_COLORS,     // lines: one legend letter per cell
+    EXPECT_CURSOR,     // rows: row, cols: column
+    EXPECT_TITLE,      // argument: the title
+    EXPECT_FILE,       // path, argument: the contents; absent when the file must not exist
+    EXPECT_EXIT,       // rows: the exit code
+    REMOVE,            // path: a file or folder taken away, with everything in it
+    CLIPBOARD,         // argument: what another program now put on the system clipboard
+    EXPECT_CLIPBOARD,  // argument: the system clipboard's text
+    EXPECT_SETTING,    // path: the value's name; value: its text or number, absent when none
   };
   KIND kind = KEYS;
   int line = 0;  // where the step starts in the case file
   std::string path;
   std::optional<std::string> argument;
+  std::optional<std::variant<std::string, uint32_t>> value;
   std::vector<std::string> lines;
   int rows = 0;
   int cols = 0;
@@ -39,6 +45,8 @@ struct CASE_FILE {
   int cols = 0;
   // name -> contents, made before the run; a name may lead through folders, which are made too
   std::map<std::string, std::string> files;
+  // name -> text or number, stored before the run as an earlier run would have left it
+  std::map<std::string, std::variant<std::string, uint32_t>> settings;
   std::vector<std::string> arguments;
   std::map<char, unsigned> legend;  // colour letter -> attribute
   std::vector<STEP> steps;

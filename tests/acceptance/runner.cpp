@@ -50,6 +50,8 @@ class RUN {
       write_file(folder / name, contents);
     }
     const auto services = make_native_services(folder / ".settings");
+    settings_ = &services->settings();
+    seed_settings();
     PLATFORM platform{console_, clipboard_, services->settings(), services->files(),
                       services->processes()};
     console_.set_idle_hook([this] { play_until_input(); });
@@ -62,6 +64,19 @@ class RUN {
   bool rewrote() const { return rewrote_; }
 
  private:
+  void seed_settings() {
+    if (test_.settings.empty()) return;
+    const std::unique_ptr<SETTINGS_KEY> key = settings_->open(true);
+    if (!key) return fail_case("the settings cannot be written");
+    for (const auto& [name, value] : test_.settings) {
+      if (const auto* text = std::get_if<std::string>(&value)) {
+        key->write_text(name, *text);
+      } else {
+        key->write_number(name, std::get<uint32_t>(value));
+      }
+    }
+  }
+
   // Checks expectations in order until the next step that gives the editor input.
   void play_until_input() {
     while (next_ < test_.steps.size()) {
@@ -110,6 +125,17 @@ class RUN {
         if (!ended_) return fail(step, "the editor is still running");
         if (exit_code_ != step.rows) fail(step, "exit code " + std::to_string(exit_code_));
         return;
+      case STEP::CLIPBOARD:
+        clipboard_.contents = *step.argument;
+        return;
+      case STEP::EXPECT_CLIPBOARD:
+        if (clipboard_.contents != step.argument) {
+          fail(step, "clipboard \"" + shown(clipboard_.contents.value_or("")) + "\"" +
+                         (clipboard_.contents ? "" : " (none)"));
+        }
+        return;
+      case STEP::EXPECT_SETTING:
+        return check_setting(step);
       case STEP::REMOVE: {
         std::error_code error;
         if (fs::remove_all(step.path, error) == 0 || error) fail(step, "nothing to remove");
@@ -130,6 +156,25 @@ class RUN {
     if (!exists) return fail(step, step.path + " does not exist");
     const std::string contents = read_file(step.path);
     if (contents != *step.argument) fail(step, step.path + " holds \"" + shown(contents) + "\"");
+  }
+
+  void check_setting(const STEP& step) {
+    const std::unique_ptr<SETTINGS_KEY> key = settings_->open(false);
+    std::optional<std::variant<std::string, uint32_t>> stored;
+    if (key) {
+      if (auto text = key->read_text(step.path)) {
+        stored = *text;
+      } else if (auto number = key->read_number(step.path)) {
+        stored = *number;
+      }
+    }
+    if (stored == step.value) return;
+    if (!stored) return fail(step, "no setting \"" + step.path + "\"");
+    if (const auto* text = std::get_if<std::string>(&*stored)) {
+      return fail(step, "setting \"" + step.path + "\" holds \"" + shown(*text) + "\"");
+    }
+    fail(step,
+         "setting \"" + step.path + "\" holds " + std::to_string(std::get<uint32_t>(*stored)));
   }
 
   std::vector<std::string> screen_rows() const {
@@ -196,11 +241,16 @@ class RUN {
     ++failures_;
     std::cerr << test_.name << ":" << step.line << ": " << what << "\n";
   }
+  void fail_case(const std::string& what) {
+    ++failures_;
+    std::cerr << test_.name << ": " << what << "\n";
+  }
 
   CASE_FILE& test_;
   bool update_;
   FAKE_CONSOLE console_;
   FAKE_CLIPBOARD clipboard_;
+  SETTINGS_STORE* settings_ = nullptr;
   std::size_t next_ = 0;
   bool ended_ = false;
   int exit_code_ = -1;

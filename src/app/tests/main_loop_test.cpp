@@ -7,24 +7,19 @@
 #include <stdexcept>
 
 #include "app/tazel.h"
-#include "app/tests/quiet_services.h"
 #include "console/key_names.h"
-#include "files/tests/fake_file_system.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_console.h"
+#include "platform/fake/fake_file_system.h"
+#include "support/fake_platform.h"
 
 namespace tazel {
 namespace {
 
 // One editor run on a 40x5 fake console; each entry of `script` is played when the editor
 // waits for input: keys to type, or a function that looks at the screen or throws.
-struct RUN {
-  FAKE_CONSOLE console{5, 40};
-  FAKE_CLIPBOARD clipboard;
-  QUIET_SETTINGS settings;
-  FAKE_FILE_SYSTEM files{POSIX_SYNTAX, "/work"};
-  QUIET_PROCESSES processes;
-  PLATFORM platform{console, clipboard, settings, files, processes};
+struct RUN : FAKE_PLATFORM {
+  RUN() : FAKE_PLATFORM(5, 40, POSIX_SYNTAX, "/work") {}
   std::vector<std::function<void()>> script;
   std::size_t next = 0;
 
@@ -109,7 +104,7 @@ TEST(MainLoop, ALongPathIsCutFromTheLeftBehindThreeDots) {
   RUN run;
   const std::string folder = "/work/" + std::string(30, 'd');
   const std::string name = folder + "/file.txt";
-  run.files.add_directory(folder);
+  run.file_system.add_directory(folder);
   run.keys("Alt+F");
   // The file is not on disk, so it is a new file and its title says so.
   run.then([&run] { EXPECT_EQ(run.bottom(), "...le.txt (new)"); });

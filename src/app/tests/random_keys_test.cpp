@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/tazel.h"
-#include "app/tests/quiet_services.h"
 #include "console/key_map.h"
 #include "console/key_names.h"
-#include "files/tests/fake_file_system.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_console.h"
+#include "platform/fake/fake_file_system.h"
+#include "support/fake_platform.h"
 
 namespace tazel {
 namespace {
@@ -40,13 +40,10 @@ TEST(RandomKeys, NoRunOfKeysBreaksTheEditor) {
   const std::vector<std::string> names{folder + separator + "a.txt", folder + separator + "b.txt"};
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    FAKE_CONSOLE console(6, 30);
-    FAKE_CLIPBOARD clipboard;
-    QUIET_SETTINGS settings;
-    FAKE_FILE_SYSTEM files(native_syntax(), folder);
-    files.add_file(names[0], "one\r\ntwo\n\tthree\rfour");
-    QUIET_PROCESSES processes;
-    PLATFORM platform{console, clipboard, settings, files, processes};
+    FAKE_PLATFORM fake(6, 30, native_syntax(), folder);
+    fake.file_system.add_file(names[0], "one\r\ntwo\n\tthree\rfour");
+    FAKE_CONSOLE& console = fake.console;
+    PLATFORM& platform = fake.platform;
     std::mt19937 random(seed);
     int keys_left = 3000;
     bool internal_error = false;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "boxes/tests/prompt_world.h"
+#include "support/test_world.h"
 
 namespace tazel {
 namespace {
@@ -97,7 +97,7 @@ TEST(PROMPT_LINE, AnswersFromTheFieldAndKeepsTheHistoryNewestFirst) {
   };
   for (const LINE_CASE& c : cases) {
     SCOPED_TRACE(c.what);
-    PROMPT_WORLD world;
+    TEST_WORLD world;
     world.status_line.post_message("an older message");
     const KEY_SCRIPT script = parse_key_list(c.keys);
     ASSERT_TRUE(script.ok()) << script.error;
@@ -112,7 +112,7 @@ TEST(PROMPT_LINE, AnswersFromTheFieldAndKeepsTheHistoryNewestFirst) {
 }
 
 TEST(PROMPT_LINE, OpensWithTheNewestEntrySelectedAndPutsTheCursorBack) {
-  PROMPT_WORLD world;
+  TEST_WORLD world;
   world.console.set_cursor_position(3, 7);
   world.console.set_cursor_size(100);
   HISTORY history = {"42", "7"};
@@ -141,7 +141,7 @@ TEST(PROMPT_LINE, OpensWithTheNewestEntrySelectedAndPutsTheCursorBack) {
 }
 
 TEST(PROMPT_LINE, AnOpenPromptIsLaidOutAgainWhenTheWindowChanges) {
-  PROMPT_WORLD world;
+  TEST_WORLD world;
   HISTORY history = {"42"};
   std::string row;
   int idle = 0;
@@ -161,7 +161,7 @@ TEST(PROMPT_LINE, AnOpenPromptIsLaidOutAgainWhenTheWindowChanges) {
 }
 
 TEST(EDIT_BOX, LeavesTheRightmost25ColumnsToTheLocationField) {
-  PROMPT_WORLD world;
+  TEST_WORLD world;
   world.status_line.show_location(" line: 1    col: 1");
   EDIT_BOX box(world.prompts, "go to line: ");
   box.rows.append_row("");
@@ -182,7 +182,7 @@ TEST(EDIT_BOX, CutsAPromptLongerThanTheMessageField) {
   const std::vector<std::pair<int, int>> consoles = {{80, 55}, {30, 5}, {20, 0}};
   for (const auto& [cols, width] : consoles) {
     SCOPED_TRACE(cols);
-    PROMPT_WORLD world(25, cols);
+    TEST_WORLD world(25, cols);
     EDIT_BOX box(world.prompts, prompt);
     box.rows.append_row("");
     box.resize(25, cols);
@@ -204,7 +204,7 @@ TEST(PROMPT_KEY, AnswersTheKeyInLowerCase) {
       {"y", 'y', ""}, {"Y", 'y', ""}, {"n", 'n', ""}, {"Escape", 27, "cancelled"}, {"1", '1', ""}};
   for (const KEY_CASE& c : cases) {
     SCOPED_TRACE(c.key);
-    PROMPT_WORLD world;
+    TEST_WORLD world;
     world.console.set_cursor_position(2, 2);
     std::string row;
     world.when_keys_run_out([&] { row = world.bottom_row(); }, {c.key, "z"});
@@ -218,7 +218,7 @@ TEST(PROMPT_KEY, AnswersTheKeyInLowerCase) {
 }
 
 TEST(SHOW_PROGRESS, DrawsTheTextOnTheBottomLineAndLeavesIt) {
-  PROMPT_WORLD world;
+  TEST_WORLD world;
   world.status_line.post_message("a long message that was there before");
   show_progress(world.prompts, "saving...");
   EXPECT_EQ(world.bottom_row().substr(0, 55), "saving..." + std::string(46, ' '));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "boxes/edit_box.h"
-#include "files/tests/files_world.h"
+#include "support/test_world.h"
 
 namespace tazel {
 namespace {
@@ -31,38 +31,29 @@ void check_titles(FILE_CONTEXT& files, const std::vector<TITLE_CASE>& cases) {
 }
 
 TEST(FILE_TITLE, ShowsTheNameTheChangeAndWhetherTheFileIsNew) {
-  PROMPT_WORLD world;
-  FAKE_FILE_SYSTEM windows(WINDOWS_SYNTAX, "C:\\Work");
-  FILE_LIST list;
-  POSITION_MEMORY memory;
-  HISTORIES histories;
-  STATUS_REQUEST request = STATUS_NOTHING;
-  FILE_CONTEXT files{world.prompts, windows, list, memory, histories, request};
-  check_titles(files, {
-                          {"c:\\Work\\a.c", 0, false, "a.c", "c:\\Work\\a.c"},
-                          {"c:\\Work\\a.c", 2, false, "a.c*", "c:\\Work\\a.c*"},
-                          {"c:\\Work\\a.c", 0, true, "a.c (new)", "c:\\Work\\a.c (new)"},
-                          {"c:\\Work\\a.c", 1, true, "a.c* (new)", "c:\\Work\\a.c* (new)"},
-                          {"", 0, true, "new file", "new file"},
-                          {"", 3, true, "new file*", "new file*"},
-                          {"c:\\Work", 0, true, "new file", "new file"},
-                          {"c:\\Users\\u\\My Documents\\x\\My Documents\\b.txt", 0, false, "b.txt",
-                           "x\\My Documents\\b.txt"},
-                          {"c:\\My Documents", 0, false, "My Documents", "c:\\My Documents"},
-                          {"c:\\u\\My Documents\\", 0, false, "new file", "new file"},
-                      });
+  TEST_WORLD world(25, 80, WINDOWS_SYNTAX, "C:\\Work");
+  check_titles(world.files, {
+                                {"c:\\Work\\a.c", 0, false, "a.c", "c:\\Work\\a.c"},
+                                {"c:\\Work\\a.c", 2, false, "a.c*", "c:\\Work\\a.c*"},
+                                {"c:\\Work\\a.c", 0, true, "a.c (new)", "c:\\Work\\a.c (new)"},
+                                {"c:\\Work\\a.c", 1, true, "a.c* (new)", "c:\\Work\\a.c* (new)"},
+                                {"", 0, true, "new file", "new file"},
+                                {"", 3, true, "new file*", "new file*"},
+                                {"c:\\Work", 0, true, "new file", "new file"},
+                                {"c:\\Users\\u\\My Documents\\x\\My Documents\\b.txt", 0, false,
+                                 "b.txt", "x\\My Documents\\b.txt"},
+                                {"c:\\My Documents", 0, false, "My Documents", "c:\\My Documents"},
+                                {"c:\\u\\My Documents\\", 0, false, "new file", "new file"},
+                            });
 }
 
 TEST(FILE_TITLE, CutsMyDocumentsWithThePosixSeparator) {
-  FILES_WORLD world;
-  FAKE_FILE_SYSTEM posix(POSIX_SYNTAX, "/home/u");
-  FILE_CONTEXT files{world.prompts,         posix,           world.file_list,
-                     world.position_memory, world.histories, world.status_request};
-  check_titles(files, {
-                          {"/home/u/My Documents/a/b.txt", 0, false, "b.txt", "a/b.txt"},
-                          {"/home/u/My Documents\\b.txt", 0, false, "My Documents\\b.txt",
-                           "/home/u/My Documents\\b.txt"},
-                      });
+  TEST_WORLD world(25, 80, POSIX_SYNTAX, "/home/u");
+  check_titles(world.files, {
+                                {"/home/u/My Documents/a/b.txt", 0, false, "b.txt", "a/b.txt"},
+                                {"/home/u/My Documents\\b.txt", 0, false, "My Documents\\b.txt",
+                                 "/home/u/My Documents\\b.txt"},
+                            });
 }
 
 TEST(LOCATION_TEXT, ShowsTheLineInFourColumnsAndTheColumn) {
@@ -72,7 +63,7 @@ TEST(LOCATION_TEXT, ShowsTheLineInFourColumnsAndTheColumn) {
 }
 
 TEST(EBUF, PlacingTheCursorShowsItsLocation) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.write("a.txt", "abc\ndef\n");
   EBUF& buffer = world.open("a.txt");
   buffer.resize(25, 80);
@@ -84,7 +75,7 @@ TEST(EBUF, PlacingTheCursorShowsItsLocation) {
 }
 
 TEST(EBUF, ResizeTakesTheColoursFromTheConsoleAndRedrawsTheCurrentFile) {
-  FILES_WORLD world(10, 40);
+  TEST_WORLD world(10, 40);
   world.write("a.txt", "first row\n");
   world.write("b.txt", "other\n");
   EBUF& a = world.open("a.txt");
@@ -112,7 +103,7 @@ TEST(EBUF, ResizeTakesTheColoursFromTheConsoleAndRedrawsTheCurrentFile) {
 }
 
 TEST(EBUF, AClosedBufferLeavesTheRecentList) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.write("a.txt", "a");
   world.write("b.txt", "b");
   make_current(world.open("a.txt"));
@@ -123,7 +114,7 @@ TEST(EBUF, AClosedBufferLeavesTheRecentList) {
 }
 
 TEST(SAVE_BUFFER, WritesTheRowsAndEndsTheUndoHistory) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.write("a.txt", "one\r\ntwo\nthree\x1A");
   EBUF& buffer = world.open("new.txt");
   EXPECT_TRUE(buffer.is_new);
@@ -142,7 +133,7 @@ TEST(SAVE_BUFFER, WritesTheRowsAndEndsTheUndoHistory) {
 }
 
 TEST(SAVE_BUFFER, AFailedSaveKeepsTheBufferChanged) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.write("a.txt", "a\n");
   EBUF& buffer = world.open("a.txt");
   type_text(buffer, "x");
@@ -156,7 +147,7 @@ TEST(SAVE_BUFFER, AFailedSaveKeepsTheBufferChanged) {
 }
 
 TEST(SAVE_BUFFER, AFileReadInPartIsSavedOnlyUnderAnotherName) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.write("a.txt", "the part that was read\n");
   EBUF& buffer = world.open("a.txt");
   buffer.unread_file = buffer.name;
@@ -185,7 +176,7 @@ TEST(SAVE_BUFFER, AFileReadInPartIsSavedOnlyUnderAnotherName) {
 }
 
 TEST(EBUF, AFileThatOpensButCannotBeReadToItsEndIsReportedAndKeptFromSaving) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.write("a.txt", "on a bad disk\n");
   world.file_system.fault_reads(world.path("a.txt"), 3, READ_FAULT::FAILS);
   EXPECT_FALSE(open_file(world.files, world.path("a.txt")));
@@ -202,7 +193,7 @@ TEST(EBUF, AFileThatOpensButCannotBeReadToItsEndIsReportedAndKeptFromSaving) {
 // A missing name is a new file to make; a name that is there but gave nothing to edit (here a
 // folder; likewise no permission, a pipe, or no memory left) must not be saved over.
 TEST(EBUF, ANameThatIsThereButCouldNotBeOpenedIsKeptFromSaving) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.file_system.add_directory(world.path("folder"));
   EXPECT_FALSE(open_file(world.files, world.path("folder")));
   EBUF& folder = world.current();
@@ -222,7 +213,7 @@ TEST(EBUF, ANameThatIsThereButCouldNotBeOpenedIsKeptFromSaving) {
 }
 
 TEST(SAVE_WITH_PROGRESS, ShowsSavingAndPutsTheCursorBack) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.write("a.txt", "a\n");
   EBUF& buffer = world.open("a.txt");
   buffer.resize(25, 80);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "boxes/edit_box.h"
-#include "files/tests/files_world.h"
+#include "support/test_world.h"
 
 namespace tazel {
 namespace {
@@ -24,7 +24,7 @@ std::string numbered_rows(int count) {
 }
 
 TEST(OPEN_FILE, ReadsTheFileUnderItsFullNameAndMakesItCurrent) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.write("a.txt", "one\ntwo");
   world.file_system.change_directory(world.dir);
   ASSERT_TRUE(open_file(world.files, "a.txt"));
@@ -37,7 +37,7 @@ TEST(OPEN_FILE, ReadsTheFileUnderItsFullNameAndMakesItCurrent) {
 }
 
 TEST(OPEN_FILE, AnOpenFileIsOnlySwitchedToNeverReadAgain) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.write("a.txt", "disk\n");
   world.write("b.txt", "other\n");
   EBUF& a = world.open("a.txt");
@@ -61,7 +61,7 @@ TEST(OPEN_FILE, AnOpenFileIsOnlySwitchedToNeverReadAgain) {
 }
 
 TEST(OPEN_FILE, AFileThatCannotBeReadStaysAsANewEmptyFile) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.write("a.txt", "a\n");
   world.open("a.txt");
   EXPECT_FALSE(open_file(world.files, world.path("missing.txt")));
@@ -73,7 +73,7 @@ TEST(OPEN_FILE, AFileThatCannotBeReadStaysAsANewEmptyFile) {
 }
 
 TEST(POSITION_MEMORY, AReopenedFileShowsWhereItWasLeft) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.write("a.txt", numbered_rows(100));
   EBUF& first = world.open("a.txt");
   first.cursor = {50, 3};
@@ -96,20 +96,20 @@ TEST(POSITION_MEMORY, IsNotUsedWhenTheRememberedRowIsOutOfReach) {
   for (const CASE& c : {CASE{100, {50, 3}}, CASE{50, {50, 3}}, CASE{49, {0, 0}}, CASE{26, {0, 0}},
                         CASE{0, {0, 0}}}) {
     SCOPED_TRACE(c.rows_now);
-    FILES_WORLD world;
+    TEST_WORLD world;
     world.position_memory.remember({world.path("a.txt"), {50, 3}, {40, 0}});
     world.write("a.txt", numbered_rows(c.rows_now));
     EXPECT_EQ(world.open("a.txt").cursor, c.expected);
   }
   // Nor is a record with a place before the start (once records come from saved settings).
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.position_memory.remember({world.path("a.txt"), {-5, 3}, {-9, 0}});
   world.write("a.txt", numbered_rows(100));
   EXPECT_EQ(world.open("a.txt").cursor, (CORD{0, 0}));
 }
 
 TEST(POSITION_MEMORY, KeepsOneRecordPerFileNewestFirstAndNoneForNewFiles) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.write("a.txt", numbered_rows(10));
   world.write("b.txt", numbered_rows(10));
   EBUF& a = world.open("a.txt");
@@ -152,7 +152,7 @@ TEST(CHANGE_OUTPUT_NAME, TakesANewNameUnlessAnotherBufferHasIt) {
   };
   for (const RENAME_CASE& c : cases) {
     SCOPED_TRACE(c.what);
-    FILES_WORLD world;
+    TEST_WORLD world;
     world.write("a.txt", "a\n");
     world.write("other.txt", "o\n");
     world.file_system.change_directory(world.dir);
@@ -175,7 +175,7 @@ TEST(CHANGE_OUTPUT_NAME, TakesANewNameUnlessAnotherBufferHasIt) {
 }
 
 TEST(CHANGE_OUTPUT_NAME, OffersNoNameForAnUnnamedBuffer) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   EBUF& buffer = world.file_list.append(std::make_unique<EBUF>(world.files, ""));
   world.type({"Enter"});
   EXPECT_FALSE(change_output_name(buffer));
@@ -183,7 +183,7 @@ TEST(CHANGE_OUTPUT_NAME, OffersNoNameForAnUnnamedBuffer) {
 }
 
 TEST(SAVE_ALL, SavesEveryChangedFileAndStopsAtTheFirstFailure) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.write("a.txt", "a\n");
   world.write("b.txt", "b\n");
   world.write("c.txt", "c\n");
@@ -213,7 +213,7 @@ TEST(SAVE_ALL, SavesEveryChangedFileAndStopsAtTheFirstFailure) {
 }
 
 TEST(SAVE_ALL, AsksANameForAnUnnamedFile) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   world.file_system.change_directory(world.dir);
   world.write("a.txt", "a\n");
   EBUF& a = world.open("a.txt");
@@ -233,7 +233,7 @@ TEST(SAVE_ALL, AsksANameForAnUnnamedFile) {
 }
 
 TEST(FILE_LIST, ClosingAFileMakesTheOneUsedBeforeItCurrent) {
-  FILES_WORLD world;
+  TEST_WORLD world;
   for (const char* name : {"first", "second", "third"}) {
     world.write(name, "x");
     make_current(world.open(name));

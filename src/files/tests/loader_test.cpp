@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/tests/fake_file_system.h"
+#include "platform/fake/fake_file_system.h"
 #include "support/file_bytes.h"
 
 namespace tazel {

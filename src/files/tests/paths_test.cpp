@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/tests/fake_file_system.h"
+#include "platform/fake/fake_file_system.h"
 
 namespace tazel {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "files/tests/files_world.h"
 #include "support/file_bytes.h"
+#include "support/test_world.h"
 
 namespace tazel {
 namespace {
@@ -16,7 +16,7 @@ TEST(ROUND_TRIP, AnEditUndoneByHandSavesTheFileByteForByte) {
     const std::string name = entry.path().filename().string();
     SCOPED_TRACE(name);
     const std::string bytes = read_file(entry.path());
-    FILES_WORLD world;
+    TEST_WORLD world;
     world.write(name, bytes);
     EBUF& buffer = world.open(name);
     run(buffer, INSERT_CHAR, 'x');

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/ebuf.h"
-#include "files/tests/files_world.h"
+#include "support/test_world.h"
 
 namespace tazel {
 namespace {
@@ -33,7 +33,7 @@ TEST(SmallWindow, EveryCommandKeepsTheCursorOnARowAndTypingReachesTheFile) {
       for (const ACTION second : {SCROLL_UP, PAGE_UP, SCROLL_DOWN, PAGE_DOWN}) {
         SCOPED_TRACE(std::to_string(console_rows) + " console rows, " +
                      std::string(action_name(first)) + " then " + std::string(action_name(second)));
-        FILES_WORLD world(console_rows, 20);
+        TEST_WORLD world(console_rows, 20);
         world.write("a.txt", "one\ntwo\nthree\n");
         EBUF& file = world.open("a.txt");
         for (const ACTION action : {first, second, second, first}) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files/loader.h"
-#include "files/tests/fake_file_system.h"
+#include "platform/fake/fake_file_system.h"
 #include "support/file_bytes.h"
 
 namespace tazel {

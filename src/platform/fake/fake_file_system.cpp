@@ -1,4 +1,4 @@
-#include "files/tests/fake_file_system.h"
+#include "platform/fake/fake_file_system.h"
 
 #include <algorithm>
 #include <cstring>

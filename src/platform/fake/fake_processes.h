@@ -1,0 +1,38 @@
+// FAKE_PROCESSES stands in for the command processor in tests: it runs nothing and remembers
+// every command line it was given.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/processes.h"
+
+namespace tazel {
+
+class FAKE_PROCESSES final : public PROCESSES {
+ public:
+  bool run_command(std::string_view command, const REDIRECTIONS& redirections) override {
+    if (const auto line = redirected_command(*this, command, redirections))
+      commands.push_back(*line);
+    return can_run;
+  }
+  bool run_shell() override {
+    ++shells;
+    return can_run;
+  }
+  std::string null_device() const override { return "/dev/null"; }
+  std::optional<std::string> quote(std::string_view name) const override {
+    std::string quoted(1, '\'');
+    quoted.append(name).push_back('\'');
+    return quoted;
+  }
+
+  // Whether a command processor can be started at all.
+  bool can_run = true;
+  std::vector<std::string> commands;
+  int shells = 0;
+};
+
+}  // namespace tazel
