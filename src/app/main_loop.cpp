@@ -130,13 +130,13 @@ void main_loop(EDITOR& editor) {
   MAIN_LOOP(editor).run();
 }
 
-void run_main_loop(EDITOR& editor) {
+RUN_END run_main_loop(EDITOR& editor) {
   for (;;) {
     try {
       main_loop(editor);
-      return;
+      return RUN_END::QUIT;
     } catch (const INPUT_ENDED&) {
-      return;
+      return RUN_END::INPUT_ENDED;
     } catch (const std::bad_alloc&) {
       // Give up the editor's own memory hogs, keep every file's text, cursor and marks.
       editor.clipboard.pieces.clear();

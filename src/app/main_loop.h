@@ -10,9 +10,13 @@ namespace tazel {
 // One run of the loop; returns when a command set the quit flag.
 void main_loop(EDITOR& editor);
 
+// How the editor's run ended: the user quit, or the console delivers no more input (the
+// terminal hung up), after which nothing is stored.
+enum class RUN_END { QUIT, INPUT_ENDED };
+
 // Runs main_loop again after an exhausted heap or any other failure (the failed command is
 // dropped), until the user quits or the console delivers no more input.
-void run_main_loop(EDITOR& editor);
+RUN_END run_main_loop(EDITOR& editor);
 
 // True when no open file has unsaved changes: the close hook of the console.
 bool no_unsaved_changes(const FILE_LIST& file_list);

@@ -4,6 +4,7 @@
 
 #include "app/editor.h"
 #include "app/main_loop.h"
+#include "app/settings.h"
 
 namespace tazel {
 
@@ -29,7 +30,8 @@ void report_failures(EDITOR& editor, int failures) {
   editor.status_request = STATUS_NOTHING;
 }
 
-int run(EDITOR& editor, std::span<const std::string> file_names) {
+int run(EDITOR& editor, std::span<const std::string> arguments) {
+  const std::vector<std::string> file_names = load_settings(editor, arguments);
   const int failures = open_start_up_files(editor, file_names);
   editor.screen.clear_screen(editor.colors.text);
   editor.file_list.current = 0;
@@ -37,18 +39,19 @@ int run(EDITOR& editor, std::span<const std::string> file_names) {
   report_failures(editor, failures);
   editor.platform.console.set_close_hook(
       [&editor] { return no_unsaved_changes(editor.file_list); });
-  run_main_loop(editor);
+  const RUN_END end = run_main_loop(editor);
   editor.platform.console.set_close_hook(nullptr);
+  if (end == RUN_END::QUIT) save_settings(editor);
   editor.file_list.delete_all();
   return 0;
 }
 
 }  // namespace
 
-int run_tazel(PLATFORM& platform, std::span<const std::string> file_names) {
+int run_tazel(PLATFORM& platform, std::span<const std::string> arguments) {
   try {
     EDITOR editor(platform);
-    return run(editor, file_names);
+    return run(editor, arguments);
   } catch (const std::bad_alloc&) {
     platform.console.clear(DEFAULT_COLOR);
     return EXIT_INSUFFICIENT_MEMORY;

@@ -16,8 +16,9 @@ inline constexpr std::string_view VERSION_BANNER = "tazel v4.00";
 inline constexpr int EXIT_INSUFFICIENT_MEMORY = 1;
 inline constexpr std::string_view INSUFFICIENT_MEMORY_NOTICE = "insufficient memory\n";
 
-// Opens the named files, runs the main loop until the user quits (or input ends for good) and
-// returns the exit code.
-int run_tazel(PLATFORM& platform, std::span<const std::string> file_names);
+// Restores the settings, opens the files the arguments name (or, without arguments, those open
+// at the end of the last run), runs the main loop until the user quits (or input ends for good),
+// stores the settings when the user quit, and returns the exit code.
+int run_tazel(PLATFORM& platform, std::span<const std::string> arguments);
 
 }  // namespace tazel

@@ -4,11 +4,11 @@
 
 namespace tazel {
 
-namespace {
-
 bool has_drive_letters(const PATH_SYNTAX& syntax) {
   return syntax.separators.find(':') != std::string_view::npos;
 }
+
+namespace {
 
 char lower_case(char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;

@@ -14,6 +14,9 @@ namespace tazel {
 // that the system cannot resolve come back unchanged, so the result is always usable.
 std::string full_path(FILE_SYSTEM& file_system, std::string_view path);
 
+// Whether paths of this system may start with a drive letter and a colon (Windows).
+bool has_drive_letters(const PATH_SYNTAX& syntax);
+
 bool is_directory(FILE_SYSTEM& file_system, std::string_view path);
 
 // Empty when the path names a directory, else the text after its last separator.

@@ -112,6 +112,9 @@ class CONSOLE {
   // Hands the terminal to a child process (a shell) and takes it back afterwards.
   virtual void suspend() = 0;
   virtual void resume() = 0;
+  // Writes text at the cursor as a program's output appears, line ends included; only while the
+  // console is handed to a child process (before a shell starts, say what ends it).
+  virtual void write_text(std::string_view text) = 0;
 
   // Called when the window is closed, the user logs off or the session hangs up; returns
   // whether there are no unsaved changes. It may run on another thread (Windows).

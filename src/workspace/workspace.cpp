@@ -1,14 +1,11 @@
 #include "workspace/workspace.h"
 
 #include "files/file_list.h"
+#include "workspace/workspace_commands.h"
 
 namespace tazel {
 
 namespace {
-
-EBUF& current_file(WORKSPACE& workspace) {
-  return workspace.files.file_list.current_file();
-}
 
 void write_file(WORKSPACE& workspace, bool replaying) {
   EBUF& file = current_file(workspace);
@@ -50,16 +47,11 @@ int to_every_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
 bool not_available(ACTION action) {
   switch (action) {
     case HELP:
-    case CLOSE_FILE:
     case COMPILE_FILE:
     case NEXT_ERROR:
     case COMPILER_OUTPUT:
-    case EDIT_FILE:
     case COMPILER_COMMAND:
-    case SHELL:
     case SWITCH_FILE:
-    case RECORD_MACRO:
-    case PLAY_MACRO:
     case SEARCH:
     case SEARCH_BACK:
     case SEARCH_AGAIN:
@@ -69,9 +61,12 @@ bool not_available(ACTION action) {
     case TOGGLE_CASE:
       return true;
     default:
-      return (action >= GOTO_BOOKMARK_0 && action <= GOTO_BOOKMARK_9) ||
-             (action >= SET_BOOKMARK_0 && action <= SET_BOOKMARK_9);
+      return false;
   }
+}
+
+bool is_in(ACTION action, ACTION first, ACTION last) {
+  return action >= first && action <= last;
 }
 
 }  // namespace
@@ -98,15 +93,28 @@ int run_workspace_command(WORKSPACE& workspace, COMMAND& command, bool replaying
       return 0;
     case TOGGLE_INSERT:
       return to_every_file(workspace, command, replaying);
+    case CLOSE_FILE:
+      close_file(workspace);
+      return 0;
+    case EDIT_FILE:
+      edit_file(workspace, command, replaying);
+      return 0;
+    case SHELL:
+      run_shell(workspace);
+      return 0;
     default:
       break;
   }
+  if (is_in(command.action, SET_BOOKMARK_0, SET_BOOKMARK_9)) {
+    set_bookmark(workspace, command.action - SET_BOOKMARK_0);
+    return 0;
+  }
+  if (is_in(command.action, GOTO_BOOKMARK_0, GOTO_BOOKMARK_9)) {
+    goto_bookmark(workspace, command.action - GOTO_BOOKMARK_0, command, replaying);
+    return 0;
+  }
   if (not_available(command.action)) return 0;
   return current_file(workspace).handle(command, merged_if(replaying));
-}
-
-int record_command(WORKSPACE& workspace, COMMAND& command) {
-  return run_workspace_command(workspace, command, false);
 }
 
 }  // namespace tazel

@@ -40,6 +40,7 @@ class FAKE_CONSOLE final : public CONSOLE {
   std::optional<INPUT_EVENT> read_event() override;
   void suspend() override;
   void resume() override;
+  void write_text(std::string_view text) override { written_text_ += text; }
   void set_close_hook(std::function<bool()> hook) override;
 
   // Scripting the user.
@@ -77,6 +78,8 @@ class FAKE_CONSOLE final : public CONSOLE {
   int suspend_count() const { return suspend_count_; }
   int resume_count() const { return resume_count_; }
   bool suspended() const { return suspend_count_ > resume_count_; }
+  // What write_text wrote, all of it.
+  const std::string& written_text() const { return written_text_; }
 
  private:
   CELL& at(int row, int col);
@@ -96,6 +99,7 @@ class FAKE_CONSOLE final : public CONSOLE {
   int suspend_count_ = 0;
   int resume_count_ = 0;
   std::string presented_screen_;
+  std::string written_text_;
   std::function<bool()> close_hook_;
 };
 

@@ -418,6 +418,10 @@ void TERMINAL_CONSOLE::resume() {
   check_size();  // a resize while the child ran went to the child
 }
 
+void TERMINAL_CONSOLE::write_text(std::string_view text) {
+  if (suspended_) write_out(text);
+}
+
 SCREEN_SIZE TERMINAL_CONSOLE::window_size() {
   return size_;
 }

@@ -75,6 +75,7 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   std::optional<INPUT_EVENT> read_event() override;
   void suspend() override;
   void resume() override;
+  void write_text(std::string_view text) override;
   void set_close_hook(std::function<bool()> hook) override;
 
  private:

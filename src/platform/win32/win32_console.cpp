@@ -250,6 +250,11 @@ void WIN32_CONSOLE::resume() {
   if (state->have_editor_mode) SetConsoleMode(state->in(), state->editor_mode);
 }
 
+void WIN32_CONSOLE::write_text(std::string_view text) {
+  DWORD written = 0;
+  WriteConsoleA(state->out(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
 void WIN32_CONSOLE::set_close_hook(std::function<bool()> hook) {
   win32::CONSOLE_CONTROL& control = win32::process_console_control();
   const std::lock_guard guard(control.lock);

@@ -31,6 +31,7 @@ class WIN32_CONSOLE final : public CONSOLE {
   void present() override {}
   void suspend() override;
   void resume() override;
+  void write_text(std::string_view text) override;
   void set_close_hook(std::function<bool()> hook) override;
 
  private:

@@ -1,0 +1,171 @@
+#include "app/settings.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "app/settings_records.h"
+#include "files/paths.h"
+
+namespace tazel {
+
+namespace {
+
+constexpr uint32_t DEFAULT_SETTING_COLOR = DEFAULT_COLOR;
+// At most this many remembered positions are kept between runs, the newest.
+constexpr std::size_t RECALLED_POSITIONS = 200;
+
+struct PROMPT_VALUE {
+  std::string_view name;
+  HISTORY HISTORIES::*history;
+};
+constexpr PROMPT_VALUE PROMPT_VALUES[] = {
+    {"goto", &HISTORIES::goto_history},
+    {"find", &HISTORIES::search_history},
+    {"replace0", &HISTORIES::replace_history},
+    {"replace1", &HISTORIES::replacement_history},
+};
+
+// What a pattern on the command line names. On POSIX the shell has expanded the patterns it
+// could; a name without wildcard characters is taken as it is, and a pattern left over (quoted,
+// or matching nothing) is expanded here. On Windows every argument is looked up, so that a
+// folder named alone opens nothing.
+void add_matches(FILE_SYSTEM& file_system, const std::string& argument,
+                 std::vector<std::string>& names) {
+  const PATH_SYNTAX syntax = file_system.syntax();
+  if (!has_drive_letters(syntax) && argument.find_first_of("*?[") == std::string::npos) {
+    names.push_back(argument);
+    return;
+  }
+  const std::vector<std::string> matches = file_system.list_directory(argument);
+  if (matches.empty()) {
+    names.push_back(argument);
+    return;
+  }
+  // Windows takes "/" as a separator too: leaving it out of the prefix would open "b.txt" of
+  // the current folder for the argument "gone/b.txt".
+  const std::size_t last = argument.find_last_of(has_drive_letters(syntax) ? ":\\/" : "/");
+  const std::string prefix = last == std::string::npos ? "" : argument.substr(0, last + 1);
+  for (const std::string& match : matches) {
+    const std::string name = prefix + match;
+    if (!is_directory(file_system, name)) names.push_back(name);
+  }
+}
+
+void load_prompt_answers(SETTINGS_KEY& key, HISTORIES& histories) {
+  for (const PROMPT_VALUE& value : PROMPT_VALUES) {
+    const std::optional<std::string> text = key.read_text(value.name);
+    if (text && !text->empty()) remember_answer(histories.*value.history, *text);
+  }
+}
+
+void load_bookmarks(SETTINGS_KEY& key, WORKSPACE& workspace) {
+  const std::optional<std::string> text = key.read_text("bookmarks");
+  if (!text) return;
+  for (BOOKMARK_RECORD& record : parse_bookmarks(*text)) {
+    if (record.number >= BOOKMARK_COUNT) continue;
+    workspace.bookmarks[record.number] = {std::move(record.path), record.position};
+  }
+}
+
+void load_positions(SETTINGS_KEY& key, EDITOR& editor) {
+  const std::optional<std::string> text = key.read_text("recall");
+  if (!text) return;
+  HISTORY& file_history = editor.histories.file_history;
+  for (POSITION& record : parse_recall(*text)) {
+    if (std::find(file_history.begin(), file_history.end(), record.path) == file_history.end()) {
+      file_history.push_back(record.path);
+    }
+    editor.position_memory.records.push_back(std::move(record));
+  }
+}
+
+std::vector<std::string> start_up_names(SETTINGS_KEY* key, FILE_SYSTEM& file_system,
+                                        std::span<const std::string> arguments) {
+  std::vector<std::string> names;
+  if (!arguments.empty()) {
+    for (const std::string& argument : arguments) add_matches(file_system, argument, names);
+  } else if (key != nullptr) {
+    if (const std::optional<std::string> text = key->read_text("command line")) {
+      names = parse_names(*text);
+    }
+  }
+  return names;
+}
+
+// The open files, the current one first and then on in list order, round to the one before it;
+// files never on disk and unnamed ones are left out.
+std::string open_files_text(const FILE_LIST& list) {
+  RECORD_WRITER writer;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const EBUF& file = *list.files[(list.current + i) % list.size()];
+    if (!file.is_new && !file.name.empty()) writer.add(file.name + '\n');
+  }
+  return writer.text();
+}
+
+std::string bookmarks_text(const WORKSPACE& workspace) {
+  RECORD_WRITER writer;
+  for (std::size_t number = 0; number < BOOKMARK_COUNT; ++number) {
+    const BOOKMARK& bookmark = workspace.bookmarks[number];
+    if (!bookmark.file_name.empty()) {
+      writer.add(bookmark_record(number, bookmark.position, bookmark.file_name));
+    }
+  }
+  return writer.text();
+}
+
+std::string positions_text(const POSITION_MEMORY& memory) {
+  RECORD_WRITER writer;
+  const std::size_t considered = std::min(memory.records.size(), RECALLED_POSITIONS);
+  for (std::size_t i = 0; i < considered; ++i) {
+    if (!memory.records[i].path.empty()) writer.add(recall_record(memory.records[i]));
+  }
+  return writer.text();
+}
+
+std::string compilers_text(const WORKSPACE& workspace) {
+  RECORD_WRITER writer;
+  for (const auto& [extension, command] : workspace.compilers) {
+    writer.add(compiler_record(extension, command));
+  }
+  return writer.text();
+}
+
+}  // namespace
+
+std::vector<std::string> load_settings(EDITOR& editor, std::span<const std::string> arguments) {
+  const std::unique_ptr<SETTINGS_KEY> key = editor.platform.settings.open(false);
+  uint32_t color = DEFAULT_SETTING_COLOR;
+  if (key) {
+    load_prompt_answers(*key, editor.histories);
+    color = key->read_number("color").value_or(DEFAULT_SETTING_COLOR) & 0xFF;
+  }
+  editor.colors = COLORS::derived_from(color);
+  std::vector<std::string> names = start_up_names(key.get(), editor.platform.files, arguments);
+  if (key) {
+    load_bookmarks(*key, editor.workspace);
+    load_positions(*key, editor);
+    if (const std::optional<std::string> text = key->read_text("compilers")) {
+      editor.workspace.compilers = parse_compilers(*text);
+    }
+  }
+  return names;
+}
+
+void save_settings(EDITOR& editor) {
+  const std::unique_ptr<SETTINGS_KEY> key = editor.platform.settings.open(true);
+  if (!key) return;
+  for (const PROMPT_VALUE& value : PROMPT_VALUES) {
+    const HISTORY& history = editor.histories.*value.history;
+    if (!history.empty()) key->write_text(value.name, history.front());
+  }
+  key->write_number("color", editor.colors.text);
+  key->write_text("command line", open_files_text(editor.file_list));
+  key->write_text("bookmarks", bookmarks_text(editor.workspace));
+  for (const auto& file : editor.file_list.files) remember_position(*file);
+  key->write_text("recall", positions_text(editor.position_memory));
+  key->write_text("compilers", compilers_text(editor.workspace));
+}
+
+}  // namespace tazel

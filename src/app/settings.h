@@ -1,0 +1,22 @@
+// The settings kept between runs, under one key of the platform's settings store: the newest
+// answers of four prompts, the colour, the files that were open, the bookmarks, where the
+// cursor was in recently edited files, and the compiler command lines.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/editor.h"
+
+namespace tazel {
+
+// Restores the settings into the editor and returns the names of the files to open: the
+// arguments, wildcard patterns expanded, or without arguments the files open at the end of the
+// last run, the one that was current first.
+std::vector<std::string> load_settings(EDITOR& editor, std::span<const std::string> arguments);
+
+// Stores the settings at the end of a run the user ended; a failure is silent.
+void save_settings(EDITOR& editor);
+
+}  // namespace tazel

@@ -1,0 +1,41 @@
+// Bookmarks name a file and a place in it, so that they outlive the file's buffer and the run.
+#include <string>
+
+#include "files/file_list.h"
+#include "workspace/workspace_commands.h"
+
+namespace tazel {
+
+void set_bookmark(WORKSPACE& workspace, std::size_t number) {
+  const EBUF& file = current_file(workspace);
+  workspace.bookmarks.at(number) = {file.name, file.cursor};
+  workspace.files.status_line.post_message("bookmark dropped");
+}
+
+void goto_bookmark(WORKSPACE& workspace, std::size_t number, COMMAND& command, bool replaying) {
+  FILE_CONTEXT& files = workspace.files;
+  const BOOKMARK& bookmark = workspace.bookmarks.at(number);
+  if (bookmark.file_name.empty()) {
+    files.status_line.post_message("no such bookmark");
+    return;
+  }
+  if (!open_file(files, bookmark.file_name)) {
+    files.status_line.post_message("could not open bookmarked file", true);
+    make_current(current_file(workspace));
+    return;
+  }
+  EBUF& file = current_file(workspace);
+  // Ending a mark and moving are one step for undo.
+  COMMAND escape = key_command(ESCAPE);
+  escape.answer = command.answer;
+  file.handle(escape, merged_if(replaying));
+  COMMAND go{.action = GOTO_LINE,
+             .text1 = std::to_string(int64_t{bookmark.position.row} + 1),
+             .text2 = std::to_string(int64_t{bookmark.position.col} + 1),
+             .answer = command.answer};
+  file.handle(go, UNDO_MERGE::INTO_NEWEST);
+  files.status_request = STATUS_PATH;
+  make_current(file);
+}
+
+}  // namespace tazel

@@ -1,0 +1,62 @@
+// Closing the current file and opening another one.
+#include "boxes/edit_box.h"
+#include "files/file_list.h"
+#include "workspace/workspace_commands.h"
+
+namespace tazel {
+
+namespace {
+
+// Whether the file may be closed: unchanged, saved now, or its changes given up.
+bool settled_before_closing(EBUF& file) {
+  if (file.changes == 0) return true;
+  EDIT_BOX box(file.file_context, "save file before closing [yn]? ");
+  switch (prompt_key(box)) {
+    case 'n':
+      return true;
+    case 'y':
+      return (!file.name.empty() || change_output_name(file)) && save_with_progress(file);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+EBUF& current_file(WORKSPACE& workspace) {
+  return workspace.files.file_list.current_file();
+}
+
+void close_file(WORKSPACE& workspace) {
+  FILE_LIST& list = workspace.files.file_list;
+  if (list.size() < 2) {
+    workspace.files.status_line.post_message("cannot close the only open file", true);
+    return;
+  }
+  if (!settled_before_closing(current_file(workspace))) return;
+  list.close(list.current);
+  make_current(current_file(workspace));
+  workspace.files.status_request = STATUS_PATH;
+}
+
+void edit_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
+  FILE_CONTEXT& files = workspace.files;
+  if (!replaying) {
+    EDIT_BOX box(files, "file: ");
+    command.text1 = prompt_line(box, files.histories.file_history);
+  }
+  if (command.text1 == CANCELLED) return;
+  if (command.text1.empty()) {
+    files.status_line.post_message("cancelled");
+    return;
+  }
+  show_progress(files, "loading...");
+  if (open_file(files, command.text1)) {
+    files.status_request = STATUS_PATH;
+  } else {
+    files.status_line.post_message("could not open file", true);
+  }
+  make_current(current_file(workspace));
+}
+
+}  // namespace tazel

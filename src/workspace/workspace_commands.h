@@ -1,0 +1,30 @@
+// The workspace commands that have a unit of their own, for the handler in workspace.cpp.
+#pragma once
+
+#include <cstddef>
+
+#include "buffer/command.h"
+#include "workspace/workspace.h"
+
+namespace tazel {
+
+EBUF& current_file(WORKSPACE& workspace);
+
+// Bookmark n at the current file's cursor, and going back to it.
+void set_bookmark(WORKSPACE& workspace, std::size_t number);
+void goto_bookmark(WORKSPACE& workspace, std::size_t number, COMMAND& command, bool replaying);
+
+// Closes the current file, asking first whether to save it when it is changed.
+void close_file(WORKSPACE& workspace);
+
+// Asks for a file name (unless replaying, when text1 holds it) and opens that file.
+void edit_file(WORKSPACE& workspace, COMMAND& command, bool replaying);
+
+// Runs the user's shell in the current file's folder, with the console handed to it.
+void run_shell(WORKSPACE& workspace);
+
+// The keystroke macro's two commands.
+void record_macro(WORKSPACE& workspace);
+void play_macro(WORKSPACE& workspace);
+
+}  // namespace tazel
