@@ -88,7 +88,7 @@ PICKED LIST_BOX::pick() {
     answer = command.answer;
   }
   // A list without items has only its empty last row, which is never picked.
-  const bool on_item = cursor.row < rows.size() - 1;
+  const bool on_item = cursor.row >= 0 && cursor.row < rows.size() - 1;
   if (cancelled || !on_item) return {std::string(CANCELLED), -1};
   return {std::string(rows[cursor.row]), cursor.row};
 }
