@@ -4,12 +4,10 @@
 #include <span>
 #include <string>
 
+#include "boxes/version.h"
 #include "platform/platform.h"
 
 namespace tazel {
-
-inline constexpr std::string_view PRODUCT = "tazel";
-inline constexpr std::string_view VERSION_BANNER = "tazel v4.00";
 
 // Exit code after the heap ran out outside the main loop; the entry point then tells the user
 // with INSUFFICIENT_MEMORY_NOTICE once the console is handed back.

@@ -1,5 +1,7 @@
 #include "workspace/workspace.h"
 
+#include "boxes/help_box.h"
+#include "boxes/list_box.h"
 #include "files/file_list.h"
 #include "workspace/workspace_commands.h"
 
@@ -36,6 +38,31 @@ void switch_file(WORKSPACE& workspace, bool next) {
   make_current(list.current_file());
 }
 
+// The help, over the current file, until it is closed; then the file shows again.
+void show_help(WORKSPACE& workspace) {
+  HELP_BOX box(workspace.files);
+  box.pick();
+  make_current(current_file(workspace));
+}
+
+// Every open file by its full title, in list order, the current one highlighted; the one
+// picked becomes current.
+void pick_file(WORKSPACE& workspace) {
+  constexpr uint32_t SWITCH_TEXT_COLOR = 0x3F;  // bright white on aqua
+  constexpr uint32_t SWITCH_MARK_COLOR = 0x0F;  // bright white on black
+  FILE_LIST& list = workspace.files.file_list;
+  LIST_BOX box(workspace.files, "switch to file", SWITCH_TEXT_COLOR, SWITCH_MARK_COLOR, "");
+  for (const auto& file : list.files) box.rows.append_row(file_title(*file, true) + "\r\n");
+  box.rows.append_row("");
+  box.cursor.row = static_cast<int32_t>(list.current);
+  const PICKED picked = box.pick();
+  if (picked.index != -1) {
+    list.current = static_cast<std::size_t>(picked.index);
+    workspace.files.status_request = STATUS_PATH;
+  }
+  make_current(list.current_file());
+}
+
 // Commands that every open file carries out for itself, so that all of them switch together.
 int to_every_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
   for (const auto& file : workspace.files.file_list.files)
@@ -46,12 +73,10 @@ int to_every_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
 // Commands whose subsystem does not exist yet: they do nothing rather than pretend.
 bool not_available(ACTION action) {
   switch (action) {
-    case HELP:
     case COMPILE_FILE:
     case NEXT_ERROR:
     case COMPILER_OUTPUT:
     case COMPILER_COMMAND:
-    case SWITCH_FILE:
     case SEARCH:
     case SEARCH_BACK:
     case SEARCH_AGAIN:
@@ -84,6 +109,12 @@ int run_workspace_command(WORKSPACE& workspace, COMMAND& command, bool replaying
       return 0;
     case PREVIOUS_FILE:
       switch_file(workspace, false);
+      return 0;
+    case SWITCH_FILE:
+      pick_file(workspace);
+      return 0;
+    case HELP:
+      show_help(workspace);
       return 0;
     case SHOW_PATH:
       workspace.files.status_request = STATUS_PATH;

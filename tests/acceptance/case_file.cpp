@@ -9,7 +9,8 @@ namespace tazel::acceptance {
 
 namespace {
 
-// A quoted text of a case line, with the escapes of key scripts; the caller says what is wrong.
+// A quoted text of a case line, with the escapes of key scripts, read from the position on and
+// moving it past the text; the caller says what is wrong.
 std::optional<std::string> quoted_text(const std::string& line, std::size_t& position) {
   std::string reason;
   return unquote(line, position, reason);
@@ -61,10 +62,11 @@ class PARSER {
     } else if (verb == "file") {
       parse_file(rest);
     } else if (verb == "run") {
-      std::istringstream args(rest);
-      for (std::string arg; args >> arg;) result_.arguments.push_back(arg);
+      parse_run(rest);
     } else if (verb == "legend") {
       parse_legend(rest);
+    } else if (verb == "glyphs") {
+      parse_glyphs(rest);
     } else if (verb == "keys") {
       STEP step;
       step.kind = STEP::KEYS;
@@ -101,13 +103,49 @@ class PARSER {
     }
   }
 
+  // A name as it stands up to the next blank, or in quotes when it holds blanks itself; the
+  // position moves past it and the blanks after it.
+  std::optional<std::string> name_at(const std::string& line, std::size_t& position) {
+    std::optional<std::string> name;
+    if (line[position] == '"') {
+      name = quoted_text(line, position);
+    } else {
+      const std::size_t end = std::min(line.find(' ', position), line.size());
+      name = line.substr(position, end - position);
+      position = end;
+    }
+    position = std::min(line.find_first_not_of(' ', position), line.size());
+    return name;
+  }
+
   void parse_file(const std::string& rest) {
-    const std::size_t blank = rest.find(' ');
-    if (blank == std::string::npos) return fail("expected file NAME \"CONTENTS\"");
-    std::size_t position = blank + 1;
+    std::size_t position = 0;
+    const std::optional<std::string> name = name_at(rest, position);
+    if (!name || position == rest.size()) return fail("expected file NAME \"CONTENTS\"");
     const std::optional<std::string> contents = quoted_text(rest, position);
     if (!contents) return fail("expected a quoted text");
-    result_.files[rest.substr(0, blank)] = *contents;
+    result_.files[*name] = *contents;
+  }
+
+  void parse_run(const std::string& rest) {
+    for (std::size_t position = 0; position < rest.size();) {
+      const std::optional<std::string> name = name_at(rest, position);
+      if (!name) return fail("expected run NAME ... with quotes around a name with blanks");
+      result_.arguments.push_back(*name);
+    }
+  }
+
+  void parse_glyphs(const std::string& rest) {
+    std::istringstream entries(rest);
+    for (std::string entry; entries >> entry;) {
+      const std::size_t equals = entry.rfind('=');
+      if (equals == 0 || equals == std::string::npos || equals + 1 == entry.size()) {
+        return fail("expected glyphs TEXT=HEX ...");
+      }
+      const auto byte =
+          static_cast<unsigned char>(std::stoul(entry.substr(equals + 1), nullptr, 16));
+      result_.glyphs[byte] = entry.substr(0, equals);
+    }
   }
 
   // A quoted value name, then a quoted text or a decimal number; the value may be missing.

@@ -49,6 +49,9 @@ struct CASE_FILE {
   std::map<std::string, std::variant<std::string, uint32_t>> settings;
   std::vector<std::string> arguments;
   std::map<char, unsigned> legend;  // colour letter -> attribute
+  // screen byte -> the text that stands for it in expected screens ("glyphs ─=C4 │=B3"), so that
+  // frames read as frames
+  std::map<unsigned char, std::string> glyphs;
   std::vector<STEP> steps;
   std::vector<std::string> text;  // the file's lines, for --update
 };

@@ -180,9 +180,16 @@ class RUN {
   std::vector<std::string> screen_rows() const {
     std::vector<std::string> rows;
     for (int row = 0; row < console_.rows(); ++row) {
-      // A console shows a zero byte as a blank cell.
-      std::string text = console_.row_text(row);
-      std::replace(text.begin(), text.end(), '\0', ' ');
+      std::string text;
+      for (const char byte : console_.row_text(row)) {
+        const auto glyph = test_.glyphs.find(static_cast<unsigned char>(byte));
+        // A console shows a zero byte as a blank cell.
+        if (glyph != test_.glyphs.end()) {
+          text += glyph->second;
+        } else {
+          text += byte == '\0' ? ' ' : byte;
+        }
+      }
       rows.push_back(std::move(text));
     }
     return rows;

@@ -1,0 +1,25 @@
+// A HELP_BOX is the LIST_BOX that shows the editor's help: its features and its keys, one line
+// per row, read by scrolling and closed with Enter or Escape.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "boxes/list_box.h"
+
+namespace tazel {
+
+// The help text, row by row, each row with its "\n"; the box adds the empty last row.
+std::vector<std::string> help_text();
+
+class HELP_BOX : public LIST_BOX {
+ public:
+  // Filled with the help text, first row at the top.
+  explicit HELP_BOX(PROMPT_CONTEXT& context);
+
+  // Up and Down scroll the text a line at a time, and typing does nothing: a help has no
+  // items to jump to.
+  int handle(COMMAND& command, UNDO_MERGE merge) override;
+};
+
+}  // namespace tazel
