@@ -86,6 +86,13 @@ std::string extension_of(const PATH_SYNTAX& syntax, std::string_view path) {
   return extension;
 }
 
+std::string with_home_folder(FILE_SYSTEM& file_system, std::string_view typed) {
+  if (!typed.starts_with("~/")) return std::string(typed);
+  const std::string home = file_system.home_directory();
+  if (home.empty()) return std::string(typed);
+  return joined(file_system.syntax(), home, typed.substr(2));
+}
+
 std::string_view directory_prefix(const PATH_SYNTAX& syntax, std::string_view path) {
   const std::size_t last = path.find_last_of(syntax.separators);
   return last == std::string_view::npos ? std::string_view{} : path.substr(0, last + 1);

@@ -29,6 +29,10 @@ std::string directory_of(FILE_SYSTEM& file_system, std::string_view path);
 // The text after the last "." in lower case, when that dot comes after every separator.
 std::string extension_of(const PATH_SYNTAX& syntax, std::string_view path);
 
+// A name typed in the editor with "~/" at its start names a file in the home folder, where the
+// system has one; other names come back as they are.
+std::string with_home_folder(FILE_SYSTEM& file_system, std::string_view typed);
+
 // The path up to and including its last separator; empty when it has none.
 std::string_view directory_prefix(const PATH_SYNTAX& syntax, std::string_view path);
 

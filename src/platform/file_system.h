@@ -81,6 +81,9 @@ class FILE_SYSTEM {
   virtual std::vector<std::string> list_directory(std::string_view pattern) = 0;
   // Empty when it cannot be read.
   virtual std::string current_directory() = 0;
+  // The user's home folder, which a typed name may start with as "~/" (POSIX); empty where
+  // names have no such form.
+  virtual std::string home_directory() = 0;
   virtual bool change_directory(std::string_view path) = 0;
   // The absolute name of a new, empty temporary file that only this user can use, created
   // exclusively when its name was chosen; empty when none could be made.

@@ -1,6 +1,8 @@
 // Closing the current file and opening another one.
 #include "boxes/edit_box.h"
+#include "files/browse.h"
 #include "files/file_list.h"
+#include "files/paths.h"
 #include "workspace/workspace_commands.h"
 
 namespace tazel {
@@ -42,7 +44,7 @@ void close_file(WORKSPACE& workspace) {
 void edit_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
   FILE_CONTEXT& files = workspace.files;
   if (!replaying) {
-    EDIT_BOX box(files, "file: ");
+    BROWSE box(files, "file: ", current_file(workspace));
     command.text1 = prompt_line(box, files.histories.file_history);
   }
   if (command.text1 == CANCELLED) return;
@@ -51,7 +53,7 @@ void edit_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
     return;
   }
   show_progress(files, "loading...");
-  if (open_file(files, command.text1)) {
+  if (open_file(files, with_home_folder(files.file_system, command.text1))) {
     files.status_request = STATUS_PATH;
   } else {
     files.status_line.post_message("could not open file", true);

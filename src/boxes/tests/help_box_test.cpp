@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/test_world.h"
 #include "boxes/version.h"
+#include "support/test_world.h"
 
 namespace tazel {
 namespace {

@@ -71,6 +71,8 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   // Called while a file is being put in place, so that a test can look at the screen then.
   std::function<void()> on_commit;
   REPLACEMENT last_replacement;
+  // What home_directory gives: none, as on Windows, until a test sets one.
+  std::string home;
 
   PATH_SYNTAX syntax() const override { return syntax_; }
   std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) override;
@@ -78,6 +80,7 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   bool is_directory(std::string_view path) override;
   std::vector<std::string> list_directory(std::string_view pattern) override;
   std::string current_directory() override { return current_; }
+  std::string home_directory() override { return home; }
   bool change_directory(std::string_view path) override;
   std::string temp_file_name() override;
   bool delete_file(std::string_view path) override;

@@ -142,6 +142,11 @@ std::string POSIX_FILE_SYSTEM::current_directory() {
   return result;
 }
 
+std::string POSIX_FILE_SYSTEM::home_directory() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr && home[0] == '/' ? home : "";
+}
+
 bool POSIX_FILE_SYSTEM::change_directory(std::string_view path) {
   const std::optional<std::string> name = c_path(path);
   return name && chdir(name->c_str()) == 0;

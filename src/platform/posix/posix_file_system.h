@@ -21,6 +21,7 @@ class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
   // Shell wildcards ("*", "?", "[...]") in the last component match names of its directory.
   std::vector<std::string> list_directory(std::string_view pattern) override;
   std::string current_directory() override;
+  std::string home_directory() override;
   bool change_directory(std::string_view path) override;
   // In $TMPDIR, else in /tmp.
   std::string temp_file_name() override;

@@ -19,6 +19,7 @@ class WIN32_FILE_SYSTEM : public FILE_SYSTEM {
   bool is_directory(std::string_view path) override;
   std::vector<std::string> list_directory(std::string_view pattern) override;
   std::string current_directory() override;
+  std::string home_directory() override { return {}; }
   bool change_directory(std::string_view path) override;
   // In the TMP folder, else the root of the current drive, else the current folder.
   std::string temp_file_name() override;
