@@ -47,7 +47,8 @@ struct WORLD {
   SCREEN screen{console};
   DISCARDING_CLIPBOARD system;
   CLIPBOARD_STATE clipboard{system};
-  BUFFER_CONTEXT context{screen, clipboard, {}};
+  SEARCH_STATE search;
+  BUFFER_CONTEXT context{screen, clipboard, search, {}};
   BENCH_BUFFER buffer{context};
 
   // Rows of 80 bytes, the last one without its line end.

@@ -12,6 +12,7 @@ EDITOR::EDITOR(PLATFORM& platform)
       buffer_context{
           .screen = screen,
           .clipboard = clipboard,
+          .search = search,
           .load_file =
               [](std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol) {
                 return opened(load_file(path, rows, eof_mark, eol));

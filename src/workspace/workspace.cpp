@@ -60,13 +60,6 @@ bool not_available(ACTION action) {
     case SWITCH_FILE:
     case RECORD_MACRO:
     case PLAY_MACRO:
-    case SEARCH:
-    case SEARCH_BACK:
-    case SEARCH_AGAIN:
-    case REPLACE:
-    case REPLACE_BACK:
-    case REPLACE_AGAIN:
-    case TOGGLE_CASE:
       return true;
     default:
       return (action >= GOTO_BOOKMARK_0 && action <= GOTO_BOOKMARK_9) ||
@@ -97,6 +90,7 @@ int run_workspace_command(WORKSPACE& workspace, COMMAND& command, bool replaying
       workspace.files.status_request = STATUS_BANNER;
       return 0;
     case TOGGLE_INSERT:
+    case TOGGLE_CASE:
       return to_every_file(workspace, command, replaying);
     default:
       break;

@@ -28,7 +28,8 @@ struct PROMPT_WORLD {
   STATUS_LINE status_line{screen, colors};
   FAKE_CLIPBOARD system_clipboard;
   CLIPBOARD_STATE clipboard{system_clipboard};
-  BUFFER_CONTEXT buffer_context{screen, clipboard, {}};
+  SEARCH_STATE search;
+  BUFFER_CONTEXT buffer_context{screen, clipboard, search, {}};
   PROMPT_CONTEXT prompts{screen, keyboard, status_line, colors, buffer_context};
 
   // The user presses these keys next (key names, or text typed as it stands).
