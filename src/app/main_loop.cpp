@@ -139,12 +139,13 @@ class MAIN_LOOP {
     const REPLACE_STOP& stop = editor.search.replace_stop;
     int replaced = 0;
     int answered = 0;
-    do {
+    for (bool going_on = true; going_on;) {
       command.answer = 0;
       replaced += record_command(editor.workspace, command);
       const char answer = command.answer;
       if (answer == 'y' || answer == 'n' || answer == 'g' || answer == 'o') ++answered;
-    } while ((command.answer == 'y' || command.answer == 'n') && stop == REPLACE_STOP::NONE);
+      going_on = (answer == 'y' || answer == 'n') && stop == REPLACE_STOP::NONE;
+    }
     if (stop == REPLACE_STOP::LINE_TOO_LONG) return;
     if (answered == 0) {
       editor.status_line.post_message("pattern not found");

@@ -134,7 +134,7 @@ class BUFFER : public RESIZE {
   void word_right();
   // Moves the cursor to the next match of the pattern in the buffer's step direction, starting
   // at the cursor itself unless advance_first, and centres a match off screen; false, with the
-  // cursor left where it was, when there is none.
+  // cursor left where it was, when there is none (an empty pattern is never found).
   bool find_next(std::string_view pattern, bool advance_first);
   void draw();
   SPAN mark_span(ACTION kind, CORD anchor, CORD cursor, int32_t row) const;
