@@ -153,23 +153,71 @@ bool is_replacing(char answer) {
   return answer == 'y' || answer == 'g' || answer == 'o';
 }
 
-// Where the next occurrence is looked for after an answer that goes on: forward past the
+// Where the next occurrence is looked for after an answer that goes on. Forward: past the
 // replacement, or past the occurrence when it was left, so that an occurrence left in place is
-// never asked about again (also with an empty replacement); backward, before the replacement, or
-// before the whole occurrence when it was left, as far back as going forward skips. False when
-// nothing is left before it.
-bool move_on(BUFFER& b, std::size_t left_behind, bool replaced) {
+// never asked about again, also with an empty replacement. Backward: before the replacement, or,
+// when the occurrence was left, as far before it as going forward skips, so that the next one
+// found ends where this one starts at the latest. False when nothing is left before it.
+bool move_on(BUFFER& b, bool replaced, std::size_t pattern_length, std::size_t replacement_length) {
   if (b.step == STEP::FORWARD) {
-    b.cursor.col = saturate(int64_t{b.cursor.col} + static_cast<int64_t>(left_behind));
+    const std::size_t passed = replaced ? replacement_length : pattern_length;
+    b.cursor.col = saturate(int64_t{b.cursor.col} + static_cast<int64_t>(passed));
     return true;
   }
   if (replaced) return b.step_back();
-  if (static_cast<std::size_t>(b.cursor.col) >= left_behind) {
-    b.cursor.col -= to_int32(left_behind);
+  if (static_cast<std::size_t>(b.cursor.col) >= pattern_length) {
+    b.cursor.col -= to_int32(pattern_length);
     return true;
   }
   b.cursor.col = 0;
   return b.step_back();
+}
+
+// Shows the occurrence at the cursor selected and asks about it. Escape leaves it selected, as
+// a selection move does; any other answer lets the selection go.
+char ask_about(BUFFER& b, std::size_t length, bool& selection_move) {
+  select_match(b, length);
+  selection_move = true;
+  b.draw();
+  const char answer = b.ask(REPLACE_QUESTION);
+  if (answer != 27) selection_move = false;
+  return answer;
+}
+
+// Replaces the occurrence at the cursor; false, with nothing changed, when its row would grow
+// longer than a row may be.
+bool replace_at_cursor(BUFFER& b, UNDO_GROUP& group, std::string_view pattern,
+                       std::string_view replacement) {
+  const auto length = to_int32(pattern.size());
+  const int64_t growth = static_cast<int64_t>(replacement.size()) - length;
+  if (!fits(b, b.cursor.row, b.cursor.col, std::max<int64_t>(growth, 0))) return false;
+  record<DELETE_COLS>(group, b, b.cursor.row, b.cursor.col, length);
+  record<INSERT_COLS>(group, b, replacement, b.cursor.row, b.cursor.col);
+  return true;
+}
+
+// From the occurrence found at the cursor: as answered, once, or after 'g' for every further
+// occurrence without asking again.
+int replace_from_cursor(BUFFER& b, char& answer, std::string_view pattern,
+                        std::string_view replacement, UNDO_GROUP& group, bool& selection_move) {
+  REPLACE_STOP& stop = b.context.search.replace_stop;
+  int count = 0;
+  do {
+    if (answer == 0) answer = ask_about(b, pattern.size(), selection_move);
+    const bool replacing = is_replacing(answer);
+    if (replacing && !replace_at_cursor(b, group, pattern, replacement)) {
+      b.message("the replacement would make the line too long", true);
+      stop = REPLACE_STOP::LINE_TOO_LONG;
+      break;
+    }
+    if (replacing) ++count;
+    if (answer != 27 && answer != 'o' &&
+        !move_on(b, replacing, pattern.size(), replacement.size())) {
+      stop = REPLACE_STOP::AT_START;
+      break;
+    }
+  } while (answer == 'g' && b.find_next(pattern, false));
+  return count;
 }
 
 }  // namespace
@@ -216,9 +264,8 @@ int replace_command(BUFFER& b, COMMAND& command, UNDO_GROUP& group, bool& select
   const bool again = command.action == REPLACE_AGAIN;
   const std::string pattern = again ? state.last_replace : command.text1;
   const std::string replacement = again ? state.last_replacement : command.text2;
-  char& answer = command.answer;
   if (pattern == CANCELLED || replacement == CANCELLED) {
-    answer = 27;
+    command.answer = 27;
     return 0;
   }
   state.last_replace = pattern;
@@ -230,36 +277,7 @@ int replace_command(BUFFER& b, COMMAND& command, UNDO_GROUP& group, bool& select
     return 0;
   }
   if (!b.find_next(pattern, false)) return 0;
-  const auto length = to_int32(pattern.size());
-  const int64_t growth = static_cast<int64_t>(replacement.size()) - length;
-  int count = 0;
-  while (true) {
-    if (answer == 0) {
-      select_match(b, pattern.size());
-      selection_move = true;
-      b.draw();
-      answer = b.ask(REPLACE_QUESTION);
-      if (answer != 27) selection_move = false;
-    }
-    const bool replacing = is_replacing(answer);
-    if (replacing && !fits(b, b.cursor.row, b.cursor.col, std::max<int64_t>(growth, 0))) {
-      b.message("the replacement would make the line too long", true);
-      state.replace_stop = REPLACE_STOP::LINE_TOO_LONG;
-      break;
-    }
-    if (replacing) {
-      record<DELETE_COLS>(group, b, b.cursor.row, b.cursor.col, length);
-      record<INSERT_COLS>(group, b, replacement, b.cursor.row, b.cursor.col);
-      ++count;
-    }
-    if (answer != 27 && answer != 'o' &&
-        !move_on(b, replacing ? replacement.size() : pattern.size(), replacing)) {
-      state.replace_stop = REPLACE_STOP::AT_START;
-      break;
-    }
-    if (answer != 'g' || !b.find_next(pattern, false)) break;
-  }
-  return count;
+  return replace_from_cursor(b, command.answer, pattern, replacement, group, selection_move);
 }
 
 void toggle_case(BUFFER& b) {
