@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "buffer/buffer.h"
-#include "platform/fake/fake_console.h"
+#include "bench_buffer.h"
 
 namespace tazel {
 namespace {
@@ -18,39 +17,8 @@ constexpr int32_t HUNDRED_MB_ROWS = 1'300'000;
 constexpr int32_t KIB_ROWS = 13;
 constexpr int KEYSTROKES = 1000;
 
-class DISCARDING_CLIPBOARD final : public CLIPBOARD {
- public:
-  void put(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
-  std::optional<std::string> get() override { return std::nullopt; }
-};
-
-// A file-sized text area whose output goes nowhere.
-class BENCH_BUFFER final : public BUFFER {
- public:
-  explicit BENCH_BUFFER(BUFFER_CONTEXT& context) : BUFFER(context, 24, 80, 0x17, 0x71, "", 10) {}
-  void put_text(int, int, uint32_t, std::string_view text) override {
-    benchmark::DoNotOptimize(text.data());
-  }
-  void message(std::string_view, bool) override {}
-  char ask(std::string_view) override { return 0; }
-  void set_cursor_size(int) override {}
-  void place_cursor(int, int, int row, int) override { benchmark::DoNotOptimize(row); }
-
-  void press(ACTION action, char ch = 0) {
-    COMMAND command = key_command(action, ch);
-    handle(command, UNDO_MERGE::OWN_GROUP);
-  }
-};
-
-struct WORLD {
-  FAKE_CONSOLE console{25, 80};
-  SCREEN screen{console};
-  DISCARDING_CLIPBOARD system;
-  CLIPBOARD_STATE clipboard{system};
-  BUFFER_CONTEXT context{screen, clipboard, {}};
-  BENCH_BUFFER buffer{context};
-
-  // Rows of 80 bytes, the last one without its line end.
+// A world whose buffer holds rows of 80 bytes, the last one without its line end.
+struct WORLD : bench::BENCH_WORLD {
   explicit WORLD(int32_t rows, std::string_view pattern = "row text ") {
     std::string text;
     while (text.size() < ROW_BYTES - 2) text += pattern;

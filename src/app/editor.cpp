@@ -11,6 +11,7 @@ EDITOR::EDITOR(PLATFORM& platform)
       clipboard(platform.clipboard),
       buffer_context{.screen = screen,
                      .clipboard = clipboard,
+                     .search = search,
                      .load_file =
                          [&files = platform.files](std::string_view path, ROW_STORE& rows,
                                                    bool& eof_mark, std::string& eol) {

@@ -29,6 +29,7 @@ struct EDITOR {
   COLORS colors;
   STATUS_LINE status_line;
   CLIPBOARD_STATE clipboard;
+  SEARCH_STATE search;
   BUFFER_CONTEXT buffer_context;
   HISTORIES histories;
   POSITION_MEMORY position_memory;

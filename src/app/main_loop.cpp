@@ -35,7 +35,7 @@ class MAIN_LOOP {
       COMMAND command = key_command(action, static_cast<char>(ch));
       const SCREEN_SIZE size = screen_size();
       ask_for_texts(command);
-      record_command(editor.workspace, command);
+      carry_out(command);
       // A prompt puts the cursor back where it found it, which after a resize during the prompt
       // is a place on the old screen: the file draws itself and its cursor anew.
       if (screen_size() != size) current().draw();
@@ -96,10 +96,63 @@ class MAIN_LOOP {
   }
 
   void ask_for_texts(COMMAND& command) {
-    if (command.action == GOTO_LINE) {
-      command.text1 = ask_line("go to line: ", editor.histories.goto_history);
-    } else if (command.action == EXIT) {
-      ask_before_exit();
+    HISTORIES& histories = editor.histories;
+    switch (command.action) {
+      case SEARCH:
+        command.text1 = ask_line("find: ", histories.search_history);
+        break;
+      case SEARCH_BACK:
+        command.text1 = ask_line("find (up): ", histories.search_history);
+        break;
+      case REPLACE:
+      case REPLACE_BACK:
+        command.text1 = ask_line(command.action == REPLACE ? "find: " : "find (up): ",
+                                 histories.replace_history);
+        if (command.text1 != CANCELLED) {
+          command.text2 = ask_line("replacement: ", histories.replacement_history);
+        }
+        break;
+      case GOTO_LINE:
+        command.text1 = ask_line("go to line: ", histories.goto_history);
+        break;
+      case EXIT:
+        ask_before_exit();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void carry_out(COMMAND& command) {
+    const bool replacing = command.action == REPLACE || command.action == REPLACE_BACK;
+    if (command.action == REPLACE_AGAIN ||
+        (replacing && !command.text1.empty() && command.text1 != CANCELLED &&
+         command.text2 != CANCELLED)) {
+      replace_run(command);
+    } else {
+      record_command(editor.workspace, command);
+    }
+  }
+
+  // One replace call per occurrence while the answers go on to the next one, then the count.
+  void replace_run(COMMAND& command) {
+    const REPLACE_STOP& stop = editor.search.replace_stop;
+    int replaced = 0;
+    int answered = 0;
+    for (bool going_on = true; going_on;) {
+      command.answer = 0;
+      replaced += record_command(editor.workspace, command);
+      const char answer = command.answer;
+      if (answer == 'y' || answer == 'n' || answer == 'g' || answer == 'o') ++answered;
+      going_on = (answer == 'y' || answer == 'n') && stop == REPLACE_STOP::NONE;
+    }
+    if (stop == REPLACE_STOP::LINE_TOO_LONG) return;
+    if (answered == 0) {
+      editor.status_line.post_message("pattern not found");
+    } else {
+      editor.status_line.post_message(std::to_string(replaced) + (replaced == 1
+                                                                      ? " occurrence changed"
+                                                                      : " occurrences changed"));
     }
   }
 

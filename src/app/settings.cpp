@@ -15,15 +15,17 @@ constexpr uint32_t DEFAULT_SETTING_COLOR = DEFAULT_COLOR;
 // At most this many remembered positions are kept between runs, the newest.
 constexpr std::size_t RECALLED_POSITIONS = 200;
 
+// A prompt whose newest answer is kept, and the last text of a search command it becomes.
 struct PROMPT_VALUE {
   std::string_view name;
   HISTORY HISTORIES::*history;
+  std::string SEARCH_STATE::*last_text;
 };
 constexpr PROMPT_VALUE PROMPT_VALUES[] = {
-    {"goto", &HISTORIES::goto_history},
-    {"find", &HISTORIES::search_history},
-    {"replace0", &HISTORIES::replace_history},
-    {"replace1", &HISTORIES::replacement_history},
+    {"goto", &HISTORIES::goto_history, nullptr},
+    {"find", &HISTORIES::search_history, &SEARCH_STATE::last_search},
+    {"replace0", &HISTORIES::replace_history, &SEARCH_STATE::last_replace},
+    {"replace1", &HISTORIES::replacement_history, &SEARCH_STATE::last_replacement},
 };
 
 // What a pattern on the command line names. On POSIX the shell has expanded the patterns it
@@ -52,10 +54,11 @@ void add_matches(FILE_SYSTEM& file_system, const std::string& argument,
   }
 }
 
-void load_prompt_answers(SETTINGS_KEY& key, HISTORIES& histories) {
+void load_prompt_answers(SETTINGS_KEY* key, EDITOR& editor) {
   for (const PROMPT_VALUE& value : PROMPT_VALUES) {
-    const std::optional<std::string> text = key.read_text(value.name);
-    if (text && !text->empty()) remember_answer(histories.*value.history, *text);
+    const std::optional<std::string> text = key ? key->read_text(value.name) : std::nullopt;
+    if (text && !text->empty()) remember_answer(editor.histories.*value.history, *text);
+    if (value.last_text) editor.search.*value.last_text = text.value_or("");
   }
 }
 
@@ -136,11 +139,9 @@ std::string compilers_text(const WORKSPACE& workspace) {
 
 std::vector<std::string> load_settings(EDITOR& editor, std::span<const std::string> arguments) {
   const std::unique_ptr<SETTINGS_KEY> key = editor.platform.settings.open(false);
+  load_prompt_answers(key.get(), editor);
   uint32_t color = DEFAULT_SETTING_COLOR;
-  if (key) {
-    load_prompt_answers(*key, editor.histories);
-    color = key->read_number("color").value_or(DEFAULT_SETTING_COLOR) & 0xFF;
-  }
+  if (key) color = key->read_number("color").value_or(DEFAULT_SETTING_COLOR) & 0xFF;
   editor.colors = COLORS::derived_from(color);
   std::vector<std::string> names = start_up_names(key.get(), editor.platform.files, arguments);
   if (key) {

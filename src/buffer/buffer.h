@@ -41,6 +41,27 @@ struct CLIPBOARD_STATE {
   std::string handed_over;
 };
 
+enum class REPLACE_STOP : uint8_t {
+  NONE,
+  // Going backward, nothing is left before the occurrence just answered.
+  AT_START,
+  // Replacing would make the line longer than a row may be; that error, not the run's count,
+  // stays on the status line.
+  LINE_TOO_LONG,
+};
+
+// What search and replace remember between commands, shared by every buffer: the pattern of the
+// last search, and the pattern and replacement of the last replace, kept apart so that a replace
+// does not change what the next search looks for.
+struct SEARCH_STATE {
+  std::string last_search;
+  std::string last_replace;
+  std::string last_replacement;
+  // Why the last replace call ended the replace run, if it did, although its answer was one
+  // that goes on to the next occurrence.
+  REPLACE_STOP replace_stop = REPLACE_STOP::NONE;
+};
+
 // Reads the file at path into rows (empty on entry), eof_mark and eol; false when it could not
 // be read.
 using LOAD_FILE =
@@ -50,6 +71,7 @@ using LOAD_FILE =
 struct BUFFER_CONTEXT {
   SCREEN& screen;
   CLIPBOARD_STATE& clipboard;
+  SEARCH_STATE& search;
   // Supplied by the layer that knows about files; without it every load fails as a missing file.
   LOAD_FILE load_file;
 };
@@ -110,6 +132,10 @@ class BUFFER : public RESIZE {
   int32_t auto_indent(int32_t row) const;
   void word_left();
   void word_right();
+  // Moves the cursor to the next match of the pattern in the buffer's step direction, starting
+  // at the cursor itself unless advance_first, and centres a match off screen; false, with the
+  // cursor left where it was, when there is none (an empty pattern is never found).
+  bool find_next(std::string_view pattern, bool advance_first);
   void draw();
   SPAN mark_span(ACTION kind, CORD anchor, CORD cursor, int32_t row) const;
   // Copies (deleting false) or deletes the text between anchor and the cursor.

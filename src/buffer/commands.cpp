@@ -7,6 +7,7 @@
 #include "buffer/buffer.h"
 #include "buffer/bytes.h"
 #include "buffer/limits.h"
+#include "buffer/search.h"
 #include "buffer/undo.h"
 
 namespace tazel {
@@ -205,6 +206,19 @@ class COMMAND_RUN {
         break;
       case UNDO_CHANGE:
         undo_change();
+        break;
+      case SEARCH:
+      case SEARCH_BACK:
+      case SEARCH_AGAIN:
+        c.selection_move = search_command(b, c.command);
+        break;
+      case REPLACE:
+      case REPLACE_BACK:
+      case REPLACE_AGAIN:
+        c.replaced = replace_command(b, c.command, c.group, c.selection_move);
+        break;
+      case TOGGLE_CASE:
+        toggle_case(b);
         break;
       default:
         break;

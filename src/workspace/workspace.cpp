@@ -77,13 +77,6 @@ bool not_available(ACTION action) {
     case NEXT_ERROR:
     case COMPILER_OUTPUT:
     case COMPILER_COMMAND:
-    case SEARCH:
-    case SEARCH_BACK:
-    case SEARCH_AGAIN:
-    case REPLACE:
-    case REPLACE_BACK:
-    case REPLACE_AGAIN:
-    case TOGGLE_CASE:
       return true;
     default:
       return false;
@@ -123,6 +116,7 @@ int run_workspace_command(WORKSPACE& workspace, COMMAND& command, bool replaying
       workspace.files.status_request = STATUS_BANNER;
       return 0;
     case TOGGLE_INSERT:
+    case TOGGLE_CASE:
       return to_every_file(workspace, command, replaying);
     case CLOSE_FILE:
       close_file(workspace);

@@ -1,6 +1,7 @@
 // The real tazel in a pseudo-terminal with real files: a file's rows, location and title, saving,
-// files whose bytes or whose name hold every value, each byte shown as one code page 437 glyph
-// and none of them reaching the terminal as a control, and the help box framed over a file.
+// search and replace, files whose bytes or whose name hold every value, each byte shown as one
+// code page 437 glyph and none of them reaching the terminal as a control, and the help box
+// framed over a file.
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -260,6 +261,55 @@ TEST_F(FilesInTerminal, ANameHoldingEveryByteShowsAsOneGlyphPerByteAndSavesUnder
   }
   EXPECT_EQ(files, std::vector<std::string>{name}) << "saved under no other name";
   expect_terminal_untouched(terminal);
+  quit_and_expect_handed_back(terminal);
+}
+
+TEST_F(FilesInTerminal, AFoundMatchIsShownSelectedWithTheCursorAtItsStart) {
+  write("notes.txt", "alpha beta gamma\nbeta again\n");
+  PTY_TERMINAL terminal(editing("notes.txt"));
+  ASSERT_TRUE(
+      terminal.wait_until([&] { return location(terminal) == " line: 1    col: 1       "; }));
+  ASSERT_TRUE(terminal.send_key("Alt+s"));
+  ASSERT_TRUE(terminal.wait_for_text("find: ")) << terminal.screen_text();
+  terminal.send("GAMMA");
+  ASSERT_TRUE(terminal.send_key("Enter"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return terminal.row_text(24).starts_with("search complete") &&
+           location(terminal) == " line: 1    col: 12      ";
+  })) << terminal.screen_text();
+  // The mark colour of the colour setting 0x1F is bright blue on white (0x79).
+  for (int col = 0; col < 20; ++col) {
+    const bool selected = col >= 11 && col < 16;
+    EXPECT_EQ(windows_colour(terminal.cell(0, col).bg), selected ? 7 : 1) << "column " << col;
+    EXPECT_EQ(windows_colour(terminal.cell(0, col).fg), selected ? 9 : 15) << "column " << col;
+  }
+  EXPECT_EQ(terminal.cursor().row, 0);
+  EXPECT_EQ(terminal.cursor().col, 11);
+  quit_and_expect_handed_back(terminal);
+}
+
+TEST_F(FilesInTerminal, ReplacingEveryOccurrenceShowsTheCountAndSavesTheBytes) {
+  write("data.txt", "one two one\r\nx\xE9one\r\n\r\ngone\xFF");
+  PTY_TERMINAL terminal(editing("data.txt"));
+  ASSERT_TRUE(
+      terminal.wait_until([&] { return location(terminal) == " line: 1    col: 1       "; }));
+  ASSERT_TRUE(terminal.send_key("F6"));
+  ASSERT_TRUE(terminal.wait_for_text("find: ")) << terminal.screen_text();
+  terminal.send("one");
+  ASSERT_TRUE(terminal.send_key("Enter"));
+  ASSERT_TRUE(terminal.wait_for_text("replacement: ")) << terminal.screen_text();
+  terminal.send("1");
+  ASSERT_TRUE(terminal.send_key("Enter"));
+  ASSERT_TRUE(terminal.wait_for_text("change [yes|no|gobal|one]? ")) << terminal.screen_text();
+  terminal.send("g");
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return terminal.row_text(24).starts_with("4 occurrences changed ");
+  })) << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("Ctrl+s"));
+  ASSERT_TRUE(terminal.wait_for_text("save successful")) << terminal.screen_text();
+  EXPECT_EQ(read_file(folder_ / "data.txt"),
+            "1 two 1\r\nx\xE9"
+            "1\r\n\r\ng1\xFF");
   quit_and_expect_handed_back(terminal);
 }
 

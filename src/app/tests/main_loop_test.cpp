@@ -100,6 +100,17 @@ TEST(MainLoop, TitleShowsTheChangedMarkOnceTheFileChanges) {
   EXPECT_EQ(run.next, run.script.size());
 }
 
+TEST(MainLoop, SearchingIsOnTheScreenBeforeTheSearchRuns) {
+  RUN run;
+  run.keys("\"xab\" Home Alt+S \"ab\" Enter");
+  run.then([&run] {
+    EXPECT_NE(run.console.presented_screen().find("searching..."), std::string::npos);
+    EXPECT_EQ(run.bottom(), "search complete");
+  });
+  run.run();
+  EXPECT_EQ(run.next, run.script.size());
+}
+
 TEST(MainLoop, ALongPathIsCutFromTheLeftBehindThreeDots) {
   RUN run;
   const std::string folder = "/work/" + std::string(30, 'd');

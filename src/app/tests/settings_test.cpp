@@ -90,6 +90,16 @@ TEST(Settings, TheFilesOpenAtTheEndOpenAgainTheCurrentFirstWhereTheyWereLeft) {
                                               "\n" + machine.path("a.txt") + "\n");
 }
 
+TEST(Settings, OnlyTheNewestSearchPatternSurvivesAndF3FindsItAgain) {
+  MACHINE machine;
+  machine.write("a.txt", "one\ntwo\nthree two\n");
+  machine.run({machine.path("a.txt")}, "Alt+S \"one\" Enter Alt+S \"two\" Enter Alt+X");
+  EXPECT_EQ(machine.text("find"), "two");
+  machine.run({machine.path("a.txt")}, "Ctrl+Home F3 F3 Alt+X", [&] {});
+  EXPECT_NE(machine.bottom_row().find("line: 3    col: 7"), std::string::npos)
+      << machine.bottom_row();
+}
+
 TEST(Settings, ANewFileAndAnUnnamedOneLeaveNoTrace) {
   MACHINE machine;
   machine.run({machine.path("new.txt")}, "\"x\" Alt+X \"n\"");

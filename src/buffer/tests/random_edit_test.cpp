@@ -7,32 +7,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "buffer/tests/dice.h"
 #include "buffer/tests/test_buffer.h"
 
 namespace tazel {
 namespace {
 
 using ROWS = std::vector<std::string>;
-
-// The raw engine is the same on every platform; its numbers are mapped by hand so that a seed
-// replays identically everywhere.
-class DICE {
- public:
-  explicit DICE(uint32_t seed) : engine(seed) {}
-  uint32_t below(uint32_t n) { return static_cast<uint32_t>(engine() % n); }
-  bool one_in(uint32_t n) { return below(n) == 0; }
-  template <typename T, std::size_t N>
-  const T& pick(const T (&choices)[N]) {
-    return choices[below(N)];
-  }
-
- private:
-  std::mt19937 engine;
-};
 
 char random_byte(DICE& dice) {
   static constexpr char OFTEN[] = {'a',  'b',    'x', ' ', ' ', '\t', '\r', '\n',
@@ -95,6 +79,18 @@ std::string number_text(DICE& dice) {
   return std::to_string(dice.below(30));
 }
 
+// A search or a replace with a short pattern, the replace answered beforehand as a recorded
+// macro step is.
+COMMAND random_search(DICE& dice) {
+  static constexpr ACTION SEARCHES[] = {SEARCH,  SEARCH_BACK,  SEARCH_AGAIN,
+                                        REPLACE, REPLACE_BACK, REPLACE_AGAIN};
+  static constexpr char PATTERN_BYTES[] = {'a', 'b', 'A', ' ', '\xff'};
+  static constexpr char ANSWERS[] = {'y', 'n', 'g', 'o', 27, 0};
+  std::string pattern(1 + dice.below(2), ' ');
+  for (char& byte : pattern) byte = dice.pick(PATTERN_BYTES);
+  return {dice.pick(SEARCHES), 0, pattern, random_text(dice), dice.pick(ANSWERS)};
+}
+
 COMMAND random_step(DICE& dice) {
   static constexpr ACTION MOVES[] = {UP,
                                      DOWN,
@@ -133,7 +129,7 @@ COMMAND random_step(DICE& dice) {
       BACKSPACE,     DELETE, DELETE_TO_EOL, DELETE_LINE, ENTER,  OPEN_LINE,  TABS_TO_SPACES,
       TOGGLE_INSERT, MARK,   MARK_COLUMNS,  MARK_LINES,  ESCAPE, SELECT_ALL, COPY,
       CUT,           PASTE,  UNDO_CHANGE,   UNDO_CHANGE, NONE,   TOGGLE_CASE};
-  switch (dice.below(10)) {
+  switch (dice.below(11)) {
     case 0:
     case 1:
     case 2:
@@ -144,6 +140,8 @@ COMMAND random_step(DICE& dice) {
       return {dice.pick(MOVES)};
     case 6:
       return {GOTO_LINE, 0, number_text(dice), dice.one_in(3) ? "\033" : number_text(dice)};
+    case 7:
+      return random_search(dice);
     default:
       return {dice.pick(EDITS)};
   }
@@ -152,7 +150,10 @@ COMMAND random_step(DICE& dice) {
 std::string describe(const COMMAND& step) {
   std::string text(action_name(step.action));
   if (step.action == INSERT_CHAR) text.append(" ").append(std::to_string(uint8_t(step.ch)));
-  if (step.action == GOTO_LINE) text.append(" ").append(step.text1).append(" ").append(step.text2);
+  if (step.action == GOTO_LINE || step.text1 != CANCELLED) {
+    text.append(" \"").append(step.text1).append("\" \"").append(step.text2).append("\"");
+  }
+  if (step.answer != 0) text.append(" answer ").append(std::to_string(uint8_t(step.answer)));
   return text;
 }
 

@@ -21,7 +21,8 @@ struct BUFFER_WORLD {
   SCREEN screen{console};
   FAKE_CLIPBOARD system;
   CLIPBOARD_STATE clipboard{system};
-  BUFFER_CONTEXT context{screen, clipboard, {}};
+  SEARCH_STATE search;
+  BUFFER_CONTEXT context{screen, clipboard, search, {}};
 };
 
 struct DRAWN {
@@ -72,7 +73,14 @@ class TEST_BUFFER final : public BUFFER {
   void message(std::string_view text, bool is_error) override {
     said.push_back({std::string(text), is_error});
   }
-  char ask(std::string_view) override { return 0; }
+  // Gives the scripted answers in turn, then 0.
+  char ask(std::string_view question) override {
+    asked.emplace_back(question);
+    if (answers.empty()) return 0;
+    const char answer = answers.front();
+    answers.erase(0, 1);
+    return answer;
+  }
   void set_cursor_size(int percent) override { cursor_sizes.push_back(percent); }
   void place_cursor(int screen_row, int screen_col, int row, int col) override {
     placed.push_back({screen_row, screen_col, row, col});
@@ -111,6 +119,7 @@ class TEST_BUFFER final : public BUFFER {
     placed.clear();
     said.clear();
     cursor_sizes.clear();
+    asked.clear();
   }
   std::string last_said() const { return said.empty() ? std::string() : said.back().text; }
 
@@ -118,6 +127,9 @@ class TEST_BUFFER final : public BUFFER {
   std::vector<PLACED> placed;
   std::vector<SAID> said;
   std::vector<int> cursor_sizes;
+  // What ask will answer, first to last, and the questions it was asked.
+  std::string answers;
+  std::vector<std::string> asked;
   // The text area as last drawn, and per cell '#' for the mark colour, '.' for the text colour.
   std::vector<std::string> cells;
   std::vector<std::string> colors;

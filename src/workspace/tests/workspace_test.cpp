@@ -207,7 +207,7 @@ TEST(Macros, TwoLettersAndEnterPlayBackAndGoWithOneUndo) {
   EXPECT_EQ(std::string(world.current().rows[1]), "file text\n");
 }
 
-TEST(Macros, ARecordedSearchAndFileNameReplayWithoutTheirPrompts) {
+TEST(Macros, ARecordedFileNameReplaysWithoutItsPrompt) {
   WORLD world;
   world.open_all({"first"});
   world.write("second", "2\n");
@@ -219,6 +219,38 @@ TEST(Macros, ARecordedSearchAndFileNameReplayWithoutTheirPrompts) {
   world.histories.file_history.clear();
   world.give(PLAY_MACRO);
   EXPECT_EQ(world.current_name(), world.path("second"));
+  EXPECT_EQ(world.console.pending_events(), 0u);
+}
+
+TEST(Macros, ARecordedSearchReplaysItsPatternWhateverTheHistoryHoldsNow) {
+  WORLD world;
+  world.write("file", "one two one two\n");
+  world.open("file");
+  world.give(RECORD_MACRO);
+  world.give(SEARCH, 0, "two");
+  world.give(RECORD_MACRO);
+  world.give(START_OF_FILE);
+  world.histories.search_history = {"one"};
+  world.give(PLAY_MACRO);
+  EXPECT_EQ(world.current().cursor, (CORD{0, 4}));
+  EXPECT_EQ(world.console.pending_events(), 0u) << "no prompt was asked";
+}
+
+TEST(Macros, AReplaceAnsweredYesThenNoReplaysWithoutTheQuestion) {
+  WORLD world;
+  world.write("file", "aa aa aa\n");
+  world.open("file");
+  world.give(RECORD_MACRO);
+  world.type({"y"});
+  COMMAND first{REPLACE, 0, "aa", "b"};
+  record_command(world.workspace, first);
+  world.type({"n"});
+  COMMAND second{REPLACE, 0, "aa", "b"};
+  record_command(world.workspace, second);
+  world.give(RECORD_MACRO);
+  EXPECT_EQ(std::string(world.current().rows[0]), "b aa aa\n");
+  world.give(PLAY_MACRO);
+  EXPECT_EQ(std::string(world.current().rows[0]), "b aa b\n") << "y on the third, n on none";
   EXPECT_EQ(world.console.pending_events(), 0u);
 }
 

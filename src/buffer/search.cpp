@@ -1,0 +1,289 @@
+// Finding a pattern in a buffer's rows, and the search and replace commands built on it.
+#include "buffer/search.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "buffer/bytes.h"
+#include "buffer/limits.h"
+#include "buffer/undo.h"
+
+namespace tazel {
+
+namespace {
+
+constexpr std::size_t NOT_FOUND = std::string_view::npos;
+// A backward search looks at this many starts at a time, searching each window forward, so that
+// finding the previous match costs about the distance to it rather than the whole row before it.
+constexpr std::size_t BACKWARD_WINDOW = 4096;
+
+// Ignoring case folds only A to Z, as lower-casing in the classic locale does.
+char folded(char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+}
+
+// A pattern as the text of one row is searched for: the library's byte search finds where a
+// match may start (at either case of a letter when case is ignored), and only there is the rest
+// of the pattern compared. A match lies wholly inside the text it is looked for in.
+class PATTERN {
+ public:
+  PATTERN(std::string_view pattern, SAME_CHAR same_char)
+      : pattern_(pattern), ignore_case_(same_char == SAME_CHAR::IGNORE_CASE) {
+    if (ignore_case_) std::transform(pattern_.begin(), pattern_.end(), pattern_.begin(), folded);
+    first_[0] = first_[1] = pattern_[0];
+    if (ignore_case_ && first_[0] >= 'a' && first_[0] <= 'z') {
+      first_[1] = static_cast<char>(first_[0] - 'a' + 'A');
+    }
+  }
+
+  std::size_t size() const { return pattern_.size(); }
+
+  // The first match starting at from or after it.
+  std::size_t first_in(std::string_view text, std::size_t from) const {
+    std::size_t found = NOT_FOUND;
+    each_start(text, from, [&](std::size_t at) {
+      if (!matches_at(text, at)) return false;
+      found = at;
+      return true;
+    });
+    return found;
+  }
+
+  // The last match starting at upto or before it.
+  std::size_t last_in(std::string_view text, std::size_t upto) const {
+    if (text.size() < size()) return NOT_FOUND;
+    std::size_t high = std::min(upto, text.size() - size());
+    while (true) {
+      const std::size_t low = high >= BACKWARD_WINDOW ? high - (BACKWARD_WINDOW - 1) : 0;
+      const std::string_view window = text.substr(low, high - low + size());
+      std::size_t found = NOT_FOUND;
+      each_start(window, 0, [&](std::size_t at) {
+        if (matches_at(window, at)) found = at;
+        return false;
+      });
+      if (found != NOT_FOUND) return low + found;
+      if (low == 0) return NOT_FOUND;
+      high = low - 1;
+    }
+  }
+
+ private:
+  // Calls visit, in order, with each position from `from` on at which a match could start and
+  // still end inside the text, until visit returns true. The next place of each first byte is
+  // kept, so that a text full of one case is not searched again for the other at every stop.
+  template <typename VISIT>
+  void each_start(std::string_view text, std::size_t from, VISIT visit) const {
+    if (text.size() < size()) return;
+    const std::string_view starts = text.substr(0, text.size() - size() + 1);
+    std::size_t next[2] = {starts.find(first_[0], from),
+                           first_[1] == first_[0] ? NOT_FOUND : starts.find(first_[1], from)};
+    while (true) {
+      const int which = next[1] < next[0] ? 1 : 0;
+      const std::size_t at = next[which];
+      if (at == NOT_FOUND || visit(at)) return;
+      next[which] = starts.find(first_[which], at + 1);
+    }
+  }
+
+  bool matches_at(std::string_view text, std::size_t at) const {
+    const std::string_view candidate = text.substr(at, size());
+    if (!ignore_case_) return candidate == pattern_;
+    return std::equal(candidate.begin() + 1, candidate.end(), pattern_.begin() + 1,
+                      [](char byte, char wanted) { return folded(byte) == wanted; });
+  }
+
+  // Folded to lower case when case is ignored.
+  std::string pattern_;
+  bool ignore_case_;
+  // The bytes a match can start with: one, or a letter's two cases.
+  char first_[2];
+};
+
+// The first match at or after the cursor, or after it when advance_first. The rows' texts are
+// looked at where they lie; a row too short to hold the pattern, even with its line end, is
+// passed over without finding where its text ends.
+std::optional<CORD> match_forward(const BUFFER& b, const PATTERN& pattern, CORD from,
+                                  bool advance_first) {
+  std::size_t start = static_cast<std::size_t>(from.col) + (advance_first ? 1 : 0);
+  for (int32_t row = from.row; row < b.rows.size(); ++row, start = 0) {
+    const std::string_view bytes = b.rows[row];
+    if (bytes.size() < pattern.size()) continue;
+    const std::size_t at = pattern.first_in(visible_part(bytes), start);
+    if (at != NOT_FOUND) return CORD{row, to_int32(at)};
+  }
+  return std::nullopt;
+}
+
+// The last match at or before the cursor, or before it when advance_first. Below the last row
+// there is no text: the search starts at the end of the last row.
+std::optional<CORD> match_backward(const BUFFER& b, const PATTERN& pattern, CORD from,
+                                   bool advance_first) {
+  if (b.rows.empty()) return std::nullopt;
+  constexpr int64_t ROW_END = std::numeric_limits<int64_t>::max();
+  int32_t row = from.row;
+  int64_t upto = int64_t{from.col} - (advance_first ? 1 : 0);
+  if (row >= b.rows.size()) {
+    row = b.rows.size() - 1;
+    upto = ROW_END;
+  }
+  for (;; --row, upto = ROW_END) {
+    const std::string_view bytes = b.rows[row];
+    if (upto >= 0 && bytes.size() >= pattern.size()) {
+      const std::size_t at = pattern.last_in(visible_part(bytes), static_cast<std::size_t>(upto));
+      if (at != NOT_FOUND) return CORD{row, to_int32(at)};
+    }
+    if (row == 0) return std::nullopt;
+  }
+}
+
+void say(BUFFER& b, std::string_view text) {
+  b.message(text, false);
+}
+
+// Selects the match the cursor stands on: Shift-selected from its end back to the cursor.
+void select_match(BUFFER& b, std::size_t length) {
+  b.mark_mode = SHIFT_MARK;
+  b.anchor = {b.cursor.row, saturate(int64_t{b.cursor.col} + static_cast<int64_t>(length))};
+}
+
+bool is_replacing(char answer) {
+  return answer == 'y' || answer == 'g' || answer == 'o';
+}
+
+// Where the next occurrence is looked for after an answer that goes on. Forward: past the
+// replacement, or past the occurrence when it was left, so that an occurrence left in place is
+// never asked about again, also with an empty replacement. Backward: before the replacement, or,
+// when the occurrence was left, as far before it as going forward skips, so that the next one
+// found ends where this one starts at the latest. False when nothing is left before it.
+bool move_on(BUFFER& b, bool replaced, std::size_t pattern_length, std::size_t replacement_length) {
+  if (b.step == STEP::FORWARD) {
+    const std::size_t passed = replaced ? replacement_length : pattern_length;
+    b.cursor.col = saturate(int64_t{b.cursor.col} + static_cast<int64_t>(passed));
+    return true;
+  }
+  if (replaced) return b.step_back();
+  if (static_cast<std::size_t>(b.cursor.col) >= pattern_length) {
+    b.cursor.col -= to_int32(pattern_length);
+    return true;
+  }
+  b.cursor.col = 0;
+  return b.step_back();
+}
+
+// Shows the occurrence at the cursor selected and asks about it. Escape leaves it selected, as
+// a selection move does; any other answer lets the selection go.
+char ask_about(BUFFER& b, std::size_t length, bool& selection_move) {
+  select_match(b, length);
+  selection_move = true;
+  b.draw();
+  const char answer = b.ask(REPLACE_QUESTION);
+  if (answer != 27) selection_move = false;
+  return answer;
+}
+
+// Replaces the occurrence at the cursor; false, with nothing changed, when its row would grow
+// longer than a row may be.
+bool replace_at_cursor(BUFFER& b, UNDO_GROUP& group, std::string_view pattern,
+                       std::string_view replacement) {
+  const auto length = to_int32(pattern.size());
+  const int64_t growth = static_cast<int64_t>(replacement.size()) - length;
+  if (!fits(b, b.cursor.row, b.cursor.col, std::max<int64_t>(growth, 0))) return false;
+  record<DELETE_COLS>(group, b, b.cursor.row, b.cursor.col, length);
+  record<INSERT_COLS>(group, b, replacement, b.cursor.row, b.cursor.col);
+  return true;
+}
+
+// From the occurrence found at the cursor: as answered, once, or after 'g' for every further
+// occurrence without asking again.
+int replace_from_cursor(BUFFER& b, char& answer, std::string_view pattern,
+                        std::string_view replacement, UNDO_GROUP& group, bool& selection_move) {
+  REPLACE_STOP& stop = b.context.search.replace_stop;
+  int count = 0;
+  do {
+    if (answer == 0) answer = ask_about(b, pattern.size(), selection_move);
+    const bool replacing = is_replacing(answer);
+    if (replacing && !replace_at_cursor(b, group, pattern, replacement)) {
+      b.message("the replacement would make the line too long", true);
+      stop = REPLACE_STOP::LINE_TOO_LONG;
+      break;
+    }
+    if (replacing) ++count;
+    if (answer != 27 && answer != 'o' &&
+        !move_on(b, replacing, pattern.size(), replacement.size())) {
+      stop = REPLACE_STOP::AT_START;
+      break;
+    }
+  } while (answer == 'g' && b.find_next(pattern, false));
+  return count;
+}
+
+}  // namespace
+
+bool BUFFER::find_next(std::string_view pattern, bool advance_first) {
+  if (pattern.empty()) return false;
+  const PATTERN finder(pattern, same_char);
+  const std::optional<CORD> match = step == STEP::FORWARD
+                                        ? match_forward(*this, finder, cursor, advance_first)
+                                        : match_backward(*this, finder, cursor, advance_first);
+  if (!match) return false;
+  cursor = *match;
+  if (cursor.row < origin.row || int64_t{cursor.row} >= int64_t{origin.row} + height) {
+    origin.row = clamp_top(cursor.row - height / 2);
+  }
+  return true;
+}
+
+bool search_command(BUFFER& b, const COMMAND& command) {
+  std::string& last = b.context.search.last_search;
+  const std::string pattern = command.action == SEARCH_AGAIN ? last : command.text1;
+  if (pattern == CANCELLED) return false;
+  last = pattern;
+  if (command.action == SEARCH) b.step = STEP::FORWARD;
+  if (command.action == SEARCH_BACK) b.step = STEP::BACK;
+  if (pattern.empty()) {
+    say(b, "no pattern specified");
+    return false;
+  }
+  say(b, "searching...");
+  b.context.screen.present();
+  if (b.find_next(pattern, command.action == SEARCH_AGAIN)) {
+    select_match(b, pattern.size());
+    say(b, "search complete");
+    return true;
+  }
+  say(b, "pattern not found");
+  return b.mark_mode == SHIFT_MARK;
+}
+
+int replace_command(BUFFER& b, COMMAND& command, UNDO_GROUP& group, bool& selection_move) {
+  SEARCH_STATE& state = b.context.search;
+  state.replace_stop = REPLACE_STOP::NONE;
+  const bool again = command.action == REPLACE_AGAIN;
+  const std::string pattern = again ? state.last_replace : command.text1;
+  const std::string replacement = again ? state.last_replacement : command.text2;
+  if (pattern == CANCELLED || replacement == CANCELLED) {
+    command.answer = 27;
+    return 0;
+  }
+  state.last_replace = pattern;
+  state.last_replacement = replacement;
+  if (command.action == REPLACE) b.step = STEP::FORWARD;
+  if (command.action == REPLACE_BACK) b.step = STEP::BACK;
+  if (pattern.empty()) {
+    say(b, "no pattern specified");
+    return 0;
+  }
+  if (!b.find_next(pattern, false)) return 0;
+  return replace_from_cursor(b, command.answer, pattern, replacement, group, selection_move);
+}
+
+void toggle_case(BUFFER& b) {
+  const bool exact = b.same_char == SAME_CHAR::EXACT;
+  b.same_char = exact ? SAME_CHAR::IGNORE_CASE : SAME_CHAR::EXACT;
+  say(b, exact ? "case sensitivity off" : "case sensitivity on");
+}
+
+}  // namespace tazel

@@ -1,0 +1,634 @@
+// Search and replace in one buffer: find_next against the step-by-step rule it stands for, the
+// search commands with their selection and messages, and replace calls as the replace run makes
+// them, with their undo groups.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "buffer/search.h"
+#include "buffer/tests/dice.h"
+#include "buffer/tests/test_buffer.h"
+
+namespace tazel {
+namespace {
+
+using ROWS = std::vector<std::string>;
+
+// The rule find_next must keep, as plainly as it can be said: try the cursor (unless advancing
+// first), then every position one step takes the cursor to, until the pattern matches there or
+// the steps run out; centre a match off screen.
+bool stepwise_find(BUFFER& b, std::string_view pattern, bool advance_first) {
+  const auto same = [&b](char byte, char wanted) {
+    if (b.same_char == SAME_CHAR::EXACT) return byte == wanted;
+    return std::tolower(static_cast<unsigned char>(byte)) ==
+           std::tolower(static_cast<unsigned char>(wanted));
+  };
+  const auto matches_here = [&] {
+    if (int64_t{b.cursor.col} + static_cast<int64_t>(pattern.size()) > b.row_length(b.cursor.row)) {
+      return false;
+    }
+    const std::string_view row = b.rows[b.cursor.row];
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+      if (!same(row[static_cast<std::size_t>(b.cursor.col) + i], pattern[i])) return false;
+    }
+    return true;
+  };
+  const auto step = [&b] { return b.step == STEP::FORWARD ? b.step_forward() : b.step_back(); };
+  const CORD start = b.cursor;
+  for (bool more = !advance_first || step(); more; more = step()) {
+    if (!matches_here()) continue;
+    if (b.cursor.row < b.origin.row || b.cursor.row >= b.origin.row + b.height) {
+      b.origin.row = b.clamp_top(b.cursor.row - b.height / 2);
+    }
+    return true;
+  }
+  b.cursor = start;
+  return false;
+}
+
+// Rows of few different bytes, so that patterns match often: both cases of a letter, a byte above
+// 127 with what would be its other case in Latin-1, blanks, and lone CRs inside a row; ends of
+// every kind, runs of them, empty rows, and now and then a row longer than a backward search
+// looks at in one go.
+ROWS random_rows(DICE& dice) {
+  static constexpr char BYTES[] = {'a', 'A', 'b', 'B', ' ', '\xe1', '\xc1', '\r', 'a', 'b'};
+  static constexpr const char* ENDS[] = {"\n", "\r\n", "\r", "\r\r\n", "\r\r\r"};
+  ROWS rows;
+  const uint32_t count = dice.below(10);
+  for (uint32_t i = 0; i <= count; ++i) {
+    std::string text(dice.one_in(30) ? 5000 + dice.below(9000) : dice.below(12), ' ');
+    for (char& byte : text) byte = dice.pick(BYTES);
+    // A CR just before the line end would belong to the end.
+    while (!text.empty() && text.back() == '\r') text.pop_back();
+    rows.push_back(i == count ? text : text + dice.pick(ENDS));
+  }
+  return rows;
+}
+
+std::string random_pattern(DICE& dice, const ROWS& rows) {
+  static constexpr char BYTES[] = {'a', 'A', 'b', 'B', ' ', '\xe1', '\xc1', '\r', '\n', 'x'};
+  const std::string& row = rows[dice.below(static_cast<uint32_t>(rows.size()))];
+  const std::size_t length = 1 + dice.below(3);
+  // Mostly a piece of the text, so that it is found.
+  if (row.size() >= length && !dice.one_in(4)) {
+    return row.substr(dice.below(static_cast<uint32_t>(row.size() - length + 1)), length);
+  }
+  std::string pattern(length, ' ');
+  for (char& byte : pattern) byte = dice.pick(BYTES);
+  return pattern;
+}
+
+TEST(find_next, gives_what_stepping_one_position_at_a_time_gives) {
+  const char* seed_text = std::getenv("TAZEL_SEED");
+  const uint32_t first =
+      seed_text ? static_cast<uint32_t>(std::strtoul(seed_text, nullptr, 10)) : 1;
+  const uint32_t last = seed_text ? first : 400;
+  for (uint32_t seed = first; seed <= last; ++seed) {
+    DICE dice(seed);
+    BUFFER_WORLD world;
+    TEST_BUFFER fast{world.context, static_cast<int32_t>(1 + dice.below(6))};
+    TEST_BUFFER slow{world.context, fast.height};
+    const ROWS rows = random_rows(dice);
+    for (TEST_BUFFER* b : {&fast, &slow}) {
+      for (const std::string& row : rows) b->rows.append_row(row);
+    }
+    for (int search = 0; search < 40; ++search) {
+      const std::string pattern = random_pattern(dice, rows);
+      const bool advance_first = dice.one_in(2);
+      const auto row = static_cast<int32_t>(dice.below(static_cast<uint32_t>(rows.size()) + 3));
+      const CORD cursor{
+          row, static_cast<int32_t>(dice.below(static_cast<uint32_t>(fast.row_length(row)) + 4))};
+      const CORD origin{static_cast<int32_t>(dice.below(static_cast<uint32_t>(rows.size()))), 0};
+      const STEP step = dice.one_in(2) ? STEP::FORWARD : STEP::BACK;
+      const SAME_CHAR same = dice.one_in(2) ? SAME_CHAR::EXACT : SAME_CHAR::IGNORE_CASE;
+      for (TEST_BUFFER* b : {&fast, &slow}) {
+        b->cursor = cursor;
+        b->origin = origin;
+        b->step = step;
+        b->same_char = same;
+      }
+      const bool found = fast.find_next(pattern, advance_first);
+      ASSERT_EQ(found, stepwise_find(slow, pattern, advance_first))
+          << "seed " << seed << " search " << search;
+      ASSERT_EQ(fast.cursor, slow.cursor) << "seed " << seed << " search " << search;
+      ASSERT_EQ(fast.origin, slow.origin) << "seed " << seed << " search " << search;
+    }
+  }
+}
+
+struct SEARCHES : ::testing::Test {
+  BUFFER_WORLD world;
+  TEST_BUFFER buffer{world.context};
+};
+
+struct SEARCH_CASE {
+  std::string_view what;
+  ROWS rows;
+  CORD cursor;
+  STEP step;
+  SAME_CHAR same_char;
+  ACTION action;
+  std::string_view pattern;
+  CORD expected;  // the cursor afterwards; the match, when found, starts there
+  bool found;
+};
+
+TEST_F(SEARCHES, find_a_match_as_the_rule_says_and_select_it) {
+  constexpr auto IGNORE = SAME_CHAR::IGNORE_CASE;
+  constexpr auto EXACT = SAME_CHAR::EXACT;
+  constexpr auto ON = STEP::FORWARD;
+  constexpr auto BACK = STEP::BACK;
+  const SEARCH_CASE cases[] = {
+      {"a match at the cursor is found at once",
+       {"xab"},
+       {0, 1},
+       ON,
+       IGNORE,
+       SEARCH,
+       "ab",
+       {0, 1},
+       true},
+      {"again goes on to the next match",
+       {"xab ab"},
+       {0, 1},
+       ON,
+       IGNORE,
+       SEARCH_AGAIN,
+       "ab",
+       {0, 4},
+       true},
+      {"no wrap at the end", {"ab ab"}, {0, 3}, ON, IGNORE, SEARCH_AGAIN, "ab", {0, 3}, false},
+      {"no wrap at the start", {"ab ab"}, {0, 0}, BACK, IGNORE, SEARCH_BACK, "b", {0, 0}, false},
+      {"later rows, over empty ones",
+       {"x\n", "\n", "\r\n", "yab"},
+       {0, 0},
+       ON,
+       IGNORE,
+       SEARCH,
+       "ab",
+       {3, 1},
+       true},
+      {"from virtual space below the text, back",
+       {"ab\n", "x"},
+       {7, 9},
+       BACK,
+       IGNORE,
+       SEARCH_BACK,
+       "ab",
+       {0, 0},
+       true},
+      {"upper case found ignoring case", {"xAB"}, {0, 0}, ON, IGNORE, SEARCH, "ab", {0, 1}, true},
+      {"lower case found ignoring case", {"xab"}, {0, 0}, ON, IGNORE, SEARCH, "AB", {0, 1}, true},
+      {"only the exact case when exact", {"AB ab"}, {0, 0}, ON, EXACT, SEARCH, "ab", {0, 3}, true},
+      {"bytes above 127 match only themselves",
+       {"\xc1"},
+       {0, 0},
+       ON,
+       IGNORE,
+       SEARCH,
+       "\xe1",
+       {0, 0},
+       false},
+      {"a byte above 127 matches itself",
+       {"x\xe1"},
+       {0, 0},
+       ON,
+       IGNORE,
+       SEARCH,
+       "\xe1",
+       {0, 1},
+       true},
+      {"never across two rows", {"xa\n", "b"}, {0, 0}, ON, IGNORE, SEARCH, "ab", {0, 0}, false},
+      {"never into the line end", {"xa\r\n", ""}, {0, 0}, ON, IGNORE, SEARCH, "a\r", {0, 0}, false},
+      {"a line end inside a row is text",
+       {"a\rb\n", ""},
+       {0, 0},
+       ON,
+       IGNORE,
+       SEARCH,
+       "a\rb",
+       {0, 0},
+       true},
+      {"longer than every row", {"ab\n", "abc"}, {0, 0}, ON, IGNORE, SEARCH, "abcd", {0, 0}, false},
+      {"back from inside a word, at the cursor first",
+       {"ab ab"},
+       {0, 3},
+       BACK,
+       IGNORE,
+       SEARCH_BACK,
+       "ab",
+       {0, 3},
+       true},
+      {"back from inside a word, before the cursor",
+       {"ab ab"},
+       {0, 4},
+       BACK,
+       IGNORE,
+       SEARCH_BACK,
+       "ab",
+       {0, 3},
+       true},
+      {"back again goes to the one before",
+       {"ab ab"},
+       {0, 3},
+       BACK,
+       IGNORE,
+       SEARCH_AGAIN,
+       "ab",
+       {0, 0},
+       true},
+  };
+  for (const SEARCH_CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    buffer.fill({});
+    for (const std::string& row : c.rows) buffer.rows.append_row(row);
+    buffer.cursor = c.cursor;
+    buffer.origin = {};
+    buffer.mark_mode = NO_MARK;
+    buffer.same_char = c.same_char;
+    buffer.step = c.step;
+    world.search.last_search = c.pattern;
+    buffer.forget();
+    buffer.press(c.action, 0, c.pattern);
+    EXPECT_EQ(buffer.cursor, c.expected);
+    if (c.found) {
+      EXPECT_EQ(buffer.mark_mode, SHIFT_MARK);
+      EXPECT_EQ(buffer.anchor, (CORD{c.expected.row, c.expected.col + int32_t(c.pattern.size())}));
+      EXPECT_EQ(buffer.said,
+                (std::vector<SAID>{{"searching...", false}, {"search complete", false}}));
+    } else {
+      EXPECT_EQ(buffer.mark_mode, NO_MARK);
+      EXPECT_EQ(buffer.said,
+                (std::vector<SAID>{{"searching...", false}, {"pattern not found", false}}));
+    }
+  }
+}
+
+TEST_F(SEARCHES, a_failed_search_again_keeps_the_cursor_and_the_selection) {
+  buffer.fill({"ab xab"});
+  buffer.press(SEARCH, 0, "ab");
+  buffer.press(SEARCH_AGAIN);
+  EXPECT_EQ(buffer.cursor, (CORD{0, 4}));
+  buffer.press(SEARCH_AGAIN);
+  EXPECT_EQ(buffer.last_said(), "pattern not found");
+  EXPECT_EQ(buffer.cursor, (CORD{0, 4}));
+  EXPECT_EQ(buffer.mark_mode, SHIFT_MARK);
+  EXPECT_EQ(buffer.anchor, (CORD{0, 6}));
+}
+
+TEST_F(SEARCHES, typing_replaces_the_match) {
+  buffer.fill({"one two"});
+  buffer.press(SEARCH, 0, "TWO");
+  buffer.type("2");
+  EXPECT_EQ(buffer.lines(), (ROWS{"one 2"}));
+}
+
+TEST_F(SEARCHES, a_match_off_screen_is_centred_and_one_on_screen_moves_no_view) {
+  buffer.fill({});
+  for (int i = 0; i < 30; ++i) buffer.rows.append_row("row " + std::to_string(i) + "\n");
+  buffer.rows.append_row("");
+  buffer.press(SEARCH, 0, "row 3");
+  EXPECT_EQ(buffer.origin, (CORD{0, 0}));
+  buffer.press(SEARCH, 0, "row 20");
+  // Five rows high: the match is on the middle one.
+  EXPECT_EQ(buffer.cursor, (CORD{20, 0}));
+  EXPECT_EQ(buffer.origin, (CORD{18, 0}));
+  buffer.press(SEARCH_BACK, 0, "row 2");
+  EXPECT_EQ(buffer.cursor, (CORD{20, 0}));
+  EXPECT_EQ(buffer.origin, (CORD{18, 0}));
+  buffer.press(SEARCH_AGAIN);
+  EXPECT_EQ(buffer.cursor, (CORD{2, 0}));
+  EXPECT_EQ(buffer.origin, (CORD{0, 0}));
+}
+
+TEST_F(SEARCHES, a_cancelled_pattern_does_nothing_and_an_empty_one_is_reported) {
+  buffer.fill({"ab"});
+  world.search.last_search = "ab";
+  buffer.press(SEARCH_BACK, 0, CANCELLED);
+  EXPECT_EQ(buffer.said, (std::vector<SAID>{}));
+  EXPECT_EQ(buffer.step, STEP::FORWARD);
+  EXPECT_EQ(world.search.last_search, "ab");
+  buffer.press(SEARCH_BACK, 0, "");
+  EXPECT_EQ(buffer.said, (std::vector<SAID>{{"no pattern specified", false}}));
+  EXPECT_EQ(buffer.step, STEP::BACK);
+  EXPECT_EQ(world.search.last_search, "");
+}
+
+TEST_F(SEARCHES, case_sensitivity_switches_and_a_selection_survives_it) {
+  buffer.fill({"AB ab"});
+  buffer.press(SEARCH, 0, "ab");
+  EXPECT_EQ(buffer.cursor, (CORD{0, 0}));
+  buffer.press(TOGGLE_CASE);
+  EXPECT_EQ(buffer.last_said(), "case sensitivity on");
+  EXPECT_EQ(buffer.mark_mode, SHIFT_MARK);
+  buffer.press(SEARCH, 0, "ab");
+  EXPECT_EQ(buffer.cursor, (CORD{0, 3}));
+  buffer.press(TOGGLE_CASE);
+  EXPECT_EQ(buffer.last_said(), "case sensitivity off");
+  EXPECT_EQ(buffer.same_char, SAME_CHAR::IGNORE_CASE);
+}
+
+// The replace run as the main loop makes it: one call after another, the answer cleared before
+// each, while the answers go on to the next occurrence.
+struct RUN_RESULT {
+  int replaced = 0;
+  int calls = 0;
+  char last_answer = 0;
+};
+
+RUN_RESULT replace_run(TEST_BUFFER& b, ACTION action, std::string_view pattern,
+                       std::string_view replacement) {
+  RUN_RESULT run;
+  COMMAND command{action, 0, std::string(pattern), std::string(replacement), 0};
+  do {
+    command.answer = 0;
+    run.replaced += b.handle(command, UNDO_MERGE::OWN_GROUP);
+    ++run.calls;
+  } while ((command.answer == 'y' || command.answer == 'n') &&
+           b.context.search.replace_stop == REPLACE_STOP::NONE && run.calls < 100);
+  run.last_answer = command.answer;
+  return run;
+}
+
+struct REPLACE_CASE {
+  std::string_view what;
+  ROWS rows;
+  CORD cursor;
+  ACTION action;
+  std::string_view pattern;
+  std::string_view replacement;
+  std::string_view answers;
+  ROWS expected;
+  int replaced;
+  int questions;
+  CORD expected_cursor;
+};
+
+TEST_F(SEARCHES, replace_as_answered) {
+  const REPLACE_CASE cases[] = {
+      {"g replaces every occurrence",
+       {"aaaa"},
+       {0, 0},
+       REPLACE,
+       "aa",
+       "b",
+       "g",
+       {"bb"},
+       2,
+       1,
+       {0, 2}},
+      {"o replaces one and stops",
+       {"aaaa"},
+       {0, 0},
+       REPLACE,
+       "aa",
+       "b",
+       "o",
+       {"baa"},
+       1,
+       1,
+       {0, 0}},
+      {"y, n and Escape in turn",
+       {"ab ab ab"},
+       {0, 0},
+       REPLACE,
+       "ab",
+       "X",
+       "yn\033",
+       {"X ab ab"},
+       1,
+       3,
+       {0, 5}},
+      {"any other answer stops after moving on",
+       {"ab ab"},
+       {0, 0},
+       REPLACE,
+       "ab",
+       "X",
+       "q",
+       {"ab ab"},
+       0,
+       1,
+       {0, 2}},
+      {"an empty replacement answered y deletes",
+       {"ab ab"},
+       {0, 0},
+       REPLACE,
+       "ab",
+       "",
+       "yy",
+       {" "},
+       2,
+       2,
+       {0, 1}},
+      {"back with g to the start of the text",
+       {"ab ab\n", "ab x"},
+       {1, 9},
+       REPLACE_BACK,
+       "ab",
+       "cd",
+       "g",
+       {"cd cd\n", "cd x"},
+       3,
+       1,
+       {0, 0}},
+      {"back with y each time",
+       {"ab ab\n", "ab x"},
+       {1, 9},
+       REPLACE_BACK,
+       "ab",
+       "cd",
+       "yyy",
+       {"cd cd\n", "cd x"},
+       3,
+       3,
+       {0, 0}},
+      {"a replacement holding the pattern is not replaced again",
+       {"a a"},
+       {0, 0},
+       REPLACE,
+       "a",
+       "aa",
+       "g",
+       {"aa aa"},
+       2,
+       1,
+       {0, 5}},
+      {"an empty replacement answered n moves on",
+       {"a a a"},
+       {0, 0},
+       REPLACE,
+       "a",
+       "",
+       "nnn",
+       {"a a a"},
+       0,
+       3,
+       {0, 5}},
+      {"back, an empty replacement answered n moves on",
+       {"a a a"},
+       {0, 5},
+       REPLACE_BACK,
+       "a",
+       "",
+       "nnn",
+       {"a a a"},
+       0,
+       3,
+       {0, 0}},
+      {"back, n skips the whole occurrence",
+       {"aaaa"},
+       {0, 4},
+       REPLACE_BACK,
+       "aa",
+       "b",
+       "nn",
+       {"aaaa"},
+       0,
+       2,
+       {0, 0}},
+      {"back, n at the start of the text ends the run",
+       {"ab"},
+       {0, 2},
+       REPLACE_BACK,
+       "ab",
+       "X",
+       "n",
+       {"ab"},
+       0,
+       1,
+       {0, 0}},
+      {"back, y at the start of the text ends the run",
+       {"ab"},
+       {0, 2},
+       REPLACE_BACK,
+       "ab",
+       "abab",
+       "y",
+       {"abab"},
+       1,
+       1,
+       {0, 0}},
+      {"nothing found asks nothing",
+       {"xyz"},
+       {0, 0},
+       REPLACE,
+       "ab",
+       "X",
+       "",
+       {"xyz"},
+       0,
+       0,
+       {0, 0}},
+  };
+  for (const REPLACE_CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    buffer.fill({});
+    for (const std::string& row : c.rows) buffer.rows.append_row(row);
+    buffer.cursor = c.cursor;
+    buffer.answers = c.answers;
+    buffer.forget();
+    const RUN_RESULT run = replace_run(buffer, c.action, c.pattern, c.replacement);
+    EXPECT_EQ(buffer.lines(), c.expected);
+    EXPECT_EQ(run.replaced, c.replaced);
+    EXPECT_EQ(buffer.asked.size(), static_cast<std::size_t>(c.questions));
+    EXPECT_EQ(buffer.cursor, c.expected_cursor);
+    EXPECT_EQ(buffer.answers, "");
+    for (const std::string& question : buffer.asked) EXPECT_EQ(question, REPLACE_QUESTION);
+  }
+}
+
+TEST_F(SEARCHES, the_occurrence_asked_about_is_drawn_selected_and_stays_so_after_escape) {
+  buffer.fill({"one two"});
+  buffer.answers = "\033";
+  COMMAND command{REPLACE, 0, "two", "2", 0};
+  EXPECT_EQ(buffer.handle(command, UNDO_MERGE::OWN_GROUP), 0);
+  EXPECT_EQ(command.answer, 27);
+  EXPECT_EQ(buffer.colors[0].substr(0, 8), "....###.");
+  EXPECT_EQ(buffer.mark_mode, SHIFT_MARK);
+  EXPECT_EQ(buffer.cursor, (CORD{0, 4}));
+  EXPECT_EQ(buffer.anchor, (CORD{0, 7}));
+  buffer.answers = "n";
+  command.answer = 0;
+  buffer.handle(command, UNDO_MERGE::OWN_GROUP);
+  EXPECT_EQ(buffer.mark_mode, NO_MARK);
+}
+
+TEST_F(SEARCHES, a_cancelled_prompt_answers_escape_and_changes_nothing) {
+  buffer.fill({"ab"});
+  for (const auto& [pattern, replacement] :
+       {std::pair{CANCELLED, CANCELLED}, std::pair{std::string_view("ab"), CANCELLED}}) {
+    COMMAND command{REPLACE_BACK, 0, std::string(pattern), std::string(replacement), 0};
+    EXPECT_EQ(buffer.handle(command, UNDO_MERGE::OWN_GROUP), 0);
+    EXPECT_EQ(command.answer, 27);
+    EXPECT_EQ(buffer.lines(), (ROWS{"ab"}));
+    EXPECT_EQ(buffer.step, STEP::FORWARD);
+    EXPECT_TRUE(buffer.asked.empty());
+  }
+}
+
+TEST_F(SEARCHES, replace_again_repeats_the_last_replace_and_before_any_has_no_pattern) {
+  buffer.fill({"ab ab ab"});
+  COMMAND again{REPLACE_AGAIN};
+  EXPECT_EQ(buffer.handle(again, UNDO_MERGE::OWN_GROUP), 0);
+  EXPECT_EQ(again.answer, 0);
+  EXPECT_EQ(buffer.last_said(), "no pattern specified");
+  world.search.last_search = "b";
+  buffer.answers = "y\033";
+  replace_run(buffer, REPLACE, "ab", "X");
+  EXPECT_EQ(buffer.lines(), (ROWS{"X ab ab"}));
+  buffer.press(HOME);
+  buffer.answers = "g";
+  replace_run(buffer, REPLACE_AGAIN, "", "");
+  EXPECT_EQ(buffer.lines(), (ROWS{"X X X"}));
+  // A replace leaves the search pattern alone.
+  EXPECT_EQ(world.search.last_search, "b");
+  EXPECT_EQ(world.search.last_replace, "ab");
+  EXPECT_EQ(world.search.last_replacement, "X");
+}
+
+TEST_F(SEARCHES, each_call_undoes_as_one_so_y_y_y_takes_three_undos_and_g_one) {
+  for (const std::string_view answers : {"yyy", "g"}) {
+    buffer.fill({"ab ab ab"});
+    buffer.clear_undo();
+    buffer.changes = 0;
+    buffer.cursor = {};
+    buffer.answers = answers;
+    replace_run(buffer, REPLACE, "ab", "X");
+    EXPECT_EQ(buffer.lines(), (ROWS{"X X X"}));
+    if (answers == "yyy") {
+      buffer.press(UNDO_CHANGE);
+      EXPECT_EQ(buffer.lines(), (ROWS{"X X ab"}));
+      buffer.press(UNDO_CHANGE);
+      EXPECT_EQ(buffer.lines(), (ROWS{"X ab ab"}));
+    }
+    buffer.press(UNDO_CHANGE);
+    EXPECT_EQ(buffer.lines(), (ROWS{"ab ab ab"}));
+    EXPECT_EQ(buffer.changes, 0);
+    buffer.press(UNDO_CHANGE);
+    EXPECT_EQ(buffer.last_said(), "nothing to undo");
+  }
+}
+
+TEST_F(SEARCHES, replace_back_with_g_over_long_rows_replaces_every_occurrence) {
+  // Longer than a backward search looks at in one go, with occurrences on both sides of where
+  // one look ends.
+  std::string row;
+  for (int i = 0; i < 3000; ++i) row += "xAb";
+  buffer.fill({row + "\n", row});
+  buffer.cursor = {1, static_cast<int32_t>(row.size())};
+  buffer.answers = "g";
+  const RUN_RESULT run = replace_run(buffer, REPLACE_BACK, "ab", "-");
+  EXPECT_EQ(run.replaced, 6000);
+  std::string replaced;
+  for (int i = 0; i < 3000; ++i) replaced += "x-";
+  EXPECT_EQ(buffer.lines(), (ROWS{replaced + "\n", replaced}));
+}
+
+}  // namespace
+}  // namespace tazel
