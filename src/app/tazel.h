@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "app/command_line.h"
 #include "platform/platform.h"
 
 namespace tazel {
@@ -16,8 +17,8 @@ inline constexpr std::string_view VERSION_BANNER = "tazel v4.00";
 inline constexpr int EXIT_INSUFFICIENT_MEMORY = 1;
 inline constexpr std::string_view INSUFFICIENT_MEMORY_NOTICE = "insufficient memory\n";
 
-// Opens the named files, runs the main loop until the user quits (or input ends for good) and
-// returns the exit code.
-int run_tazel(PLATFORM& platform, std::span<const std::string> file_names);
+// Opens the named files, each at its line when one was given, runs the main loop until the user
+// quits (or input ends for good) and returns the exit code.
+int run_tazel(PLATFORM& platform, std::span<const START_FILE> files);
 
 }  // namespace tazel

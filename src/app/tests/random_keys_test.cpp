@@ -67,7 +67,8 @@ TEST(RandomKeys, NoRunOfKeysBreaksTheEditor) {
       }
       console.push_events(pool[random() % pool.size()]);
     });
-    const std::vector<std::string> names{(folder / "a.txt").string(), (folder / "b.txt").string()};
+    const std::vector<START_FILE> names{{(folder / "a.txt").string()},
+                                        {(folder / "b.txt").string()}};
     EXPECT_EQ(run_tazel(platform, names), 0);
     EXPECT_FALSE(internal_error);
     EXPECT_LT(keys_left, 0) << "the editor stopped reading keys early";
