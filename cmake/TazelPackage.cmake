@@ -20,15 +20,14 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_PROVIDES editor)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # Continuation lines of the long description start with a blank, as Debian's control files
-  # want them.
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- tazel edits any number of files as rows of raw bytes: binary files, any mix
- of CR, LF and CR LF line ends and gigabyte files open, edit and save back
- byte for byte. About a hundred commands sit on a fixed key map: marks of
- characters, lines and columns, its own and the system clipboard, undo per
- command, search and replace with histories, keystroke macros, bookmarks, a
- compiler run with stepping through its errors, and a shell.")
+  # The long description; CPack puts the summary above it and indents its lines.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "tazel edits any number of files as rows of raw bytes: binary files, any mix
+of CR, LF and CR LF line ends and gigabyte files open, edit and save back
+byte for byte. About a hundred commands sit on a fixed key map: marks of
+characters, lines and columns, its own and the system clipboard, undo per
+command, search and replace with histories, keystroke macros, bookmarks, a
+compiler run with stepping through its errors, and a shell.")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
       ${PROJECT_SOURCE_DIR}/packaging/debian/postinst ${PROJECT_SOURCE_DIR}/packaging/debian/prerm)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
