@@ -30,11 +30,12 @@ constexpr std::string_view USAGE =
     "  --version  print the version and exit\n"
     "\n"
     "Most used keys:\n"
-    "  Ctrl+S  save               Alt+X  quit             Ctrl+Z  undo\n"
-    "  Alt+G   go to line         Alt+S  find             F6      replace\n"
-    "  Shift with arrows  mark    Ctrl+C copy   Ctrl+X cut   Ctrl+V paste\n"
-    "  Alt+N, Alt+P  next, previous file          Alt+E   open a file\n"
-    "  F1      help: every key\n"
+    "  Ctrl+S        save                   Alt+X       quit\n"
+    "  Ctrl+Z        undo                   Alt+G       go to line\n"
+    "  Alt+S         find                   F6          replace\n"
+    "  Shift+arrows  mark                   Ctrl+C/X/V  copy, cut, paste\n"
+    "  Alt+N, Alt+P  next, previous file    Alt+E       open a file\n"
+    "  F1            help: every key\n"
     "\n";
 
 constexpr std::string_view EXIT_STATUSES =

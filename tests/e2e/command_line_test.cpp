@@ -66,7 +66,7 @@ TEST(CommandLine, HelpInATerminalLeavesTheTerminalAlone) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   EXPECT_EQ(terminal.row_text(0).substr(0, 30), "usage: tazel [+LINE] [FILE]...");
-  EXPECT_NE(terminal.screen_text().find("Alt+X  quit"), std::string::npos);
+  EXPECT_NE(terminal.screen_text().find("Alt+X       quit"), std::string::npos);
   EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
 }
 

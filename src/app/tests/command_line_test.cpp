@@ -46,7 +46,7 @@ TEST(CommandLine, HelpFitsATerminalAndSaysWhereTheSettingsAre) {
   EXPECT_NE(help.find("Settings are kept in:\n  the place of the settings,\n  second line of it\n"),
             std::string::npos)
       << help;
-  EXPECT_NE(help.find("Alt+X  quit"), std::string::npos) << help;
+  EXPECT_NE(help.find("Alt+X       quit"), std::string::npos) << help;
   EXPECT_NE(help.find("Exit status: 0; 1 when"), std::string::npos) << help;
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
