@@ -32,16 +32,17 @@ constexpr PROMPT_VALUE PROMPT_VALUES[] = {
 // could; a name without wildcard characters is taken as it is, and a pattern left over (quoted,
 // or matching nothing) is expanded here. On Windows every argument is looked up, so that a
 // folder named alone opens nothing.
-void add_matches(FILE_SYSTEM& file_system, const std::string& argument,
-                 std::vector<std::string>& names) {
+void add_matches(FILE_SYSTEM& file_system, const START_FILE& given,
+                 std::vector<START_FILE>& names) {
+  const std::string& argument = given.name;
   const PATH_SYNTAX syntax = file_system.syntax();
   if (!has_drive_letters(syntax) && argument.find_first_of("*?[") == std::string::npos) {
-    names.push_back(argument);
+    names.push_back(given);
     return;
   }
   const std::vector<std::string> matches = file_system.list_directory(argument);
   if (matches.empty()) {
-    names.push_back(argument);
+    names.push_back(given);
     return;
   }
   // Windows takes "/" as a separator too: leaving it out of the prefix would open "b.txt" of
@@ -50,7 +51,7 @@ void add_matches(FILE_SYSTEM& file_system, const std::string& argument,
   const std::string prefix = last == std::string::npos ? "" : argument.substr(0, last + 1);
   for (const std::string& match : matches) {
     const std::string name = prefix + match;
-    if (!is_directory(file_system, name)) names.push_back(name);
+    if (!is_directory(file_system, name)) names.push_back({name, given.line});
   }
 }
 
@@ -83,14 +84,14 @@ void load_positions(SETTINGS_KEY& key, EDITOR& editor) {
   }
 }
 
-std::vector<std::string> start_up_names(SETTINGS_KEY* key, FILE_SYSTEM& file_system,
-                                        std::span<const std::string> arguments) {
-  std::vector<std::string> names;
+std::vector<START_FILE> start_up_names(SETTINGS_KEY* key, FILE_SYSTEM& file_system,
+                                       std::span<const START_FILE> arguments) {
+  std::vector<START_FILE> names;
   if (!arguments.empty()) {
-    for (const std::string& argument : arguments) add_matches(file_system, argument, names);
+    for (const START_FILE& argument : arguments) add_matches(file_system, argument, names);
   } else if (key != nullptr) {
     if (const std::optional<std::string> text = key->read_text("command line")) {
-      names = parse_names(*text);
+      for (std::string& name : parse_names(*text)) names.push_back({std::move(name)});
     }
   }
   return names;
@@ -137,13 +138,13 @@ std::string compilers_text(const WORKSPACE& workspace) {
 
 }  // namespace
 
-std::vector<std::string> load_settings(EDITOR& editor, std::span<const std::string> arguments) {
+std::vector<START_FILE> load_settings(EDITOR& editor, std::span<const START_FILE> arguments) {
   const std::unique_ptr<SETTINGS_KEY> key = editor.platform.settings.open(false);
   load_prompt_answers(key.get(), editor);
   uint32_t color = DEFAULT_SETTING_COLOR;
   if (key) color = key->read_number("color").value_or(DEFAULT_SETTING_COLOR) & 0xFF;
   editor.colors = COLORS::derived_from(color);
-  std::vector<std::string> names = start_up_names(key.get(), editor.platform.files, arguments);
+  std::vector<START_FILE> names = start_up_names(key.get(), editor.platform.files, arguments);
   if (key) {
     load_bookmarks(*key, editor.workspace);
     load_positions(*key, editor);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/editor.h"
 
 namespace tazel {
@@ -14,7 +15,7 @@ namespace tazel {
 // Restores the settings into the editor and returns the names of the files to open: the
 // arguments, wildcard patterns expanded, or without arguments the files open at the end of the
 // last run, the one that was current first.
-std::vector<std::string> load_settings(EDITOR& editor, std::span<const std::string> arguments);
+std::vector<START_FILE> load_settings(EDITOR& editor, std::span<const START_FILE> arguments);
 
 // Stores the settings at the end of a run the user ended; a failure is silent.
 void save_settings(EDITOR& editor);

@@ -5,17 +5,35 @@
 #include "app/editor.h"
 #include "app/main_loop.h"
 #include "app/settings.h"
+#include "files/paths.h"
 
 namespace tazel {
 
 namespace {
 
-// Opens the start-up files in order; those that cannot be read stay as new files of that name
-// and are counted.
-int open_start_up_files(EDITOR& editor, std::span<const std::string> file_names) {
+// Whether the file just opened is missing only because the user names a new file: nothing of
+// that name is there (the one load result that leaves the buffer new with nothing unread) and
+// its folder is.
+bool is_new_file_as_asked(EDITOR& editor) {
+  const EBUF& file = editor.file_list.current_file();
+  return file.is_new && file.unread_file.empty() &&
+         is_directory(editor.platform.files, directory_of(editor.platform.files, file.name));
+}
+
+void show_line(EBUF& file, const std::string& line) {
+  COMMAND command = key_command(GOTO_LINE);
+  command.text1 = line;
+  file.handle(command, UNDO_MERGE::OWN_GROUP);
+}
+
+// Opens the start-up files in order, each shown at its line when one was given. Those that
+// cannot be read stay as new files of that name and are counted, unless they are new files in
+// a folder that exists.
+int open_start_up_files(EDITOR& editor, std::span<const START_FILE> files) {
   int failures = 0;
-  for (const std::string& name : file_names) {
-    if (!open_file(editor.files, name)) ++failures;
+  for (const START_FILE& file : files) {
+    if (!open_file(editor.files, file.name) && !is_new_file_as_asked(editor)) ++failures;
+    if (!file.line.empty()) show_line(editor.file_list.current_file(), file.line);
   }
   if (editor.file_list.empty()) {
     editor.file_list.append(std::make_unique<EBUF>(editor.files, std::string()));
@@ -30,9 +48,9 @@ void report_failures(EDITOR& editor, int failures) {
   editor.status_request = STATUS_NOTHING;
 }
 
-int run(EDITOR& editor, std::span<const std::string> arguments) {
-  const std::vector<std::string> file_names = load_settings(editor, arguments);
-  const int failures = open_start_up_files(editor, file_names);
+int run(EDITOR& editor, std::span<const START_FILE> arguments) {
+  const std::vector<START_FILE> files = load_settings(editor, arguments);
+  const int failures = open_start_up_files(editor, files);
   editor.screen.clear_screen(editor.colors.text);
   editor.file_list.current = 0;
   editor.file_list.current_file().resize(editor.screen.screen_rows, editor.screen.screen_cols);
@@ -48,7 +66,7 @@ int run(EDITOR& editor, std::span<const std::string> arguments) {
 
 }  // namespace
 
-int run_tazel(PLATFORM& platform, std::span<const std::string> arguments) {
+int run_tazel(PLATFORM& platform, std::span<const START_FILE> arguments) {
   try {
     EDITOR editor(platform);
     return run(editor, arguments);

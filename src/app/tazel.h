@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "app/command_line.h"
 #include "boxes/version.h"
 #include "platform/platform.h"
 
@@ -15,8 +16,9 @@ inline constexpr int EXIT_INSUFFICIENT_MEMORY = 1;
 inline constexpr std::string_view INSUFFICIENT_MEMORY_NOTICE = "insufficient memory\n";
 
 // Restores the settings, opens the files the arguments name (or, without arguments, those open
-// at the end of the last run), runs the main loop until the user quits (or input ends for good),
-// stores the settings when the user quit, and returns the exit code.
-int run_tazel(PLATFORM& platform, std::span<const std::string> arguments);
+// at the end of the last run), each at its line when one was given, runs the main loop until the
+// user quits (or input ends for good), stores the settings when the user quit, and returns the
+// exit code.
+int run_tazel(PLATFORM& platform, std::span<const START_FILE> arguments);
 
 }  // namespace tazel

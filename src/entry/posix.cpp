@@ -1,10 +1,13 @@
-// The POSIX entry point: takes the terminal over, builds the POSIX services and runs the editor.
-// The terminal is handed back when `console` goes out of scope, before the farewell is written.
+// The POSIX entry point: answers --help and --version, or takes the terminal over, builds the
+// POSIX services and runs the editor. The terminal is handed back when `console` goes out of
+// scope, before the farewell is written.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/tazel.h"
 #include "platform/posix/posix_clipboard.h"
 #include "platform/posix/posix_file_system.h"
@@ -14,7 +17,11 @@
 
 int main(int argc, char** argv) {
   using namespace tazel;
-  const std::vector<std::string> file_names(argv + 1, argv + argc);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const COMMAND_LINE command_line = read_command_line(arguments);
+  if (const std::optional<int> answered = answer_request(command_line, SETTINGS_PLACE)) {
+    return *answered;
+  }
   int exit_code = 0;
   {
     TERMINAL_CONSOLE console;
@@ -28,7 +35,7 @@ int main(int argc, char** argv) {
     POSIX_FILE_SYSTEM files;
     POSIX_PROCESSES processes;
     PLATFORM platform{console, clipboard, settings, files, processes};
-    exit_code = run_tazel(platform, file_names);
+    exit_code = run_tazel(platform, command_line.files);
   }
   if (exit_code == EXIT_INSUFFICIENT_MEMORY) {
     std::fputs(INSUFFICIENT_MEMORY_NOTICE.data(), stdout);

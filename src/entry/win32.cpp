@@ -1,12 +1,14 @@
-// The Windows entry point: takes the console over first thing, builds the Windows services and
-// runs the editor. The console is handed back when `console` goes out of scope, before the
-// farewell is written.
+// The Windows entry point: answers --help and --version on the console as it stands, or takes
+// the console over, builds the Windows services and runs the editor. The console is handed back
+// when `console` goes out of scope, before the farewell is written.
 
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/tazel.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/win32_clipboard.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-int run_editor(const std::vector<std::string>& file_names) {
+int run_editor(const std::vector<tazel::START_FILE>& start_files) {
   using namespace tazel;
   WIN32_CONSOLE console;
   WIN32_CLIPBOARD clipboard;
@@ -24,7 +26,7 @@ int run_editor(const std::vector<std::string>& file_names) {
   WIN32_FILE_SYSTEM files;
   WIN32_PROCESSES processes;
   PLATFORM platform{console, clipboard, settings, files, processes};
-  return run_tazel(platform, file_names);
+  return run_tazel(platform, start_files);
 }
 
 }  // namespace
@@ -33,8 +35,12 @@ int main(int argc, char** argv) {
   using namespace tazel;
   int exit_code = 0;
   try {
-    const std::vector<std::string> file_names(argv + 1, argv + argc);
-    exit_code = run_editor(file_names);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const COMMAND_LINE command_line = read_command_line(arguments);
+    if (const std::optional<int> answered = answer_request(command_line, SETTINGS_PLACE)) {
+      return *answered;
+    }
+    exit_code = run_editor(command_line.files);
   } catch (const std::bad_alloc&) {
     // Saving a very large screen buffer at take-over can exhaust the heap before the editor runs.
     exit_code = EXIT_INSUFFICIENT_MEMORY;

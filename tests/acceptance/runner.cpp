@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/command_line.h"
 #include "app/tazel.h"
 #include "case_file.h"
 #include "console/key_names.h"
@@ -55,7 +56,7 @@ class RUN {
     PLATFORM platform{console_, clipboard_, services->settings(), services->files(),
                       services->processes()};
     console_.set_idle_hook([this] { play_until_input(); });
-    exit_code_ = run_tazel(platform, test_.arguments);
+    exit_code_ = run_tazel(platform, read_command_line(test_.arguments).files);
     ended_ = true;
     play_until_input();
     return failures_ == 0;

@@ -45,13 +45,20 @@ class WINE_PREFIX {
 // Starting wine in a fresh prefix first sets the prefix up, which takes a while.
 constexpr auto START_UP = 120s;
 
+// Why the Windows editor cannot be run here; empty when it can.
+std::string missing_windows_editor() {
+  if (!fs::exists(TAZEL_WINDOWS_EXE)) {
+    return std::string(TAZEL_WINDOWS_EXE) + " is missing: build the Windows editor first with " +
+           "cmake --preset windows && cmake --build --preset windows";
+  }
+  if (std::system("command -v wine >/dev/null 2>&1") != 0) return "wine is not installed";
+  return {};
+}
+
 TEST(WineEndToEnd, ShowsTheBannerEditsSavesAndQuits) {
   const fs::path exe = TAZEL_WINDOWS_EXE;
-  if (!fs::exists(exe)) {
-    GTEST_SKIP() << exe.string() << " is missing: build the Windows editor first with "
-                 << "cmake --preset windows && cmake --build --preset windows";
-  }
-  if (std::system("command -v wine >/dev/null 2>&1") != 0) GTEST_SKIP() << "wine is not installed";
+  if (const std::string missing = missing_windows_editor(); !missing.empty())
+    GTEST_SKIP() << missing;
   WINE_PREFIX wine;
   ASSERT_FALSE(wine.root.empty());
   fs::create_directories(wine.work());
@@ -109,6 +116,41 @@ TEST(WineEndToEnd, ShowsTheBannerEditsSavesAndQuits) {
   ASSERT_TRUE(status_code.has_value()) << "still running after Alt+X:\n" << terminal.screen_text();
   ASSERT_TRUE(WIFEXITED(*status_code));
   EXPECT_EQ(WEXITSTATUS(*status_code), 0);
+}
+
+// --help and --version print on the console as the user left it, without taking it over, and
+// end with status 0.
+TEST(WineEndToEnd, AnswersHelpAndVersionOnTheConsole) {
+  if (const std::string missing = missing_windows_editor(); !missing.empty())
+    GTEST_SKIP() << missing;
+  WINE_PREFIX wine;
+  ASSERT_FALSE(wine.root.empty());
+  struct CASE {
+    const char* option;
+    const char* first_row;
+    const char* later_text;
+  };
+  const CASE cases[] = {
+      {"--version", "tazel v4.00", "tazel v4.00"},
+      {"--help", "usage: tazel [+LINE] [FILE]...", "HKEY_CURRENT_USER\\software\\tazel"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.option);
+    PTY_TERMINAL terminal(
+        {.command = {"wine", TAZEL_WINDOWS_EXE, c.option},
+         .environment = {"WINEPREFIX=" + wine.prefix().string(), "WINEDEBUG=-all"},
+         .rows = 40,
+         .cols = 80,
+         .directory = wine.root.string()});
+    ASSERT_TRUE(terminal.started());
+    const std::optional<int> status = terminal.wait_for_exit(START_UP);
+    ASSERT_TRUE(status.has_value()) << terminal.screen_text();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    const std::string screen = terminal.screen_text();
+    EXPECT_NE(screen.find(c.first_row), std::string::npos) << screen;
+    EXPECT_NE(screen.find(c.later_text), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("line: 1"), std::string::npos) << "the editor ran:\n" << screen;
+  }
 }
 
 }  // namespace

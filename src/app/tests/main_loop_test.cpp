@@ -30,11 +30,11 @@ struct RUN : FAKE_PLATFORM {
   }
   void then(std::function<void()> step) { script.push_back(std::move(step)); }
 
-  int run(std::vector<std::string> names = {}) {
+  int run(std::vector<START_FILE> files = {}) {
     console.set_idle_hook([this] {
       if (next < script.size()) script[next++]();
     });
-    return run_tazel(platform, names);
+    return run_tazel(platform, files);
   }
   std::string bottom() const {
     std::string row = console.row_text(4);
@@ -119,7 +119,7 @@ TEST(MainLoop, ALongPathIsCutFromTheLeftBehindThreeDots) {
   run.keys("Alt+F");
   // The file is not on disk, so it is a new file and its title says so.
   run.then([&run] { EXPECT_EQ(run.bottom(), "...le.txt (new)"); });
-  run.run({name});
+  run.run({{name}});
   EXPECT_EQ(run.next, run.script.size());
 }
 

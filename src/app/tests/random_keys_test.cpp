@@ -37,11 +37,12 @@ TEST(RandomKeys, NoRunOfKeysBreaksTheEditor) {
   const auto pool = key_pool();
   const std::string folder = native_folder("random");
   const char separator = native_syntax().separator;
-  const std::vector<std::string> names{folder + separator + "a.txt", folder + separator + "b.txt"};
+  const std::vector<START_FILE> names{{folder + separator + "a.txt"},
+                                      {folder + separator + "b.txt"}};
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     FAKE_PLATFORM fake(6, 30, native_syntax(), folder);
-    fake.file_system.add_file(names[0], "one\r\ntwo\n\tthree\rfour");
+    fake.file_system.add_file(names[0].name, "one\r\ntwo\n\tthree\rfour");
     FAKE_CONSOLE& console = fake.console;
     PLATFORM& platform = fake.platform;
     std::mt19937 random(seed);

@@ -27,8 +27,10 @@ class MACHINE : public FAKE_PLATFORM {
     file_system.add_file(path(name), bytes);
   }
   // One run: when the editor first waits for input, the test looks, then the keys are typed.
-  int run(std::vector<std::string> arguments, std::string_view keys,
+  int run(const std::vector<std::string>& names, std::string_view keys,
           std::function<void()> look = {}) {
+    std::vector<START_FILE> arguments;
+    for (const std::string& name : names) arguments.push_back({name});
     bool started = false;
     console.set_idle_hook([&] {
       if (started) return;

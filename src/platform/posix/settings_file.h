@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/settings_store.h"
@@ -24,6 +25,11 @@ std::optional<SETTINGS_VALUES> parse_settings(std::string_view text);
 // The folder of the settings file: $TAZEL_CONFIG_DIR, else $XDG_CONFIG_HOME/tazel, else
 // $HOME/.config/tazel (relative values are ignored, as the XDG rules say); empty when none.
 std::string settings_folder();
+
+// Where the settings file is, as the editor's usage text tells it.
+inline constexpr std::string_view SETTINGS_PLACE =
+    "$TAZEL_CONFIG_DIR/settings, else $XDG_CONFIG_HOME/tazel/settings,\n"
+    "else ~/.config/tazel/settings";
 
 class SETTINGS_FILE : public SETTINGS_STORE {
  public:

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/settings_store.h"
 
 namespace tazel {
+
+// Where the settings are, as the editor's usage text tells it.
+inline constexpr std::string_view SETTINGS_PLACE =
+    "the registry key HKEY_CURRENT_USER\\software\\tazel";
 
 class REGISTRY : public SETTINGS_STORE {
  public:

@@ -1,0 +1,131 @@
+// The real tazel's command line: --help and --version answer without a terminal to take over,
+// +N shows a file at a line, -- lets a name start with a dash, and a new file's name is no
+// failure.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "pty_terminal.h"
+#include "scratch_home.h"
+#include "support/file_bytes.h"
+
+namespace tazel {
+namespace {
+
+struct OUTPUT {
+  int status = -1;
+  std::string text;
+};
+
+// Runs the editor through the shell, its standard output read from a pipe and its input
+// from nowhere: no terminal at all.
+OUTPUT run_without_terminal(const std::string& arguments) {
+  const std::string command = std::string(TAZEL_BINARY) + " " + arguments + " </dev/null";
+  OUTPUT output;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, pipe)) > 0;) {
+    output.text.append(block, n);
+  }
+  const int status = pclose(pipe);
+  output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+TEST(CommandLine, VersionAndHelpNeedNoTerminal) {
+  const OUTPUT version = run_without_terminal("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.text, "tazel v4.00\n");
+
+  const OUTPUT help = run_without_terminal("notes.txt --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.text.starts_with("usage: tazel [+LINE] [FILE]...\n")) << help.text;
+  EXPECT_NE(help.text.find("$TAZEL_CONFIG_DIR/settings, else $XDG_CONFIG_HOME/tazel/settings"),
+            std::string::npos)
+      << help.text;
+  EXPECT_NE(help.text.find("Exit status: "), std::string::npos) << help.text;
+}
+
+TEST(CommandLine, AnAnswerThatCannotBeWrittenFails) {
+  EXPECT_EQ(run_without_terminal("--version >/dev/full 2>/dev/null").status, 1);
+}
+
+// In a terminal the answer is printed where the user typed the command: no alternate screen,
+// nothing taken over.
+TEST(CommandLine, HelpInATerminalLeavesTheTerminalAlone) {
+  SCRATCH_HOME home;
+  PTY_OPTIONS options;
+  options.command = {TAZEL_BINARY, "--help"};
+  options.environment = home.environment();
+  PTY_TERMINAL terminal(options);
+  const std::optional<int> status = terminal.wait_for_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(terminal.row_text(0).substr(0, 30), "usage: tazel [+LINE] [FILE]...");
+  EXPECT_NE(terminal.screen_text().find("Alt+X       quit"), std::string::npos);
+  EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
+}
+
+class EditingFromTheCommandLine : public testing::Test {
+ protected:
+  // The editor in the scratch folder, started by the shell with these arguments.
+  PTY_TERMINAL start(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> command = {TAZEL_BINARY};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return PTY_TERMINAL({.command = command,
+                         .environment = home_.environment(),
+                         .rows = 6,
+                         .cols = 60,
+                         .directory = home_.path().string()});
+  }
+
+  std::string bottom(const PTY_TERMINAL& terminal) const {
+    return terminal.row_text(terminal.rows() - 1);
+  }
+
+  SCRATCH_HOME home_;
+};
+
+TEST_F(EditingFromTheCommandLine, PlusNShowsTheFileAtThatLine) {
+  std::string rows;
+  for (int i = 1; i <= 30; ++i) rows += "row " + std::to_string(i) + "\n";
+  write_file(home_.path() / "notes.txt", rows);
+  PTY_TERMINAL terminal = start({"+12", "notes.txt"});
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return bottom(terminal).find("line: 12") != std::string::npos;
+  })) << terminal.screen_text();
+  EXPECT_EQ(terminal.row_text(4).substr(0, 7), "row 12 ");
+  EXPECT_EQ(terminal.cursor().row, 4);
+  EXPECT_TRUE(bottom(terminal).starts_with("tazel v4.00")) << bottom(terminal);
+}
+
+TEST_F(EditingFromTheCommandLine, DashDashMakesAnOptionAFileName) {
+  write_file(home_.path() / "--help", "a file named --help\n");
+  PTY_TERMINAL terminal = start({"--", "--help"});
+  ASSERT_TRUE(terminal.wait_for_text("a file named --help")) << terminal.screen_text();
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.title() == "--help - tazel"; }))
+      << terminal.title();
+}
+
+TEST_F(EditingFromTheCommandLine, ANewFilesNameIsNoFailure) {
+  PTY_TERMINAL terminal = start({"new.txt"});
+  ASSERT_TRUE(terminal.wait_until([&] { return bottom(terminal).starts_with("tazel v4.00"); }))
+      << terminal.screen_text();
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.title() == "new.txt (new) - tazel"; }))
+      << terminal.title();
+  terminal.send("hello");
+  ASSERT_TRUE(terminal.send_key("Ctrl+S"));
+  ASSERT_TRUE(terminal.wait_until([&] { return read_file(home_.path() / "new.txt") == "hello"; }));
+}
+
+TEST_F(EditingFromTheCommandLine, ANameInAMissingFolderStillCounts) {
+  PTY_TERMINAL terminal = start({"new.txt", "missing/other.txt"});
+  ASSERT_TRUE(terminal.wait_for_text("1 file could not be loaded")) << terminal.screen_text();
+}
+
+}  // namespace
+}  // namespace tazel
