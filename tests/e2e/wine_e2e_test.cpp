@@ -1,8 +1,9 @@
 // tazel.exe of the Windows build, run under wine in an 80x25 pseudo-terminal: the console is
-// taken over, the version banner shows in its colours, keys reach the editor, a file is saved
-// and Alt+X ends the program with status 0. Wine delivers no size, focus or wheel events,
-// reports Escape without its character, passes control bytes through raw and resets colours
-// wrongly after a cell of foreground 7, so this run steers clear of all of them.
+// taken over, the version banner shows in its colours, keys reach the editor, a file is saved,
+// the shell runs and gives the screen back, and Alt+X ends the program with status 0. Wine delivers
+// no size, focus or wheel events, reports Escape without its character, passes control bytes
+// through raw and resets colours wrongly after a cell of foreground 7, so this run steers clear of
+// all of them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -110,6 +111,23 @@ TEST(WineEndToEnd, ShowsTheBannerEditsSavesAndQuits) {
     return read_file(wine.work() / "real" / "data.txt") == "zlinked\r\n";
   })) << read_file(wine.work() / "real" / "data.txt");
   EXPECT_TRUE(fs::is_symlink(wine.work() / "link.txt"));
+
+  // The shell is the command processor, in the current file's folder; the editor's screen comes
+  // back when it exits.
+  fs::create_directories(wine.work() / "sub");
+  write_file(wine.work() / "sub" / "inner.txt", "inner\r\n");
+  ASSERT_TRUE(terminal.send_key("Alt+e"));
+  terminal.send("sub\\inner.txt\r");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("inner"); }));
+  ASSERT_TRUE(terminal.send_key("Alt+z"));
+  ASSERT_TRUE(terminal.wait_for_text("type \"exit\" to return to tazel")) << terminal.screen_text();
+  ASSERT_TRUE(terminal.wait_for_text("sub>")) << terminal.screen_text();
+  terminal.send("echo hi> out.txt\r");
+  ASSERT_TRUE(terminal.wait_until([&] { return fs::exists(wine.work() / "sub" / "out.txt"); }));
+  terminal.send("exit\r");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("inner"); }))
+      << terminal.screen_text();
+  EXPECT_EQ(read_file(wine.work() / "sub" / "out.txt"), "hi\r\n");
 
   ASSERT_TRUE(terminal.send_key("Alt+x"));
   const std::optional<int> status_code = terminal.wait_for_exit(30s);
