@@ -15,6 +15,7 @@
 #include "app/tazel.h"
 #include "case_file.h"
 #include "console/key_names.h"
+#include "files/paths.h"
 #include "native_services.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_console.h"
@@ -52,6 +53,8 @@ class RUN {
     }
     const auto services = make_native_services(folder / ".settings");
     settings_ = &services->settings();
+    FILE_SYSTEM& file_system = services->files();
+    folder_name_ = full_path(file_system, folder.string()) + file_system.syntax().separator;
     seed_settings();
     PLATFORM platform{console_, clipboard_, services->settings(), services->files(),
                       services->processes()};
@@ -71,7 +74,7 @@ class RUN {
     if (!key) return fail_case("the settings cannot be written");
     for (const auto& [name, value] : test_.settings) {
       if (const auto* text = std::get_if<std::string>(&value)) {
-        key->write_text(name, *text);
+        key->write_text(name, with_folder(*text));
       } else {
         key->write_number(name, std::get<uint32_t>(value));
       }
@@ -159,17 +162,31 @@ class RUN {
     if (contents != *step.argument) fail(step, step.path + " holds \"" + shown(contents) + "\"");
   }
 
+  // "{folder}" in a setting's text stands for the case's folder as the editor names it, with a
+  // separator after it.
+  std::string with_folder(std::string text) const {
+    for (std::size_t at; (at = text.find("{folder}")) != std::string::npos;) {
+      text.replace(at, 8, folder_name_);
+    }
+    return text;
+  }
+
   void check_setting(const STEP& step) {
     const std::unique_ptr<SETTINGS_KEY> key = settings_->open(false);
     std::optional<std::variant<std::string, uint32_t>> stored;
+    // A number first: the registry reads any value as a text.
     if (key) {
-      if (auto text = key->read_text(step.path)) {
-        stored = *text;
-      } else if (auto number = key->read_number(step.path)) {
+      if (auto number = key->read_number(step.path)) {
         stored = *number;
+      } else if (auto text = key->read_text(step.path)) {
+        stored = *text;
       }
     }
-    if (stored == step.value) return;
+    std::optional<std::variant<std::string, uint32_t>> expected = step.value;
+    if (expected && std::holds_alternative<std::string>(*expected)) {
+      expected = with_folder(std::get<std::string>(*expected));
+    }
+    if (stored == expected) return;
     if (!stored) return fail(step, "no setting \"" + step.path + "\"");
     if (const auto* text = std::get_if<std::string>(&*stored)) {
       return fail(step, "setting \"" + step.path + "\" holds \"" + shown(*text) + "\"");
@@ -259,6 +276,7 @@ class RUN {
   FAKE_CONSOLE console_;
   FAKE_CLIPBOARD clipboard_;
   SETTINGS_STORE* settings_ = nullptr;
+  std::string folder_name_;
   std::size_t next_ = 0;
   bool ended_ = false;
   int exit_code_ = -1;
