@@ -76,7 +76,8 @@ class FILE_SYSTEM {
   // The long form of an existing path (short names expanded; on POSIX links resolved).
   virtual std::optional<std::string> long_path_name(std::string_view path) = 0;
   virtual bool is_directory(std::string_view path) = 0;
-  // Names matching a wildcard pattern, in the system's order, without hidden and system
+  // Names matching a wildcard pattern, in the order of the directory (sorted by name where that
+  // order is arbitrary, as on POSIX), without hidden and system
   // entries, "." and ".."; directory names end with the separator.
   virtual std::vector<std::string> list_directory(std::string_view pattern) = 0;
   // Empty when it cannot be read.

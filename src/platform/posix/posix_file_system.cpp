@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/c_path.h"
@@ -131,6 +132,8 @@ std::vector<std::string> POSIX_FILE_SYSTEM::list_directory(std::string_view patt
     names.push_back(std::move(name));
   }
   closedir(listing);
+  // The directory's own order is arbitrary here; names come sorted, as the shell expands them.
+  std::sort(names.begin(), names.end());
   return names;
 }
 
