@@ -76,9 +76,9 @@ class FILE_SYSTEM {
   // The long form of an existing path (short names expanded; on POSIX links resolved).
   virtual std::optional<std::string> long_path_name(std::string_view path) = 0;
   virtual bool is_directory(std::string_view path) = 0;
-  // Names matching a wildcard pattern, in the order of the directory (sorted by name where that
-  // order is arbitrary, as on POSIX), without hidden and system
-  // entries, "." and ".."; directory names end with the separator.
+  // Names matching a wildcard pattern, without hidden and system entries, "." and "..", in the
+  // directory's order (by name where that order is arbitrary, as on POSIX); directory names end
+  // with the separator.
   virtual std::vector<std::string> list_directory(std::string_view pattern) = 0;
   // Empty when it cannot be read.
   virtual std::string current_directory() = 0;
