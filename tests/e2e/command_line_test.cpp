@@ -11,6 +11,7 @@
 #include "pty_terminal.h"
 #include "scratch_home.h"
 #include "support/file_bytes.h"
+#include "support/numbered_rows.h"
 
 namespace tazel {
 namespace {
@@ -91,9 +92,7 @@ class EditingFromTheCommandLine : public testing::Test {
 };
 
 TEST_F(EditingFromTheCommandLine, PlusNShowsTheFileAtThatLine) {
-  std::string rows;
-  for (int i = 1; i <= 30; ++i) rows += "row " + std::to_string(i) + "\n";
-  write_file(home_.path() / "notes.txt", rows);
+  write_file(home_.path() / "notes.txt", numbered_rows(30));
   PTY_TERMINAL terminal = start({"+12", "notes.txt"});
   ASSERT_TRUE(terminal.wait_until([&] {
     return bottom(terminal).find("line: 12") != std::string::npos;

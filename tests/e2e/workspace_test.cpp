@@ -10,6 +10,7 @@
 #include "pty_terminal.h"
 #include "scratch_home.h"
 #include "support/file_bytes.h"
+#include "support/numbered_rows.h"
 
 namespace tazel {
 namespace {
@@ -39,15 +40,9 @@ class WorkspaceInTerminal : public testing::Test {
   SCRATCH_HOME home_;
 };
 
-std::string numbered(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "row " + std::to_string(i) + "\n";
-  return text;
-}
-
 TEST_F(WorkspaceInTerminal, ARunWithoutArgumentsOpensTheFilesOfTheLastRunWhereTheyWereLeft) {
-  write_file(home_.path() / "one.txt", numbered(60));
-  write_file(home_.path() / "two.txt", numbered(60));
+  write_file(home_.path() / "one.txt", numbered_rows(60));
+  write_file(home_.path() / "two.txt", numbered_rows(60));
   {
     PTY_TERMINAL terminal(editing({"one.txt", "two.txt"}));
     ASSERT_TRUE(terminal.wait_for_text("line: 1    col: 1"));

@@ -11,6 +11,7 @@
 #include "app/tazel.h"
 #include "console/key_names.h"
 #include "support/fake_platform.h"
+#include "support/numbered_rows.h"
 
 namespace tazel {
 namespace {
@@ -54,12 +55,6 @@ class MACHINE : public FAKE_PLATFORM {
   }
 };
 
-std::string rows(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "row " + std::to_string(i) + "\n";
-  return text;
-}
-
 TEST(Settings, AFirstRunFindsNothingAndLeavesEveryValue) {
   MACHINE machine;
   machine.run({}, "Alt+X", [&] {
@@ -77,7 +72,7 @@ TEST(Settings, AFirstRunFindsNothingAndLeavesEveryValue) {
 
 TEST(Settings, TheFilesOpenAtTheEndOpenAgainTheCurrentFirstWhereTheyWereLeft) {
   MACHINE machine;
-  for (const char* name : {"a.txt", "b.txt", "c.txt"}) machine.write(name, rows(40));
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) machine.write(name, numbered_rows(40));
   machine.run({machine.path("a.txt"), machine.path("b.txt"), machine.path("c.txt")},
               "Alt+N Ctrl+G \"30\" Enter Right Right Alt+X");
   EXPECT_EQ(machine.text("command line"), machine.path("b.txt") + "\n" + machine.path("c.txt") +
@@ -118,7 +113,7 @@ TEST(Settings, TheColourComesBackAndIsKept) {
 
 TEST(Settings, BookmarksWithBlanksInTheirPathsComeBack) {
   MACHINE machine;
-  machine.write("my notes.txt", rows(20));
+  machine.write("my notes.txt", numbered_rows(20));
   machine.write("other.txt", "other\n");
   machine.run({machine.path("my notes.txt")}, "Ctrl+G \"12\" Enter Right Ctrl+3 Alt+X");
   EXPECT_EQ(machine.text("bookmarks"), "3 11 1 " + machine.path("my notes.txt") + "\n");
@@ -151,8 +146,8 @@ TEST(Settings, ARecallTooLongForOneValueKeepsTheNewestWholeRecords) {
 
 TEST(Settings, ADamagedValueKeepsTheRecordsBeforeTheDamage) {
   MACHINE machine;
-  machine.write("a.txt", rows(30));
-  machine.write("b.txt", rows(30));
+  machine.write("a.txt", numbered_rows(30));
+  machine.write("b.txt", numbered_rows(30));
   machine.settings.values["recall"] =
       "5 2 0 0 " + machine.path("a.txt") + "\nbroken\n7 1 0 0 " + machine.path("b.txt") + "\n";
   machine.run({machine.path("a.txt")}, "Alt+X", [&] {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "boxes/edit_box.h"
+#include "support/numbered_rows.h"
 #include "support/test_world.h"
 
 namespace tazel {
@@ -14,12 +15,6 @@ namespace {
 std::string rows_of(const BUFFER& buffer) {
   std::string text;
   for (int32_t row = 0; row < buffer.rows.size(); ++row) text += buffer.rows[row];
-  return text;
-}
-
-std::string numbered_rows(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "row " + std::to_string(i) + "\n";
   return text;
 }
 
