@@ -92,7 +92,7 @@ void save(benchmark::State& state, const BENCH_FILE& file) {
   (void)load_file(files, path, rows, eof_mark, eol);
   std::string copy = (bench_dir() / (std::string("saved-") + file.name)).string();
   for (auto _ : state) {
-    if (!save_file(files, rows, copy, eof_mark)) {
+    if (save_file(files, rows, copy, eof_mark) != SAVE_RESULT::SAVED) {
       state.SkipWithError("the file was not saved");
       break;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "boxes/edit_box.h"
+#include "files/disk_changes.h"
 #include "files/file_list.h"
 #include "files/loader.h"
 #include "files/paths.h"
@@ -28,6 +29,8 @@ EBUF::~EBUF() {
 }
 
 bool EBUF::load() {
+  // Seen before it is read: a change made while it is read shows as a change at the next save.
+  note_file_on_disk(*this);
   // The loader's own result, not BUFFER's yes or no, tells a file read only in part.
   const LOAD_RESULT result = load_file(file_context.file_system, name, rows, eof_mark, eol);
   is_new = !opened(result);
@@ -122,28 +125,53 @@ void remember_position(const EBUF& buffer) {
   buffer.file_context.position_memory.remember({buffer.name, buffer.cursor, buffer.origin});
 }
 
-bool save_buffer(EBUF& buffer) {
+namespace {
+
+// Whether the buffer may be written under its name at all, the user asked where it would write
+// over something it has not seen.
+bool may_save(EBUF& buffer) {
   if (!buffer.unread_file.empty() && buffer.name == buffer.unread_file) {
     buffer.message("file was not read in full, save it under another name", true);
     return false;
   }
-  const bool saved =
+  return may_overwrite(buffer);
+}
+
+bool write_buffer(EBUF& buffer) {
+  const SAVE_RESULT result =
       save_file(buffer.file_context.file_system, buffer.rows, buffer.name, buffer.eof_mark);
-  if (saved) {
-    buffer.clear_undo();
-    buffer.changes = 0;
-    buffer.is_new = false;
-    buffer.message("save successful", false);
-  } else {
-    buffer.message("save failed", true);
+  switch (result) {
+    case SAVE_RESULT::SAVED:
+      buffer.clear_undo();
+      buffer.changes = 0;
+      buffer.is_new = false;
+      note_file_on_disk(buffer);
+      buffer.message("save successful", false);
+      return true;
+    case SAVE_RESULT::INCOMPLETE:
+      // What is on disk now is this editor's own half-written file: saving over it again needs
+      // no question.
+      note_file_on_disk(buffer);
+      buffer.message("save failed, the file on disk is incomplete", true);
+      return false;
+    case SAVE_RESULT::NOT_SAVED:
+      break;
   }
-  return saved;
+  buffer.message("save failed", true);
+  return false;
+}
+
+}  // namespace
+
+bool save_buffer(EBUF& buffer) {
+  return may_save(buffer) && write_buffer(buffer);
 }
 
 bool save_with_progress(EBUF& buffer) {
+  if (!may_save(buffer)) return false;
   CURSOR_SAVE cursor_save(buffer.file_context.screen);
   show_progress(buffer.file_context, "saving...");
-  return save_buffer(buffer);
+  return write_buffer(buffer);
 }
 
 }  // namespace tazel

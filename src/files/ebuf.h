@@ -2,6 +2,7 @@
 // edited, one row shorter than the console to leave the status line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,13 @@
 #include "files/file_context.h"
 
 namespace tazel {
+
+// What was on disk under a name when a buffer was loaded or last saved: nothing, for a file not
+// made yet.
+struct DISK_FILE {
+  std::string name;
+  std::optional<FILE_IDENTITY> identity;
+};
 
 class EBUF : public BUFFER {
  public:
@@ -22,6 +30,9 @@ class EBUF : public BUFFER {
   // memory ran out, or a read failed), else empty: saving the rows over it would lose data, so
   // they are never saved under that name, whatever names the buffer had in between.
   std::string unread_file;
+  // The file as the buffer last saw it: a save finds out from it whether another program has
+  // changed the file since, or whether a new name belongs to another file.
+  DISK_FILE on_disk;
 
   // Loads the file and brings back the cursor and view remembered for it, when that row still
   // exists. False also when the file could not be read to its end.
@@ -51,10 +62,12 @@ void make_current(EBUF& buffer);
 // Stores the buffer's cursor and view in the position memory; a file never on disk leaves none.
 void remember_position(const EBUF& buffer);
 
-// Writes the buffer to its file; on success it is unchanged and its undo history is gone.
+// Writes the buffer to its file; on success it is unchanged and its undo history is gone. Asks
+// first when the save would write over a file that changed on disk or another file.
 bool save_buffer(EBUF& buffer);
 
-// save_buffer with "saving..." on the bottom line meanwhile: what every command that saves calls.
+// save_buffer with "saving..." on the bottom line while the file is written: what every command
+// that saves calls.
 bool save_with_progress(EBUF& buffer);
 
 }  // namespace tazel

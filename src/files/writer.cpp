@@ -7,6 +7,8 @@ namespace tazel {
 
 namespace {
 
+constexpr std::string_view EOF_MARK = "\x1a";
+
 // Collects bytes for a FILE_WRITER: pieces that follow each other in memory are joined without
 // copying; short ones are copied into one buffer, long ones written where they lie.
 class GATHER {
@@ -59,14 +61,22 @@ class GATHER {
 
 }  // namespace
 
-bool save_file(FILE_SYSTEM& files, const ROW_STORE& rows, std::string_view path, bool eof_mark,
-               std::size_t buffer_size) {
-  std::unique_ptr<FILE_WRITER> out = files.replace_file(path);
-  if (!out) return false;
-  GATHER gather(*out, buffer_size);
+bool write_rows(FILE_WRITER& out, const ROW_STORE& rows, bool eof_mark, std::size_t buffer_size) {
+  GATHER gather(out, buffer_size);
   for (int32_t row = 0; row < rows.size(); ++row) gather.add(rows[row]);
-  if (eof_mark) gather.add("\x1a");
-  return gather.finish() && out->commit();
+  if (eof_mark) gather.add(EOF_MARK);
+  return gather.finish();
+}
+
+SAVE_RESULT save_file(FILE_SYSTEM& files, const ROW_STORE& rows, std::string_view path,
+                      bool eof_mark, std::size_t buffer_size) {
+  std::unique_ptr<FILE_WRITER> out = files.replace_file(path);
+  if (!out) return SAVE_RESULT::NOT_SAVED;
+  uint64_t size = eof_mark ? EOF_MARK.size() : 0;
+  for (int32_t row = 0; row < rows.size(); ++row) size += rows[row].size();
+  if (!out->reserve(size)) return SAVE_RESULT::NOT_SAVED;
+  if (write_rows(*out, rows, eof_mark, buffer_size) && out->commit()) return SAVE_RESULT::SAVED;
+  return out->in_place() ? SAVE_RESULT::INCOMPLETE : SAVE_RESULT::NOT_SAVED;
 }
 
 }  // namespace tazel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "buffer/row_store.h"
@@ -14,9 +15,22 @@ namespace tazel {
 // side in memory, are written straight from there.
 inline constexpr std::size_t SAVE_BUFFER_SIZE = 1 << 20;
 
-// True when every byte was written and the file replaced; on false the file is as it was,
-// unless the file system could only write it in place.
-bool save_file(FILE_SYSTEM& files, const ROW_STORE& rows, std::string_view path, bool eof_mark,
-               std::size_t buffer_size = SAVE_BUFFER_SIZE);
+enum class SAVE_RESULT : uint8_t {
+  SAVED,      // every byte was written and the file replaced
+  NOT_SAVED,  // the file on disk is as it was
+  // The file could only be written where it lies, and the writing failed after it had begun:
+  // the file on disk holds neither the old contents nor the new ones.
+  INCOMPLETE,
+};
+
+// Room is made for the whole file before any of it is written, so that a full disk fails
+// before a file written in place is touched.
+SAVE_RESULT save_file(FILE_SYSTEM& files, const ROW_STORE& rows, std::string_view path,
+                      bool eof_mark, std::size_t buffer_size = SAVE_BUFFER_SIZE);
+
+// Writes the rows, and the Ctrl-Z when there is one, to the writer; false when a write failed.
+// Nothing is written after the first failure.
+bool write_rows(FILE_WRITER& out, const ROW_STORE& rows, bool eof_mark,
+                std::size_t buffer_size = SAVE_BUFFER_SIZE);
 
 }  // namespace tazel

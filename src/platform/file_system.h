@@ -26,10 +26,29 @@ struct FULL_PATH_NAME {
   std::size_t last_component = 0;  // index of the last component in path; npos when none
 };
 
+// What tells one file from another, and one state of a file from the next: where it lies on
+// its device (device and inode, or volume and file index), its size and modification time, and
+// whether its name was a symbolic link.
+struct FILE_IDENTITY {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  uint64_t size = 0;
+  int64_t modified = 0;  // in the system's own units
+  bool symbolic_link = false;
+  bool operator==(const FILE_IDENTITY&) const = default;
+};
+
 // Writes a file's new contents beside it and puts them in place only when complete.
 class FILE_WRITER {
  public:
   virtual ~FILE_WRITER() = default;  // without commit, the original stays as it was
+  // Makes sure the disk holds room for a file of this size before any byte of the original is
+  // overwritten: a file written in place is first extended to it, where the file system allows.
+  // False when there is no room; the original is then as it was.
+  virtual bool reserve(uint64_t size) {
+    (void)size;
+    return true;
+  }
   virtual bool write(std::string_view bytes) = 0;
   // Flushes, closes and replaces the original; false when any step failed.
   virtual bool commit() = 0;
@@ -64,6 +83,16 @@ struct OPENED_FILE {
   std::unique_ptr<FILE_READER> reader;  // set only when opened
 };
 
+// What creating a new file found under its name.
+enum class CREATION : uint8_t { CREATED, EXISTS, FAILED };
+
+struct NEW_FILE {
+  CREATION outcome = CREATION::FAILED;
+  // Set only when created; its commit syncs and closes the file, and without commit the file
+  // is removed again.
+  std::unique_ptr<FILE_WRITER> writer;
+};
+
 class FILE_SYSTEM {
  public:
   virtual ~FILE_SYSTEM() = default;
@@ -94,6 +123,12 @@ class FILE_SYSTEM {
   virtual OPENED_FILE open_for_reading(std::string_view path) = 0;
   // Starts replacing the file at path; null when it cannot even be started.
   virtual std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) = 0;
+  // What is at path now, followed through a symbolic link; empty when nothing is there (also
+  // for a link to nothing) or it cannot be told.
+  virtual std::optional<FILE_IDENTITY> identity(std::string_view path) = 0;
+  // Makes a new file that only this user can read, exclusively: never over anything that is
+  // there already, a symbolic link included.
+  virtual NEW_FILE create_new_file(std::string_view path) = 0;
 };
 
 }  // namespace tazel

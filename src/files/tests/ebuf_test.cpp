@@ -122,6 +122,7 @@ TEST(SAVE_BUFFER, WritesTheRowsAndEndsTheUndoHistory) {
   type_text(buffer, "x");
   ASSERT_FALSE(buffer.undo_stack.empty());
 
+  world.type({"y"});  // the new name belongs to a file the buffer has not seen
   EXPECT_TRUE(save_buffer(buffer));
   EXPECT_EQ(world.read("a.txt"), "x");
   EXPECT_EQ(buffer.changes, 0);

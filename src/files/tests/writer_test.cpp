@@ -42,7 +42,7 @@ TEST(save_file, writes_rows_as_stored_then_the_ctrl_z) {
   for (const CASE& save_case : cases) {
     FILES files;
     files.add_file("/files/f", "what was there before");
-    EXPECT_TRUE(save_file(files, save_case.rows, "/files/f", save_case.eof_mark));
+    EXPECT_EQ(save_file(files, save_case.rows, "/files/f", save_case.eof_mark), SAVE_RESULT::SAVED);
     EXPECT_EQ(files.last_replacement.path, "/files/f");
     EXPECT_EQ(files.contents("/files/f"), save_case.bytes);
     EXPECT_TRUE(files.last_replacement.committed);
@@ -64,23 +64,23 @@ TEST(save_file, gathers_rows_into_few_large_writes) {
   std::string eol;
   ASSERT_EQ(load_file(files, "/files/loaded", loaded, eof_mark, eol), LOAD_RESULT::LOADED);
   for (const ROW_STORE* rows : {&edited, &loaded}) {
-    ASSERT_TRUE(save_file(files, *rows, "/files/f", false, 4096));
+    ASSERT_EQ(save_file(files, *rows, "/files/f", false, 4096), SAVE_RESULT::SAVED);
     EXPECT_LT(files.last_replacement.writes, rows->size() / 50);
   }
 }
 
-TEST(save_file, a_failure_anywhere_is_false_and_nothing_is_committed) {
+TEST(save_file, a_failure_anywhere_leaves_the_file_as_it_was_and_nothing_is_committed) {
   ROW_STORE rows;
   for (int row = 0; row < 1000; ++row) rows.append_row("0123456789abcdef\n");
   FILES not_started;
   not_started.unwritable.insert("/files/f");
-  EXPECT_FALSE(save_file(not_started, rows, "/files/f", false));
+  EXPECT_EQ(save_file(not_started, rows, "/files/f", false), SAVE_RESULT::NOT_SAVED);
   EXPECT_EQ(not_started.contents("/files/f"), std::nullopt);
 
   FILES failed_write;
   failed_write.add_file("/files/f", "original");
   failed_write.failing_write = 2;
-  EXPECT_FALSE(save_file(failed_write, rows, "/files/f", true, 1024));
+  EXPECT_EQ(save_file(failed_write, rows, "/files/f", true, 1024), SAVE_RESULT::NOT_SAVED);
   EXPECT_EQ(failed_write.last_replacement.writes, 2) << "nothing is written after a failed write";
   EXPECT_FALSE(failed_write.last_replacement.committed);
   EXPECT_EQ(failed_write.contents("/files/f"), "original");
@@ -88,8 +88,40 @@ TEST(save_file, a_failure_anywhere_is_false_and_nothing_is_committed) {
   FILES failed_commit;
   failed_commit.add_file("/files/f", "original");
   failed_commit.failing_commit = true;
-  EXPECT_FALSE(save_file(failed_commit, rows, "/files/f", false));
+  EXPECT_EQ(save_file(failed_commit, rows, "/files/f", false), SAVE_RESULT::NOT_SAVED);
   EXPECT_EQ(failed_commit.contents("/files/f"), "original");
+}
+
+// A file written where it lies (one of several hard links) gets its room first: a full disk
+// fails before a byte of it is overwritten; a write failing later leaves it incomplete.
+TEST(save_file, written_in_place_it_fails_before_the_file_is_touched_or_says_it_is_incomplete) {
+  // Edited rows lie apart in memory: each is a write of its own.
+  ROW_STORE rows;
+  for (int row = 0; row < 1000; ++row) {
+    rows.append_row("123456789abcdef\n");
+    rows.insert_bytes(row, 0, "0");
+  }
+  FILES no_room;
+  no_room.add_file("/files/f", "original");
+  no_room.written_in_place.insert("/files/f");
+  no_room.failing_reserve = true;
+  EXPECT_EQ(save_file(no_room, rows, "/files/f", false, 1024), SAVE_RESULT::NOT_SAVED);
+  EXPECT_EQ(no_room.last_replacement.writes, 0);
+  EXPECT_EQ(no_room.contents("/files/f"), "original");
+
+  FILES failed_write;
+  failed_write.add_file("/files/f", "original");
+  failed_write.written_in_place.insert("/files/f");
+  failed_write.failing_write = 2;
+  EXPECT_EQ(save_file(failed_write, rows, "/files/f", false, 1000), SAVE_RESULT::INCOMPLETE);
+  EXPECT_EQ(failed_write.contents("/files/f").value_or("").substr(0, 17), "0123456789abcdef\n")
+      << "the first write went into the file";
+
+  FILES saved;
+  saved.add_file("/files/f", std::string(100000, 'x'));
+  saved.written_in_place.insert("/files/f");
+  EXPECT_EQ(save_file(saved, rows, "/files/f", false, 1024), SAVE_RESULT::SAVED);
+  EXPECT_EQ(saved.contents("/files/f")->size(), 17000u) << "cut to the new size";
 }
 
 TEST(save_file, saving_a_loaded_fixture_gives_its_bytes_back) {
@@ -104,7 +136,7 @@ TEST(save_file, saving_a_loaded_fixture_gives_its_bytes_back) {
     std::string eol;
     ASSERT_EQ(load_file(files, "/files/fixture", rows, eof_mark, eol, {.block = 5}),
               LOAD_RESULT::LOADED);
-    ASSERT_TRUE(save_file(files, rows, "/files/saved", eof_mark, 64));
+    ASSERT_EQ(save_file(files, rows, "/files/saved", eof_mark, 64), SAVE_RESULT::SAVED);
     EXPECT_EQ(files.contents("/files/saved"), bytes);
   }
 }

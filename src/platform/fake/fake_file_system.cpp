@@ -49,31 +49,56 @@ class FAKE_FILE_SYSTEM::READER : public FILE_READER {
   std::optional<FAULT> fault_;
 };
 
-// Keeps the bytes until commit, then gives them to the file of that name.
+// Keeps the bytes until commit, then gives them to the file of that name; a file written in
+// place takes each write at once, and a new file is there from the start and goes again unless
+// committed.
 class FAKE_FILE_SYSTEM::WRITER : public FILE_WRITER {
  public:
-  WRITER(FAKE_FILE_SYSTEM& files, std::string path) : files_(files), path_(std::move(path)) {
-    files_.last_replacement = REPLACEMENT{path_};
+  enum class MODE : uint8_t { REPLACE, IN_PLACE, NEW };
+  WRITER(FAKE_FILE_SYSTEM& files, std::string path, MODE mode)
+      : files_(files), path_(std::move(path)), mode_(mode) {
+    if (mode_ != MODE::NEW) files_.last_replacement = REPLACEMENT{path_};
   }
+  ~WRITER() override {
+    if (mode_ == MODE::NEW && !committed_) files_.delete_file(path_);
+  }
+  WRITER(const WRITER&) = delete;
+  WRITER& operator=(const WRITER&) = delete;
+
+  bool reserve(uint64_t) override { return mode_ != MODE::IN_PLACE || !files_.failing_reserve; }
   bool write(std::string_view bytes) override {
-    REPLACEMENT& replacement = files_.last_replacement;
-    failed_ = failed_ || replacement.committed || ++replacement.writes == files_.failing_write;
-    if (!failed_) bytes_ += bytes;
-    return !failed_;
+    failed_ = failed_ || committed_ || ++writes_ == files_.failing_write;
+    if (mode_ != MODE::NEW) files_.last_replacement.writes = writes_;
+    if (failed_) return false;
+    bytes_ += bytes;
+    if (mode_ == MODE::IN_PLACE) {
+      const std::string old = files_.contents(path_).value_or("");
+      files_.change_file(path_, bytes_ + old.substr(std::min(bytes_.size(), old.size())));
+    }
+    return true;
   }
   bool commit() override {
     if (files_.on_commit) files_.on_commit();
     if (failed_ || files_.failing_commit) return false;
-    files_.add_file(path_, bytes_);
-    files_.last_replacement.committed = true;
+    if (mode_ == MODE::REPLACE) {
+      files_.add_file(path_, bytes_);
+    } else {
+      files_.change_file(path_, bytes_);
+    }
+    committed_ = true;
+    if (mode_ != MODE::NEW) files_.last_replacement.committed = true;
     return true;
   }
+  bool in_place() const override { return mode_ == MODE::IN_PLACE; }
 
  private:
   FAKE_FILE_SYSTEM& files_;
   std::string path_;
+  MODE mode_;
   std::string bytes_;
+  int32_t writes_ = 0;
   bool failed_ = false;
+  bool committed_ = false;
 };
 
 FAKE_FILE_SYSTEM::FAKE_FILE_SYSTEM(PATH_SYNTAX syntax, std::string current)
@@ -113,7 +138,9 @@ FAKE_FILE_SYSTEM::ENTRY& FAKE_FILE_SYSTEM::add(std::string_view path, bool direc
     add(parent, true);
   }
   if (!entries_.contains(key)) order_.push_back(key);
-  return entries_[key] = ENTRY{without_trailing_separator(path), directory, nullptr, {}};
+  ENTRY& entry = entries_[key] = ENTRY{without_trailing_separator(path), directory, nullptr, {}};
+  entry.id = ++files_made_;
+  return entry;
 }
 
 void FAKE_FILE_SYSTEM::add_file(std::string_view path, std::string_view bytes) {
@@ -128,7 +155,20 @@ void FAKE_FILE_SYSTEM::add_alias(std::string_view alias, std::string_view target
   aliases_[key_of(alias)] = key_of(target);
 }
 
-const FAKE_FILE_SYSTEM::ENTRY* FAKE_FILE_SYSTEM::find(std::string_view path) const {
+void FAKE_FILE_SYSTEM::add_symbolic_link(std::string_view link, std::string_view target) {
+  delete_file(link);
+  add_alias(link, target);
+  symbolic_links_.insert(key_of(link));
+}
+
+void FAKE_FILE_SYSTEM::change_file(std::string_view path, std::string_view bytes) {
+  ENTRY* entry = lookup(path);
+  if (entry == nullptr || entry->directory) return add_file(path, bytes);
+  entry->bytes = std::make_shared<const std::string>(bytes);
+  ++entry->version;
+}
+
+FAKE_FILE_SYSTEM::ENTRY* FAKE_FILE_SYSTEM::find(std::string_view path) {
   std::string key = key_of(path);
   for (const auto& [alias, target] : aliases_) {
     if (key == alias || key.starts_with(alias + syntax_.separator)) {
@@ -140,7 +180,7 @@ const FAKE_FILE_SYSTEM::ENTRY* FAKE_FILE_SYSTEM::find(std::string_view path) con
   return found == entries_.end() ? nullptr : &found->second;
 }
 
-const FAKE_FILE_SYSTEM::ENTRY* FAKE_FILE_SYSTEM::lookup(std::string_view path) {
+FAKE_FILE_SYSTEM::ENTRY* FAKE_FILE_SYSTEM::lookup(std::string_view path) {
   const std::optional<FULL_PATH_NAME> full = full_path_name(path);
   return full ? find(full->path) : nullptr;
 }
@@ -258,13 +298,40 @@ OPENED_FILE FAKE_FILE_SYSTEM::open_for_reading(std::string_view path) {
   return {READ_OPENING::OPENED, std::make_unique<READER>(entry->bytes, entry->fault)};
 }
 
-// Only into a folder that is there, and never over a folder.
+// Only into a folder that is there, and never over a folder; through a symbolic link the file
+// it names is written.
 std::unique_ptr<FILE_WRITER> FAKE_FILE_SYSTEM::replace_file(std::string_view path) {
   std::string name(path);
   if (unwritable.contains(name) || is_directory(name) || !is_directory(parent_of(name))) {
     return nullptr;
   }
-  return std::make_unique<WRITER>(*this, name);
+  if (const ENTRY* entry = lookup(name); entry != nullptr) name = entry->path;
+  const auto mode =
+      written_in_place.contains(name) ? WRITER::MODE::IN_PLACE : WRITER::MODE::REPLACE;
+  return std::make_unique<WRITER>(*this, name, mode);
+}
+
+std::optional<FILE_IDENTITY> FAKE_FILE_SYSTEM::identity(std::string_view path) {
+  const ENTRY* entry = lookup(path);
+  if (entry == nullptr) return std::nullopt;
+  const std::optional<FULL_PATH_NAME> full = full_path_name(path);
+  return FILE_IDENTITY{.device = 1,
+                       .file = entry->id,
+                       .size = entry->bytes ? entry->bytes->size() : 0,
+                       .modified = static_cast<int64_t>(entry->version),
+                       .symbolic_link = symbolic_links_.contains(key_of(full->path))};
+}
+
+NEW_FILE FAKE_FILE_SYSTEM::create_new_file(std::string_view path) {
+  const std::optional<FULL_PATH_NAME> full = full_path_name(path);
+  if (!full) return {};
+  if (lookup(full->path) != nullptr || aliases_.contains(key_of(full->path))) {
+    return {CREATION::EXISTS, nullptr};
+  }
+  const std::string folder = parent_of(full->path);
+  if (unwritable.contains(folder) || !is_directory(folder)) return {};
+  add_file(full->path);
+  return {CREATION::CREATED, std::make_unique<WRITER>(*this, full->path, WRITER::MODE::NEW)};
 }
 
 }  // namespace tazel

@@ -59,15 +59,27 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   void add_directory(std::string_view path);
   // Another spelling of an existing path (an 8.3 short name, a symbolic link).
   void add_alias(std::string_view alias, std::string_view target);
+  // Another program makes the name a symbolic link to the target, in place of what was there.
+  void add_symbolic_link(std::string_view link, std::string_view target);
+  // Another program writes the file where it lies: the same file, new contents, a later
+  // modification time.
+  void change_file(std::string_view path, std::string_view bytes);
   // The bytes of the file of that name; none when there is no such file.
   std::optional<std::string> contents(std::string_view path);
   void fault_reads(std::string_view path, uint64_t from, READ_FAULT fault);
 
-  // Replacing these paths cannot even be started, as with a read-only file.
+  // Replacing these paths cannot even be started, as with a read-only file; no new file can be
+  // made in these folders.
   std::set<std::string> unwritable;
-  // The write of this number (from 1) of every replacement fails, as on a full disk.
+  // These files are written where they lie, as one of several hard links is: each write
+  // overwrites the file's bytes at once.
+  std::set<std::string> written_in_place;
+  // The write of this number (from 1) of every replacement (and of every new file) fails, as
+  // on a full disk.
   std::optional<int32_t> failing_write;
   bool failing_commit = false;
+  // The disk has no room for a file written in place to grow into.
+  bool failing_reserve = false;
   // Called while a file is being put in place, so that a test can look at the screen then.
   std::function<void()> on_commit;
   REPLACEMENT last_replacement;
@@ -86,6 +98,10 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   bool delete_file(std::string_view path) override;
   OPENED_FILE open_for_reading(std::string_view path) override;
   std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
+  // Files of the same name, written between, differ by their modification; a file put in place
+  // by a replacement is another file.
+  std::optional<FILE_IDENTITY> identity(std::string_view path) override;
+  NEW_FILE create_new_file(std::string_view path) override;
 
  private:
   struct FAULT {
@@ -99,6 +115,9 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
     // leaves an open file as it was, as a rename over it does.
     std::shared_ptr<const std::string> bytes;
     std::optional<FAULT> fault;
+    // Which file this is, and how often it was written.
+    uint64_t id = 0;
+    uint64_t version = 0;
   };
   class READER;
   class WRITER;
@@ -109,16 +128,18 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   std::string without_trailing_separator(std::string_view path) const;
   std::string parent_of(std::string_view path) const;
   ENTRY& add(std::string_view path, bool directory);
-  const ENTRY* find(std::string_view path) const;
+  ENTRY* find(std::string_view path);
   // The entry a path names, relative paths and aliases resolved.
-  const ENTRY* lookup(std::string_view path);
+  ENTRY* lookup(std::string_view path);
 
   PATH_SYNTAX syntax_;
   std::string current_;
   std::map<std::string, ENTRY> entries_;
   std::vector<std::string> order_;  // keys in the order added: the listing order
   std::map<std::string, std::string> aliases_;
+  std::set<std::string> symbolic_links_;  // keys of the aliases that are symbolic links
   int32_t temp_count_ = 0;
+  uint64_t files_made_ = 0;
 };
 
 }  // namespace tazel

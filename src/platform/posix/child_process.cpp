@@ -17,8 +17,8 @@ namespace {
 
 // Dispositions that survive exec when ignored; the child must get them back at their defaults
 // (a compiler that ignores SIGPIPE or SIGINT would misbehave).
-constexpr int RESET_SIGNALS[] = {SIGPIPE, SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGCHLD, SIGTSTP,
-                                 SIGTTIN, SIGTTOU, SIGALRM, SIGUSR1, SIGUSR2, SIGWINCH};
+constexpr int RESET_SIGNALS[] = {SIGPIPE, SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGCHLD,  SIGTSTP,
+                                 SIGTTIN, SIGTTOU, SIGALRM, SIGUSR1, SIGUSR2, SIGWINCH, SIGXFSZ};
 
 struct SPAWN_SETUP {
   posix_spawn_file_actions_t actions;

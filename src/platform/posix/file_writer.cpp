@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/descriptor_writes.h"
 #include "platform/posix/posix_file_system.h"
 
 namespace tazel {
@@ -43,6 +44,7 @@ class POSIX_FILE_WRITER : public FILE_WRITER {
   POSIX_FILE_WRITER(const POSIX_FILE_WRITER&) = delete;
   POSIX_FILE_WRITER& operator=(const POSIX_FILE_WRITER&) = delete;
 
+  bool reserve(uint64_t size) override;
   bool write(std::string_view bytes) override;
   bool commit() override;
   bool in_place() const override { return temp_.empty(); }
@@ -62,19 +64,24 @@ class POSIX_FILE_WRITER : public FILE_WRITER {
 };
 
 bool POSIX_FILE_WRITER::write(std::string_view bytes) {
-  while (!failed_ && !bytes.empty()) {
-    // Writes of a megabyte keep the page cache and its writeback flowing: one write of a whole
-    // gigabyte was measured two to three times slower.
-    ssize_t count = ::write(fd_, bytes.data(), std::min<std::size_t>(bytes.size(), 1 << 20));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      failed_ = true;
-      break;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-    written_ += count;
-  }
+  failed_ = failed_ || !write_all(fd_, bytes);
+  if (!failed_) written_ += static_cast<off_t>(bytes.size());
   return !failed_;
+}
+
+// Only a file written in place needs the room before it is written: a temporary file that runs
+// out of room costs the original nothing.
+bool POSIX_FILE_WRITER::reserve(uint64_t size) {
+  if (!temp_.empty() || !regular_) return true;
+  struct stat status;
+  if (fstat(fd_, &status) != 0) return false;
+  if (size <= static_cast<uint64_t>(status.st_size)) return true;
+  const int error = posix_fallocate(fd_, 0, static_cast<off_t>(size));
+  // A file system that cannot allocate ahead is written as it is.
+  if (error == 0 || error == EOPNOTSUPP || error == EINVAL) return true;
+  // Whatever part of the extension was made goes again.
+  (void)ftruncate(fd_, status.st_size);
+  return false;
 }
 
 // Syncs and closes the written file; for a file written in place, cuts off what is left of the

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,7 +73,16 @@ void walk(std::vector<std::string>& parts, std::string_view path) {
 }  // namespace
 
 POSIX_FILE_SYSTEM::POSIX_FILE_SYSTEM()
-    : next_temp_number_(static_cast<uint32_t>(getpid()) % 100000 * 1000) {}
+    : next_temp_number_(static_cast<uint32_t>(getpid()) % 100000 * 1000) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &size_limit_action_);
+}
+
+POSIX_FILE_SYSTEM::~POSIX_FILE_SYSTEM() {
+  sigaction(SIGXFSZ, &size_limit_action_, nullptr);
+}
 
 std::optional<FULL_PATH_NAME> POSIX_FILE_SYSTEM::full_path_name(std::string_view path) {
   if (!c_path(path)) return std::nullopt;

@@ -2,6 +2,8 @@
 // dot-files hidden, temporary files in $TMPDIR or /tmp.
 #pragma once
 
+#include <signal.h>
+
 #include <cstdint>
 
 #include "platform/file_system.h"
@@ -10,7 +12,12 @@ namespace tazel {
 
 class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
  public:
+  // While it lives, a write beyond the file-size limit (ulimit -f) fails as a full disk would,
+  // instead of SIGXFSZ ending the editor with every file's edits; children get the signal back.
   POSIX_FILE_SYSTEM();
+  ~POSIX_FILE_SYSTEM() override;
+  POSIX_FILE_SYSTEM(const POSIX_FILE_SYSTEM&) = delete;
+  POSIX_FILE_SYSTEM& operator=(const POSIX_FILE_SYSTEM&) = delete;
 
   PATH_SYNTAX syntax() const override { return {"/", '/'}; }
   // Resolves "." and ".." by the names alone, against the current directory.
@@ -29,11 +36,15 @@ class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
   // Only a regular file opens; a folder, a device or a pipe gives no text.
   OPENED_FILE open_for_reading(std::string_view path) override;
   std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
+  std::optional<FILE_IDENTITY> identity(std::string_view path) override;
+  // With mode 0600.
+  NEW_FILE create_new_file(std::string_view path) override;
 
  private:
   // Where the search for an unused temporary name starts: different editors running at once
   // start apart, so they rarely try the same names.
   uint32_t next_temp_number_;
+  struct sigaction size_limit_action_ {};
 };
 
 }  // namespace tazel

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/win32/handle_writes.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 
@@ -25,6 +26,7 @@ class WIN32_FILE_WRITER : public FILE_WRITER {
   WIN32_FILE_WRITER(const WIN32_FILE_WRITER&) = delete;
   WIN32_FILE_WRITER& operator=(const WIN32_FILE_WRITER&) = delete;
 
+  bool reserve(uint64_t size) override;
   bool write(std::string_view bytes) override;
   bool commit() override;
   bool in_place() const override { return temp_.empty(); }
@@ -41,17 +43,24 @@ class WIN32_FILE_WRITER : public FILE_WRITER {
 };
 
 bool WIN32_FILE_WRITER::write(std::string_view bytes) {
-  while (!failed_ && !bytes.empty()) {
-    // A megabyte at a time, as on POSIX, where one huge write was much slower.
-    DWORD count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-    DWORD written = 0;
-    if (!WriteFile(file_, bytes.data(), count, &written, nullptr) || written == 0) {
-      failed_ = true;
-      break;
-    }
-    bytes.remove_prefix(written);
-  }
+  failed_ = failed_ || !win32::write_all(file_, bytes);
   return !failed_;
+}
+
+// Only a file written in place needs the room before it is written: a temporary file that runs
+// out of room costs the original nothing. Extending a file allocates its room.
+bool WIN32_FILE_WRITER::reserve(uint64_t size) {
+  if (!temp_.empty()) return true;
+  LARGE_INTEGER old_size;
+  if (!GetFileSizeEx(file_, &old_size)) return false;
+  if (size <= static_cast<uint64_t>(old_size.QuadPart)) return true;
+  LARGE_INTEGER new_size;
+  new_size.QuadPart = static_cast<LONGLONG>(size);
+  const bool room =
+      SetFilePointerEx(file_, new_size, nullptr, FILE_BEGIN) && SetEndOfFile(file_) != FALSE;
+  if (!room && SetFilePointerEx(file_, old_size, nullptr, FILE_BEGIN)) SetEndOfFile(file_);
+  const LARGE_INTEGER start{};
+  return SetFilePointerEx(file_, start, nullptr, FILE_BEGIN) && room;
 }
 
 // Flushes and closes the written file; a file written in place loses what is left of its old
@@ -136,18 +145,14 @@ std::unique_ptr<FILE_WRITER> WIN32_FILE_SYSTEM::replace_file(std::string_view pa
     CloseHandle(original);
   }
   std::size_t name_start = target.find_last_of(":\\/");
-  std::string folder = name_start == std::string::npos ? "." : target.substr(0, name_start + 1);
-  char temp[MAX_PATH];
-  if (GetTempFileNameA(folder.c_str(), "tzl", 0, temp) == 0) {
+  std::string folder = name_start == std::string::npos ? ".\\" : target.substr(0, name_start + 1);
+  std::string temp;
+  HANDLE file = create_unused_file(folder, "tzl", temp);
+  if (file == INVALID_HANDLE_VALUE) {
     // A folder where no new file can be made still lets an existing file be written in place.
     if (existed && GetLastError() == ERROR_ACCESS_DENIED) {
       return write_in_place(open_for_writing(target, OPEN_EXISTING), target);
     }
-    return nullptr;
-  }
-  HANDLE file = open_for_writing(temp, TRUNCATE_EXISTING);
-  if (file == INVALID_HANDLE_VALUE) {
-    DeleteFileA(temp);
     return nullptr;
   }
   return std::make_unique<WIN32_FILE_WRITER>(file, target, temp, existed);

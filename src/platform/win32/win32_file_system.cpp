@@ -129,21 +129,31 @@ std::string WIN32_FILE_SYSTEM::temp_file_name() {
 
   for (std::string folder : folders) {
     if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
-    for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
-      std::string name = folder + "tazel" + std::to_string(next_temp_number_++);
-      if (name.size() >= MAX_PATH) break;
-      // Created here, exclusively, so that nobody else can take or plant the name meanwhile.
-      HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-        return name;
-      }
-      const DWORD error = GetLastError();
-      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    // Other programs are given the name: it must fit their buffers.
+    if (folder.size() + 16 >= MAX_PATH) continue;
+    std::string name;
+    HANDLE file = create_unused_file(folder, "tazel", name);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return name;
     }
   }
   return {};
+}
+
+HANDLE WIN32_FILE_SYSTEM::create_unused_file(const std::string& folder, std::string_view prefix,
+                                             std::string& name) {
+  for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
+    name = folder + std::string(prefix) + std::to_string(next_temp_number_++);
+    // Created here, exclusively, so that nobody else can take or plant the name meanwhile.
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  name.clear();
+  return INVALID_HANDLE_VALUE;
 }
 
 bool WIN32_FILE_SYSTEM::delete_file(std::string_view path) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -27,8 +29,15 @@ class WIN32_FILE_SYSTEM : public FILE_SYSTEM {
   // Only a file on disk opens; a folder or a device (such as aux.c) gives no text.
   OPENED_FILE open_for_reading(std::string_view path) override;
   std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
+  std::optional<FILE_IDENTITY> identity(std::string_view path) override;
+  NEW_FILE create_new_file(std::string_view path) override;
 
  private:
+  // Makes a file of a name not yet taken in the folder (which ends with a separator), open for
+  // writing, and sets name to it; the invalid handle value when none could be made, with the
+  // system's last error telling why. Unlike GetTempFileNameA it takes a folder of any length.
+  void* create_unused_file(const std::string& folder, std::string_view prefix, std::string& name);
+
   // Where the search for an unused temporary name starts: different editors running at once
   // start apart, so they rarely try the same names.
   uint32_t next_temp_number_;

@@ -1,0 +1,59 @@
+// A new file on Windows, made exclusively: the editor's copies of changed files when it has to
+// end without saving them. It takes the permissions of its folder.
+#include <memory>
+
+#include "platform/c_path.h"
+#include "platform/win32/handle_writes.h"
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/windows_api.h"
+
+namespace tazel {
+
+namespace {
+
+// Writes into the new file; commit flushes and closes it, and a file never committed goes again.
+class NEW_FILE_WRITER : public FILE_WRITER {
+ public:
+  NEW_FILE_WRITER(HANDLE file, std::string path) : file_(file), path_(std::move(path)) {}
+  ~NEW_FILE_WRITER() override {
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    CloseHandle(file_);
+    DeleteFileA(path_.c_str());
+  }
+  NEW_FILE_WRITER(const NEW_FILE_WRITER&) = delete;
+  NEW_FILE_WRITER& operator=(const NEW_FILE_WRITER&) = delete;
+
+  bool write(std::string_view bytes) override {
+    failed_ = failed_ || !win32::write_all(file_, bytes);
+    return !failed_;
+  }
+  bool commit() override {
+    if (failed_ || !FlushFileBuffers(file_)) return false;
+    const bool closed = CloseHandle(file_) != FALSE;
+    file_ = INVALID_HANDLE_VALUE;
+    if (!closed) DeleteFileA(path_.c_str());
+    return closed;
+  }
+
+ private:
+  HANDLE file_;
+  std::string path_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+NEW_FILE WIN32_FILE_SYSTEM::create_new_file(std::string_view path) {
+  const std::optional<std::string> name = c_path(path);
+  if (!name) return {};
+  HANDLE file = CreateFileA(name->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const bool exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    return {exists ? CREATION::EXISTS : CREATION::FAILED, nullptr};
+  }
+  return {CREATION::CREATED, std::make_unique<NEW_FILE_WRITER>(file, *name)};
+}
+
+}  // namespace tazel
