@@ -57,15 +57,16 @@ TEST(ScreenShadow, AttributeBytesBecomeBothColours) {
   }
 }
 
+// The NUL shows as the blank already there, so drawing starts after it.
 TEST(ScreenShadow, EveryByteIsOneGlyphAndNoneIsAControl) {
   SCREEN_SHADOW shadow = drawn(1, 8);
   shadow.put(0, 0, 0x1F, std::string("\x00\x1b\x07\x7f\x9b\xc4\xff", 7) + "A");
   EXPECT_EQ(render(shadow),
-            "\x1b[1;1H \xe2\x86\x90\xe2\x80\xa2\xe2\x8c\x82\xc2\xa2\xe2\x94\x80 A\x1b[1;1H");
+            "\x1b[1;2H\xe2\x86\x90\xe2\x80\xa2\xe2\x8c\x82\xc2\xa2\xe2\x94\x80 A\x1b[1;1H");
 
   SCREEN_SHADOW plain = drawn(1, 8, {.utf8 = false});
   plain.put(0, 0, 0x1F, std::string("\x00\x1b\x07\x7f\x9b\xc4\xff", 7) + "A");
-  EXPECT_EQ(render(plain), "\x1b[1;1H ????? A\x1b[1;1H");
+  EXPECT_EQ(render(plain), "\x1b[1;2H????? A\x1b[1;1H");
 }
 
 TEST(ScreenShadow, WritesOutsideTheScreenAreDropped) {
