@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/posix/code_page.h"
+#include "platform/posix/screen_shadow.h"
+#include "platform/posix/utf8.h"
 #include "pty_terminal.h"
 
 namespace tazel {
@@ -143,6 +145,135 @@ TEST(TerminalLayer, EveryByteShowsAsOneGlyphAndChangesNothingElse) {
   EXPECT_EQ(cursor.col, 5);
   EXPECT_TRUE(cursor.visible);
   EXPECT_FALSE(cursor.block) << "size 25 is an underline";
+}
+
+// A terminal emulator alone, with no program in it.
+PTY_OPTIONS emulator(int rows, int cols) {
+  PTY_OPTIONS options;
+  options.rows = rows;
+  options.cols = cols;
+  return options;
+}
+
+// One write of cells onto row 0.
+struct RUN_OF_CELLS {
+  int col;
+  uint8_t attribute;
+  std::string bytes;
+  bool glyphs = false;
+};
+
+struct DISPLAY_CASE {
+  const char* what;
+  std::vector<RUN_OF_CELLS> runs;
+  // Row 0 as the terminal shows it, cell by cell ("" for a wide glyph's right half).
+  std::vector<std::string> cells;
+  // The Windows background colour of each cell, where it matters.
+  std::vector<int> backgrounds = {};
+};
+
+// The terminal layer's screen drawn into a terminal emulator, over a blank screen or over one
+// that showed other text (only what changed is sent then).
+std::vector<SCREEN_CELL> shown_row(const std::vector<RUN_OF_CELLS>& runs, bool over_text) {
+  PTY_TERMINAL terminal(emulator(1, 12));
+  SCREEN_SHADOW shadow(1, 12, TERMINAL_STYLE{});
+  shadow.fill(0x17);
+  if (over_text)
+    shadow.put(0, 0, 0x17,
+               "0\xe6\x97\xa5\xe6\x9c\xac"
+               "4567\xc3\xa9");
+  std::string out;
+  shadow.render(out);
+  for (const RUN_OF_CELLS& run : runs) {
+    if (run.glyphs) {
+      shadow.put_glyphs(0, run.col, run.attribute, run.bytes);
+    } else {
+      shadow.put(0, run.col, run.attribute, run.bytes);
+    }
+  }
+  shadow.render(out);
+  terminal.show(out);
+  std::vector<SCREEN_CELL> cells;
+  for (int col = 0; col < 12; ++col) cells.push_back(terminal.cell(0, col));
+  return cells;
+}
+
+TEST(TerminalLayer, Utf8ShowsAsCharactersOneCellPerByte) {
+  ASSERT_TRUE(adopt_utf8_character_type());
+  const std::string blanks(12, ' ');
+  const std::vector<DISPLAY_CASE> cases = {
+      {"two, three and four bytes",
+       {{0, 0x17, "\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e" + blanks}},
+       {"é", " ", "€", " ", " ", "𝄞", " ", " ", " ", " ", " ", " "}},
+      {"wide characters take two cells of their three",
+       {{0, 0x17, "\xe6\x97\xa5\xe6\x9c\xac" + blanks}},
+       {"日", "", " ", "本", "", " ", " ", " ", " ", " ", " ", " "}},
+      {"zero-width marks and invisible controls show their bytes",
+       {{0, 0x17, "e\xcc\x81\xe2\x80\x8b\xc2\x85" + blanks}},
+       {"e", "╠", "ü", "Γ", "Ç", "ï", "┬", "à", " ", " ", " ", " "}},
+      {"invalid bytes show their glyphs",
+       {{0, 0x17, "\xff(\xc3(\x80\xed\xa0\x80\xc0\xaf" + blanks}},
+       {" ", "(", "├", "(", "Ç", "φ", "á", "Ç", "└", "»", " ", " "}},
+      {"cut off by the left edge of a field",
+       {{0, 0x17, "p:"},
+        {2, 0x17,
+         "\x82\xac"
+         "x" +
+             blanks}},
+       {"p", ":", " ", " ", "x", " ", " ", " ", " ", " ", " ", " "}},
+      {"cut off by the right edge of a field",
+       {{0, 0x17, "ab\xe2\x82"}, {4, 0x17, "|" + blanks}},
+       {"a", "b", " ", " ", "|", " ", " ", " ", " ", " ", " ", " "}},
+      {"cut off by the right edge of the screen",
+       {{0, 0x17, blanks}, {9, 0x17, "a\xe6\x97"}},
+       {" ", " ", " ", " ", " ", " ", " ", " ", " ", "a", " ", " "}},
+      {"a mark boundary inside a character",
+       {{0, 0x17, "a\xe2\x82"},
+        {3, 0x71,
+         "\xac"
+         "b"},
+        {5, 0x17, blanks}},
+       {"a", "€", " ", " ", "b", " ", " ", " ", " ", " ", " ", " "},
+       {1, 1, 1, 7, 7, 1}},
+      {"a mark boundary inside a wide character",
+       {{0, 0x17, "\xe6"}, {1, 0x71, "\x97\xa5"}, {3, 0x17, blanks}},
+       {"日", "", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "},
+       {1, 1, 7, 1}},
+      {"overwriting part of a character cuts the rest off",
+       {{0, 0x17, "\xe6\x97\xa5\xc3\xa9" + blanks}, {1, 0x17, "x"}, {3, 0x17, "y"}},
+       {" ", "x", " ", "y", " ", " ", " ", " ", " ", " ", " ", " "}},
+      {"line-drawing glyphs are never read as characters",
+       {{0, 0x17, "\xda\xc4\xc4\xbf\xb3" + blanks, true}},
+       {"┌", "─", "─", "┐", "│", " ", " ", " ", " ", " ", " ", " "}},
+  };
+  for (const DISPLAY_CASE& c : cases) {
+    for (bool over_text : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (over_text ? ", over text" : ""));
+      const std::vector<SCREEN_CELL> cells = shown_row(c.runs, over_text);
+      for (size_t col = 0; col < c.cells.size(); ++col) {
+        EXPECT_EQ(cells[col].text, c.cells[col]) << "column " << col;
+      }
+      for (size_t col = 0; col < c.backgrounds.size(); ++col) {
+        EXPECT_EQ(windows_colour(cells[col].bg), c.backgrounds[col]) << "column " << col;
+      }
+    }
+  }
+}
+
+TEST(TerminalLayer, TheCursorSitsOnTheCellOfItsByteWithinACharacter) {
+  ASSERT_TRUE(adopt_utf8_character_type());
+  for (int col = 0; col < 6; ++col) {
+    PTY_TERMINAL terminal(emulator(1, 12));
+    SCREEN_SHADOW shadow(1, 12, TERMINAL_STYLE{});
+    shadow.put(0, 0, 0x17,
+               "\xe6\x97\xa5\xc3\xa9"
+               "x");
+    shadow.set_cursor(0, col);
+    std::string out;
+    shadow.render(out);
+    terminal.show(out);
+    EXPECT_EQ(terminal.cursor().col, col);
+  }
 }
 
 TEST(TerminalLayer, TitleShowsEveryByteAsAGlyph) {

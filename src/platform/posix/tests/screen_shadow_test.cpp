@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/posix/utf8.h"
+
 namespace tazel {
 namespace {
 
@@ -95,6 +97,34 @@ TEST(ScreenShadow, CursorShapeVisibilityAndTitle) {
   console.set_cursor_size(100);
   EXPECT_EQ(render(console), "\x1b[?6c\x1b[?25h")
       << "no title and no DECSCUSR on the Linux console";
+}
+
+TEST(ScreenShadow, TitleShowsUtf8AsCharactersAndNoByteRaw) {
+  ASSERT_TRUE(adopt_utf8_character_type());
+  SCREEN_SHADOW shadow = drawn(1, 1);
+  // A right-to-left override and a C1 control are no characters a title may hold.
+  shadow.set_title("caf\xc3\xa9 \xe2\x80\xae\x1b\xc2\x9b");
+  EXPECT_EQ(render(shadow),
+            "\x1b]2;caf\xc3\xa9 \xce\x93\xc3\x87\xc2\xab\xe2\x86\x90\xe2\x94\xac\xc2\xa2\x1b\\");
+}
+
+// The terminal may think a character narrow that the shadow takes as wide: its right half is
+// blanked first and the next cell is placed on its own.
+TEST(ScreenShadow, AWideCharacterCannotShiftTheCellsAfterIt) {
+  ASSERT_TRUE(adopt_utf8_character_type());
+  SCREEN_SHADOW shadow = drawn(1, 8);
+  shadow.put(0, 0, 0x1F,
+             "\xe6\x97\xa5"
+             "ab");
+  EXPECT_EQ(render(shadow), "\x1b[1;1H\x1b[1;2H \x1b[1;1H\xe6\x97\xa5\x1b[1;3H ab\x1b[1;1H");
+}
+
+TEST(ScreenShadow, WithoutUtf8LineDrawingGlyphsUseTheDecLineDrawingSet) {
+  SCREEN_SHADOW plain = drawn(1, 8, {.utf8 = false});
+  plain.put_glyphs(0, 0, 0x1F, "\xda\xc4\xcd\xbf");
+  plain.put_glyphs(0, 4, 0x1F, "\x82");
+  plain.put(0, 5, 0x1F, "\xc4x");
+  EXPECT_EQ(render(plain), "\x1b[1;1H\x1b(0lqqk\x1b(B??x\x1b[1;1H");
 }
 
 TEST(ScreenShadow, DrawingHidesAVisibleCursorUntilItIsPlaced) {
