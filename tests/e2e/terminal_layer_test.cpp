@@ -341,16 +341,25 @@ TEST(TerminalLayer, SuspendHandsTheTerminalToAChildAndResumeTakesItBack) {
   EXPECT_TRUE(terminal.wait_for_text("1 key vk=58 ch=78")) << terminal.screen_text();
 }
 
+// SIGSTOP cannot be caught, so the terminal stays taken; a SIGTSTP hands it back and, here in a
+// process group that nobody could continue, takes it again at once. Either way it is taken
+// once, not twice.
 TEST(TerminalLayer, StoppedAndContinuedItKeepsTheTerminalBalanced) {
-  PTY_TERMINAL terminal(probe_after_text());
-  ASSERT_TRUE(terminal.wait_for_text("ready"));
-  terminal.send_signal(SIGSTOP);
-  terminal.send_signal(SIGCONT);
-  terminal.send("x");
-  EXPECT_TRUE(terminal.wait_for_text("0 key vk=58 ch=78"));
-  terminal.send("q");
-  ASSERT_TRUE(terminal.wait_for_exit());
-  expect_handed_back(terminal);
+  for (int signal_number : {SIGSTOP, SIGTSTP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    PTY_TERMINAL terminal(probe_after_text());
+    ASSERT_TRUE(terminal.wait_for_text("ready"));
+    terminal.send_signal(signal_number);
+    terminal.send_signal(SIGCONT);
+    terminal.send("x");
+    EXPECT_TRUE(terminal.wait_for_text("0 key vk=58 ch=78"));
+    EXPECT_TRUE(terminal.alternate_screen());
+    EXPECT_TRUE(terminal.raw_mode());
+    EXPECT_EQ(terminal.kitty_keyboard_depth(true), 1);
+    terminal.send("q");
+    ASSERT_TRUE(terminal.wait_for_exit());
+    expect_handed_back(terminal);
+  }
 }
 
 TEST(TerminalLayer, ResizeArrivesAsOneSizeEvent) {
