@@ -184,7 +184,9 @@ void PTY_TERMINAL::write_master(std::string_view bytes) {
   while (!bytes.empty() && master_ >= 0 && !closed_) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-      pump(10ms);  // the program must read before more fits
+      // The program must read before more fits; what it writes meanwhile is taken in.
+      pollfd p{master_, POLLIN | POLLOUT, 0};
+      if (poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) pump(0ms);
       continue;
     }
     if (n <= 0) return;
