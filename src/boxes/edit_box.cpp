@@ -7,14 +7,24 @@ namespace tazel {
 EDIT_BOX::EDIT_BOX(PROMPT_CONTEXT& context, std::string_view prompt)
     : BUFFER(context.buffer_context, 0, 0, 0, 0, "", 1), prompt_context(context), prompt(prompt) {}
 
+namespace {
+
+// An answer is one line: a paste from the terminal gives the field its first line only.
+void keep_first_line(COMMAND& command) {
+  const std::size_t end = command.text1.find_first_of("\r\n");
+  if (end == std::string::npos) return;
+  const char answer = command.answer;
+  command = typed_command(PASTE, 0, command.text1.substr(0, end));
+  command.answer = answer;
+}
+
+}  // namespace
+
 int EDIT_BOX::handle(COMMAND& command, UNDO_MERGE merge) {
   accepted = command.action == ENTER;
   cancelled = command.action == ESCAPE || command.action == EXIT;
   if (accepted || cancelled) return 0;
-  // An answer is one line: a paste from the terminal gives the field its first line only.
-  if (command.action == PASTE && command.text1 != CANCELLED) {
-    command.text1.resize(std::min(command.text1.find_first_of("\r\n"), command.text1.size()));
-  }
+  if (command.action == PASTE && command.text1 != CANCELLED) keep_first_line(command);
   int result = 0;
   // Delete at the end of the text would join the next history entry onto this one.
   if (command.action != DELETE || cursor.col < row_length(cursor.row)) {

@@ -247,14 +247,14 @@ void SCREEN_SHADOW::render_cells(std::string& out) {
         ++col;
         continue;
       }
-      // A wide character's right half is drawn with its left.
-      if (col > 0 && looks_[base + col].character == RIGHT_HALF) --col;
       // A run ends where GAP_WORTH_SKIPPING unchanged cells in a row begin.
       int end = col + 1;
       for (int unchanged = 0; end < cols_ && unchanged < GAP_WORTH_SKIPPING; ++end) {
         unchanged = changed(end) ? 0 : unchanged + 1;
       }
       while (!changed(end - 1)) --end;
+      // A wide character's right half is drawn with its left.
+      if (col > 0 && looks_[base + col].character == RIGHT_HALF) --col;
       if (!hid_cursor && shown_visible_ != false) {
         out += "\x1b[?25l";  // no cursor flickering over the screen while it is drawn
         shown_visible_ = false;
