@@ -185,11 +185,11 @@ void SCREEN_SHADOW::show_sequence(size_t at, int length, char32_t character) {
     if (width <= 0) {
       look = glyph_look(cell);
     } else if (i == 0) {
-      look = {character, cell.attribute};
+      look = {character, cell.attribute, static_cast<uint8_t>(length)};
     } else if (i == 1 && width == 2) {
-      look = {RIGHT_HALF, wanted_[at].attribute};
+      look = {RIGHT_HALF, wanted_[at].attribute, 0};
     } else {
-      look = {U' ', cell.attribute};
+      look = {U' ', cell.attribute, 0};
     }
   }
 }
@@ -253,34 +253,47 @@ void SCREEN_SHADOW::render_cells(std::string& out) {
         unchanged = changed(end) ? 0 : unchanged + 1;
       }
       while (!changed(end - 1)) --end;
-      // A wide character's right half is drawn with its left.
-      if (col > 0 && looks_[base + col].character == RIGHT_HALF) --col;
+      // The other cells of a character's bytes are drawn with its first.
+      while (col > 0 && looks_[base + col].cells == 0) --col;
       if (!hid_cursor && shown_visible_ != false) {
         out += "\x1b[?25l";  // no cursor flickering over the screen while it is drawn
         shown_visible_ = false;
       }
       hid_cursor = true;
       append_position(out, row, col);
-      for (; col < end; ++col) {
-        const LOOK& look = looks_[base + col];
-        shown_[base + col] = look;
-        if (look.character == RIGHT_HALF) continue;
-        append_attribute(out, look.attribute);
-        const bool wide = col + 1 < cols_ && looks_[base + col + 1].character == RIGHT_HALF;
-        // A terminal that draws the character narrow leaves the right half as it was: it is
-        // blanked first, and the next cell is placed whatever width the terminal gave.
-        if (wide) {
-          append_position(out, row, col + 1);
-          out += ' ';
-          append_position(out, row, col);
-        }
-        append_character(out, look.character, line_drawing);
-        if (wide && col + 2 < end) append_position(out, row, col + 2);
-      }
+      while (col < end) col = render_character(out, row, col, end, line_drawing);
       shown_cursor_row_.reset();
     }
   }
   if (line_drawing) out += "\x1b(B";
+}
+
+// A character of several bytes is drawn after the blanks of its other cells, and the cell after
+// them is placed anew: whatever width a terminal gives the character, it covers only cells of
+// its own and shifts nothing.
+int SCREEN_SHADOW::render_character(std::string& out, int row, int col, int end,
+                                    bool& line_drawing) {
+  const size_t base = static_cast<size_t>(row) * cols_;
+  const LOOK& look = looks_[base + col];
+  const int next = col + std::max<int>(look.cells, 1);
+  bool blanks_changed = false;
+  for (int blank = col + 1; blank < next; ++blank) {
+    blanks_changed = blanks_changed || shown_[base + blank] != looks_[base + blank];
+  }
+  if (blanks_changed) {
+    append_position(out, row, col + 1);
+    for (int blank = col + 1; blank < next; ++blank) {
+      append_attribute(out, looks_[base + blank].attribute);
+      out += ' ';
+      shown_[base + blank] = looks_[base + blank];
+    }
+    append_position(out, row, col);
+  }
+  append_attribute(out, look.attribute);
+  append_character(out, look.character, line_drawing);
+  shown_[base + col] = look;
+  if (look.cells > 1 && next < end) append_position(out, row, next);
+  return next;
 }
 
 // The title shows as the cells would, so that no byte of a file name can end the sequence:

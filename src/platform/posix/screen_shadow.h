@@ -62,9 +62,15 @@ class SCREEN_SHADOW {
   struct LOOK {
     char32_t character = U' ';
     uint8_t attribute = 0x07;
-    bool operator==(const LOOK&) const = default;
+    // A character of several bytes shows in the first of their cells, which holds how many
+    // they are; the others hold 0 and show blank, or the right half of a wide character.
+    uint8_t cells = 1;
+    // How the cell looks; which character its bytes belong to does not change that.
+    bool operator==(const LOOK& other) const {
+      return character == other.character && attribute == other.attribute;
+    }
   };
-  // The look of the cell a wide character's right half covers.
+  // The character of the cell that a wide character's right half covers.
   static constexpr char32_t RIGHT_HALF = 0;
 
   void write(int row, int col, uint8_t attribute, std::string_view bytes, bool glyphs);
@@ -79,6 +85,8 @@ class SCREEN_SHADOW {
   void show_sequence(size_t at, int length, char32_t character);
   LOOK glyph_look(const CELL& cell) const;
   void render_cells(std::string& out);
+  // Draws the character in the cell, with the other cells of its bytes; the cell after them.
+  int render_character(std::string& out, int row, int col, int end, bool& line_drawing);
   void render_title(std::string& out);
   void render_cursor(std::string& out);
   // The character as the terminal can show it; line_drawing tracks the DEC set's use.

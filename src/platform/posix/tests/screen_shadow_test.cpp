@@ -108,15 +108,20 @@ TEST(ScreenShadow, TitleShowsUtf8AsCharactersAndNoByteRaw) {
             "\x1b]2;caf\xc3\xa9 \xce\x93\xc3\x87\xc2\xab\xe2\x86\x90\xe2\x94\xac\xc2\xa2\x1b\\");
 }
 
-// The terminal may think a character narrow that the shadow takes as wide: its right half is
-// blanked first and the next cell is placed on its own.
-TEST(ScreenShadow, AWideCharacterCannotShiftTheCellsAfterIt) {
+// A terminal may give a character another width than the shadow does (an ambiguous one drawn
+// wide, a wide one narrow): the cells of its other bytes are blanked first, where they changed,
+// and the cell after them is placed anew, so that it covers only cells of its own.
+TEST(ScreenShadow, ACharacterOfSeveralBytesCannotShiftTheCellsAfterIt) {
   ASSERT_TRUE(adopt_utf8_character_type());
   SCREEN_SHADOW shadow = drawn(1, 8);
   shadow.put(0, 0, 0x1F,
              "\xe6\x97\xa5"
              "ab");
-  EXPECT_EQ(render(shadow), "\x1b[1;1H\x1b[1;2H \x1b[1;1H\xe6\x97\xa5\x1b[1;3H ab\x1b[1;1H");
+  EXPECT_EQ(render(shadow), "\x1b[1;1H\x1b[1;2H  \x1b[1;1H\xe6\x97\xa5\x1b[1;4Hab\x1b[1;1H");
+  SCREEN_SHADOW blank = drawn(1, 8);
+  blank.put(0, 0, 0x1F, "\xc5\x82\xc5\x82x");
+  EXPECT_EQ(render(blank), "\x1b[1;1H\xc5\x82\x1b[1;3H\xc5\x82\x1b[1;5Hx\x1b[1;1H")
+      << "blanks already shown are not sent again";
 }
 
 TEST(ScreenShadow, WithoutUtf8LineDrawingGlyphsUseTheDecLineDrawingSet) {
