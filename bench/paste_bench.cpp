@@ -2,7 +2,7 @@
 // terminal delivers it (line ends as CR, as tmux and most terminals send them), until the
 // screen shows it inserted; then one undo, until the screen shows it gone.
 //
-//   paste_bench TAZEL_BINARY [MEGABYTES]   (default 5)
+//   paste_bench TAZEL_BINARY [MEGABYTES]   (default 5; a fraction such as 0.1 will do)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +32,7 @@ double seconds_since(CLOCK::time_point start) {
   return std::chrono::duration<double>(CLOCK::now() - start).count();
 }
 
-int run(const std::string& tazel, std::size_t megabytes) {
+int run(const std::string& tazel, double megabytes) {
   SCRATCH_HOME home;
   std::ofstream(home.path() / "pasted.txt").flush();
   PTY_OPTIONS options;
@@ -45,7 +45,7 @@ int run(const std::string& tazel, std::size_t megabytes) {
     return 1;
   }
   int lines = 0;
-  const std::string text = code_lines(megabytes << 20, lines);
+  const std::string text = code_lines(static_cast<std::size_t>(megabytes * (1 << 20)), lines);
   const std::string last_line = "line: " + std::to_string(lines + 1) + " ";
 
   const CLOCK::time_point pasted = CLOCK::now();
@@ -89,5 +89,5 @@ int main(int argc, char** argv) {
   }
   // The editor runs in a scratch folder.
   return tazel::run(std::filesystem::absolute(argv[1]).string(),
-                    argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 5);
+                    argc > 2 ? std::strtod(argv[2], nullptr) : 5.0);
 }
