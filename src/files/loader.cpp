@@ -43,7 +43,8 @@ void finish_rows(ROW_STORE& rows, const ROWS_READ& read, const LOAD_SIZES& sizes
 }
 
 // How many threads read a large file here.
-unsigned machine_threads() {
+unsigned machine_threads(const FILE_READER& file) {
+  if (!file.reads_side_by_side()) return 1;
   return std::clamp(std::thread::hardware_concurrency(), 1u, MAX_LOAD_THREADS);
 }
 
@@ -105,15 +106,12 @@ LOAD_RESULT load_file(FILE_SYSTEM& files, std::string_view path, ROW_STORE& rows
   }
   try {
     const uint64_t size = file.reader->size();
-    const unsigned threads = sizes.threads != 0 ? sizes.threads : machine_threads();
+    const unsigned threads = sizes.threads != 0 ? sizes.threads : machine_threads(*file.reader);
     const bool sliced =
         size > 0 && size >= sizes.parallel_from && (sizes.threads != 0 || threads > 1);
     std::optional<ROWS_READ> read;
     if (sliced) read = read_in_slices(*file.reader, rows, sizes, threads);
-    if (!read) {
-      rows.clear();
-      read = read_in_order(*file.reader, rows, sizes);
-    }
+    if (!read) read = read_in_order(*file.reader, rows, sizes);
     finish_rows(rows, *read, sizes, eof_mark, eol);
     return read->complete ? LOAD_RESULT::LOADED : LOAD_RESULT::READ_FAILED;
   } catch (const std::bad_alloc&) {

@@ -14,10 +14,12 @@
 namespace tazel {
 
 inline constexpr std::size_t LOAD_BLOCK_SIZE = 262'144;
-// Files from this size on are read by several threads at once, in slices of this size.
-inline constexpr std::size_t PARALLEL_LOAD_FROM = 8 << 20;
-inline constexpr std::size_t LOAD_SLICE_SIZE = 8 << 20;
-// More threads than this read no faster.
+// Files from this size on are read by several threads at once, in slices of this size; below
+// it, starting the threads cost what they gained (measured on 15 cores).
+inline constexpr std::size_t PARALLEL_LOAD_FROM = 16 << 20;
+inline constexpr std::size_t LOAD_SLICE_SIZE = 4 << 20;
+// On 15 cores each thread up to their number still helped and more threads than cores slowed
+// the load; beyond 16 was not measured.
 inline constexpr unsigned MAX_LOAD_THREADS = 16;
 
 // How the loader reads, and how much one buffer can hold (tests make them small).
