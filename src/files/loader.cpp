@@ -48,6 +48,16 @@ unsigned machine_threads(const FILE_READER& file) {
   return std::clamp(std::thread::hardware_concurrency(), 1u, MAX_LOAD_THREADS);
 }
 
+// Makes room in the index for the starts the next `bytes` bytes can bring: each byte, and each
+// CR that waits, starts at most one row.
+void make_room_for_starts(ROW_STORE& rows, std::span<uint32_t>& index, INDEX_WRITER& writer,
+                          const ROW_STARTS& starts, std::size_t bytes) {
+  const auto most = static_cast<std::size_t>(writer.next_row()) + bytes + starts.waiting_run() + 1;
+  if (most <= index.size()) return;
+  index = rows.load_index(std::max(most, 2 * index.size()));
+  writer.move_to(index);
+}
+
 }  // namespace
 
 ROWS_READ read_in_order(FILE_READER& file, ROW_STORE& rows, const LOAD_SIZES& sizes) {
@@ -68,13 +78,7 @@ ROWS_READ read_in_order(FILE_READER& file, ROW_STORE& rows, const LOAD_SIZES& si
     const std::size_t wanted = std::min<std::size_t>(block_size, block.size() - end);
     const std::optional<std::size_t> got = file.read_at(end, block.subspan(end, wanted));
     const std::size_t count = got.value_or(0);
-    // Each byte, and each CR that waits, starts at most one row.
-    const auto most =
-        static_cast<std::size_t>(writer.next_row()) + count + starts.waiting_run() + 1;
-    if (most > index.size()) {
-      index = rows.load_index(std::max(most, 2 * index.size()));
-      writer.move_to(index);
-    }
+    make_room_for_starts(rows, index, writer, starts, count);
     starts.scan({block.data() + end, count}, writer);
     end += count;
     if (writer.next_row() > static_cast<int64_t>(sizes.rows) ||
