@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <thread>
 
 #include "platform/file_system.h"
 
@@ -30,7 +31,12 @@ class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
   OPENED_FILE open_for_reading(std::string_view path) override;
   std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
 
+  // Closes a file on a thread of its own: the last close of a file that a rename replaced frees
+  // its blocks, a tenth of a second for a gigabyte, which the user need not wait for.
+  void close_later(int fd);
+
  private:
+  std::jthread closing_;
   // Where the search for an unused temporary name starts: different editors running at once
   // start apart, so they rarely try the same names.
   uint32_t next_temp_number_;
