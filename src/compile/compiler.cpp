@@ -35,6 +35,10 @@ bool compile_file(COMPILE& box, PROCESSES& processes, const COMPILERS& compilers
     status_line.post_message("could not access temp file", true);
     return false;
   }
+  // The console stays the editor's while the compiler runs, "compiling..." shown: the compiler
+  // reads the empty input and writes into the temporary file, so it has no use for the terminal,
+  // and handing the terminal over as the shell does would show the user's own screen for the
+  // time of every compile. Keys pressed meanwhile wait for the editor, as during any slow step.
   CURSOR_SAVE cursor_save(box.prompt_context.screen);
   show_progress(box.prompt_context, "compiling...");
   // The compiler finds the file by its bare name in its own folder; the name is quoted so that
