@@ -1,9 +1,9 @@
 // tazel.exe of the Windows build, run under wine in an 80x25 pseudo-terminal: the console is
 // taken over, the version banner shows in its colours, keys reach the editor, a file is saved
 // and Alt+X ends the program with status 0; a compiler run by the command processor has its
-// errors stepped through. Wine delivers no size, focus or wheel events,
-// reports Escape without its character, passes control bytes through raw and resets colours
-// wrongly after a cell of foreground 7, so this run steers clear of all of them.
+// errors stepped through. Wine delivers no size, focus or wheel events, reports Escape without
+// its character, passes control bytes through raw and resets colours wrongly after a cell of
+// foreground 7, so this run steers clear of all of them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
