@@ -239,6 +239,7 @@ bool FAKE_FILE_SYSTEM::change_directory(std::string_view path) {
 }
 
 std::string FAKE_FILE_SYSTEM::temp_file_name() {
+  if (!can_make_temp_files) return {};
   std::string name = current_ + syntax_.separator + "tazel" + std::to_string(++temp_count_);
   add_file(name);
   return name;

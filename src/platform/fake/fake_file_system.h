@@ -74,6 +74,8 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   REPLACEMENT last_replacement;
   // What home_directory gives: none, as on Windows, until a test sets one.
   std::string home;
+  // Cleared, no temporary file can be made, as when the temporary folders are full or missing.
+  bool can_make_temp_files = true;
 
   PATH_SYNTAX syntax() const override { return syntax_; }
   std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) override;
