@@ -25,7 +25,7 @@ struct WORLD : bench::BENCH_WORLD {
     text.resize(ROW_BYTES - 2);
     text += "\r\n";
     for (int32_t row = 0; row + 1 < rows; ++row) buffer.rows.append_row(text);
-    buffer.rows.append_row(std::string_view(text).substr(0, ROW_BYTES - 2));
+    if (rows > 0) buffer.rows.append_row(std::string_view(text).substr(0, ROW_BYTES - 2));
   }
 };
 
@@ -46,6 +46,27 @@ void keystroke_in_1_kib(benchmark::State& state) {
   keystroke(state, KIB_ROWS);
 }
 BENCHMARK(keystroke_in_1_kib)->Iterations(KEYSTROKES)->Unit(benchmark::kMicrosecond);
+
+// One keystroke near the start of a single row of 100 MB, beside one in an 80-byte row: after
+// the first, which makes the row its own, a key costs the same in both.
+void keystroke_in_one_row(benchmark::State& state, std::size_t row_bytes) {
+  WORLD world(0);
+  world.buffer.rows.append_row(std::string(row_bytes, 'x'));
+  world.buffer.cursor = {0, 10};
+  world.buffer.press(INSERT_CHAR, 'x');
+  for (auto _ : state) world.buffer.press(INSERT_CHAR, 'x');
+  state.counters["row_bytes"] = static_cast<double>(row_bytes);
+}
+
+void keystroke_in_a_100_mb_row(benchmark::State& state) {
+  keystroke_in_one_row(state, 100'000'000);
+}
+BENCHMARK(keystroke_in_a_100_mb_row)->Iterations(KEYSTROKES)->Unit(benchmark::kMicrosecond);
+
+void keystroke_in_an_80_byte_row(benchmark::State& state) {
+  keystroke_in_one_row(state, ROW_BYTES);
+}
+BENCHMARK(keystroke_in_an_80_byte_row)->Iterations(KEYSTROKES)->Unit(benchmark::kMicrosecond);
 
 // Taking back typed characters one command at a time, with the redraw of each.
 void undo(benchmark::State& state, int32_t rows) {

@@ -1,24 +1,37 @@
 #!/usr/bin/env bash
-# The editor benchmark, run by hand: tazel opens a 1 GiB file of 80-byte lines, 100 MB of the
-# same lines and one 100 MB line, shows the first screen, goes to the end (Ctrl+End) and exits;
-# then it saves a change to each. Everything is timed through a pseudo-terminal (editor_drive
-# waits until the screen shows what the user would wait for) with the peak resident size, next
-# to wc -l and cp on the same warm files and, where installed, vim and nano doing the same.
+# The editor benchmark, run by hand. On the same warm files and in one run: wc -l and a plain
+# read of the file into fresh memory on one thread and on as many threads as there are cores (the
+# floors of this run: a machine's memory costs vary from run to run), then tazel opening the file
+# in a pseudo-terminal, showing the first screen, going to the end (Ctrl+End) and exiting, with
+# its peak resident size; then a change at the top saved, next to cp + fsync + rename. The files:
+# 1 GiB and 10 GiB of 80-byte lines (made for the run and deleted after it), 100 MB of the same
+# lines and one 100 MB line (kept for the next run). Last, a keystroke inside the 100 MB line,
+# next to one in an 80-byte line. editor_drive times each screen as the user would wait for it;
+# vim and nano do the same on the smaller files where they are installed.
 #
 # Usage: bench/editor_bench.sh [BUILD_DIR]   (a release build; default build/release)
 # TAZEL_EDITOR_BENCH_DIR holds the files (default /tmp/tazel-editor-bench); RUNS is how often
-# each fast command runs, the best time counting (default 3); OTHERS=0 leaves vim and nano out.
+# each fast command runs, the best time counting (default 3); OTHERS=0 leaves vim and nano out;
+# HUGE=0 leaves the 10 GiB file out (it needs 32 GB of disk and 12 GB of memory).
 set -euo pipefail
 
 build=${1:-build/release}
 dir=${TAZEL_EDITOR_BENCH_DIR:-/tmp/tazel-editor-bench}
 runs=${RUNS:-3}
 others=${OTHERS:-1}
+huge=${HUGE:-1}
 tazel=$(realpath "$build/tazel")
 drive=$(realpath "$build/bench/editor_drive")
+floor=$(realpath "$build/bench/read_floor")
+buffer_bench=$(realpath "$build/bench/buffer_bench")
+cores=$(nproc)
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$dir"
+big=$dir/lines-1g.txt
+bigger=$dir/lines-10g.txt
+lines=$dir/lines-100m.txt
+line=$dir/line-100m.txt
+trap 'rm -rf "$scratch" "$big" "$bigger"' EXIT
 
 # Lines of 79 digits and a line feed, numbered from 1, so that the first and the last line can
 # each be told on the screen.
@@ -28,6 +41,13 @@ make_lines() {
   [[ -f $file && $(stat -c %s "$file") -eq $((count * 80)) ]] && return
   seq -f '%079.0f' 1 "$count" >"$file"
 }
+# Nine copies of the 1 GiB file, then the lines that follow, numbered on: 10 GiB, its last line
+# seen nowhere else.
+make_ten_times() {
+  local count=$1
+  { for _ in 1 2 3 4 5 6 7 8 9; do cat "$big"; done
+    seq -f '%079.0f' $((9 * count + 1)) $((10 * count)); } >"$bigger"
+}
 # One line without a line end: Ctrl+End goes to its very end.
 make_line() {
   local file=$1 size=$2 head=first-of-the-line tail=end-of-the-line
@@ -35,12 +55,16 @@ make_line() {
   { printf %s "$head"; head -c $((size - ${#head} - ${#tail})) /dev/zero | tr '\0' x; printf %s "$tail"; } >"$file"
 }
 
-big=$dir/lines-1g.txt
-lines=$dir/lines-100m.txt
-line=$dir/line-100m.txt
-make_lines "$big" 13421772      # 1,073,741,760 bytes, 64 short of 1 GiB
-make_lines "$lines" 1250000     # 100,000,000 bytes
+big_lines=13421772 # 1,073,741,760 bytes, 64 short of 1 GiB
+make_lines "$big" $big_lines
+files=("$big")
+if [[ $huge == 1 ]]; then
+  make_ten_times $big_lines
+  files+=("$bigger")
+fi
+make_lines "$lines" 1250000 # 100,000,000 bytes
 make_line "$line" 100000000
+files+=("$lines" "$line")
 
 now() { date +%s.%N; }
 # The best wall time of the command over the runs, in seconds.
@@ -55,6 +79,16 @@ best_of() {
   done
   printf '%.3f' "$best"
 }
+# The best of read_floor's own times over the runs.
+best_floor() {
+  local best='' took
+  for ((i = 0; i < runs; i++)); do
+    read -r took _ < <("$floor" "$1" "$2")
+    if [[ -z $best ]] || (($(echo "$took < $best" | bc))); then best=$took; fi
+  done
+  echo "$best"
+}
+ratio() { printf '%.2f' "$(echo "scale=4; $1 / $2" | bc)"; }
 
 # Runs an editor in the pseudo-terminal under /usr/bin/time; prints the driver's time stamps,
 # one per awaited screen, then the peak resident size in KiB; "failed" when a screen never came.
@@ -64,7 +98,7 @@ drive_editor() {
   shift
   rm -f "$memory"
   if ! stamps=$(HOME=$scratch TAZEL_CONFIG_DIR=$scratch/tazel "$drive" --size 25x80 \
-    --timeout 600 "${steps[@]}" -- /usr/bin/time -f %M -o "$memory" "$@" 2>"$scratch/screen"); then
+    --timeout 900 "${steps[@]}" -- /usr/bin/time -f %M -o "$memory" "$@" 2>"$scratch/screen"); then
     echo failed
     return
   fi
@@ -88,30 +122,33 @@ editor_command() {
   esac
 }
 
-editors=(tazel)
-if [[ $others == 1 ]]; then
-  command -v vim >/dev/null && editors+=(vim)
-  command -v nano >/dev/null && editors+=(nano)
-fi
+report() { printf '%-15s %-10s %-22s %s\n' "$@"; }
 
-report() { printf '%-15s %-8s %-22s %s\n' "$@"; }
-
-echo "machine: $(nproc) cpus, $(free -g | awk '/Mem:/ { print $2 }') GiB; $(uname -sr)"
+echo "machine: $cores cores, $(free -g | awk '/Mem:/ { print $2 }') GiB; $(uname -sr)"
 report file tool "what" "seconds / KiB"
-for file in "$big" "$lines" "$line"; do
+for file in "${files[@]}"; do
   name=$(basename "$file")
   size=$(stat -c %s "$file")
   cat "$file" >/dev/null # warm
   if [[ $file == "$line" ]]; then
     first=first-of-the-line last=end-of-the-line
   else
-    count=$((size / 80))
-    first=$(line_text 1) last=$(line_text "$count")
+    first=$(line_text 1) last=$(line_text $((size / 80)))
   fi
-  report "$name" "wc -l" "time" "$(best_of wc -l "$file")"
-  report "$name" "cp" "time" "$(best_of cp "$file" "$scratch/copy")"
-  report "$name" "cp+sync" "time" "$(best_of sh -c "cp '$file' '$scratch/copy' && sync '$scratch/copy'")"
-  rm -f "$scratch/copy"
+  editors=(tazel)
+  if [[ $others == 1 && $size -le $((1 << 30)) ]]; then
+    command -v vim >/dev/null && editors+=(vim)
+    command -v nano >/dev/null && editors+=(nano)
+  fi
+  wc_time=$(best_of wc -l "$file")
+  report "$name" "wc -l" "time" "$wc_time"
+  report "$name" "read" "1 thread" "$(best_floor "$file" 1)"
+  report "$name" "read" "$cores threads" "$(best_floor "$file" "$cores")"
+  cp "$file" "$scratch/copy"
+  sync "$scratch/copy"
+  replace_time=$(best_of sh -c "cp '$file' '$scratch/new' && sync '$scratch/new' && mv '$scratch/new' '$scratch/copy'")
+  report "$name" "cp+fsync+mv" "time" "$replace_time"
+  rm -f "$scratch/copy" "$scratch/new"
   for editor in "${editors[@]}"; do
     editor_keys "$editor"
     editor_command "$editor"
@@ -128,24 +165,44 @@ for file in "$big" "$lines" "$line"; do
       fi
     done
     read -r shown at_end ended peak <<<"$best"
-    report "$name" "$editor" "first screen" "$shown"
-    report "$name" "$editor" "at the end" "$at_end"
+    if [[ $shown == failed ]]; then
+      report "$name" "$editor" "open" "failed"
+      continue
+    fi
+    report "$name" "$editor" "first screen" "$shown ($(ratio "$shown" "$wc_time") x wc -l)"
+    report "$name" "$editor" "at the end" \
+      "$at_end (+$(printf '%.0f' "$(echo "($at_end - $shown) * 1000" | bc)") ms)"
     report "$name" "$editor" "exited" "$ended"
-    [[ $peak == - ]] || peak="$peak ($(echo "scale=3; $peak * 1024 / $size" | bc) x size)"
-    report "$name" "$editor" "peak KiB" "$peak"
-    # A change at the top, saved: the time from the change shown to the save reported.
-    cp "$file" "$scratch/edit"
+    report "$name" "$editor" "peak KiB" "$peak ($(ratio "$((peak * 1024))" "$size") x size)"
+    # A change at the top, saved: the time from the change shown to the save reported, the
+    # fastest of the runs for tazel. The copy is on disk first, so that writing it back does
+    # not hold up the save.
     [[ $editor == vim ]] && type_x=(type=ix) || type_x=(type=x)
-    result=$(drive_editor wait="$first" "${type_x[@]}" wait="x$first" "${save[@]}" "${quit[@]}" \
-      exit -- "${command[@]}" "$scratch/edit")
-    read -r shown changed saved ended peak <<<"$result"
-    if [[ $result != failed ]]; then
-      report "$name" "$editor" "save" "$(echo "$saved - $changed" | bc) (peak $peak KiB)"
+    best=
+    for ((i = 0; i < tries; i++)); do
+      cp "$file" "$scratch/edit"
+      sync "$scratch/edit"
+      result=$(drive_editor wait="$first" "${type_x[@]}" wait="x$first" "${save[@]}" \
+        "${quit[@]}" exit -- "${command[@]}" "$scratch/edit")
+      read -r shown changed saved ended peak <<<"$result"
+      if [[ $result == failed ]]; then best=failed; break; fi
       [[ $(head -c 1 "$scratch/edit") == x && $(stat -c %s "$scratch/edit") -eq $((size + 1)) ]] ||
         report "$name" "$editor" "save" "WRONG CONTENTS"
-    else
-      report "$name" "$editor" "save" "failed"
-    fi
+      took=$(echo "$saved - $changed" | bc)
+      if [[ -z $best ]] || (($(echo "$took < $best" | bc))); then best=$took; fi
+    done
     rm -f "$scratch/edit"
+    if [[ $best == failed ]]; then
+      report "$name" "$editor" "save" "failed"
+    else
+      report "$name" "$editor" "save" "$best ($(ratio "$best" "$replace_time") x cp+fsync+mv)"
+    fi
   done
+  [[ $file == "$bigger" ]] && rm -f "$bigger"
 done
+
+# A keystroke with its redraw inside a 100 MB line and inside an 80-byte one (in microseconds).
+"$buffer_bench" --benchmark_filter='keystroke_in_(a_100_mb|an_80_byte)_row' \
+  --benchmark_format=csv 2>/dev/null | tr -d '"' |
+  awk -F, '$1 ~ /keystroke_in_a_100_mb_row/ { row = $3 } $1 ~ /keystroke_in_an_80_byte_row/ { short = $3 }
+           END { printf "%-15s %-10s %-22s %s\n", "line-100m.txt", "tazel", "keystroke (us)", row " (80-byte line: " short ")" }'

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one of the libFuzzer targets for longer than the test command does, on a corpus kept in
 # /tmp between runs, and prints how many inputs it ran and whether any failed.
-#   tests/run_fuzzer.sh key_decoder_fuzz|settings_fuzz [SECONDS]
+#   tests/run_fuzzer.sh key_decoder_fuzz|settings_fuzz|error_lines_fuzz [SECONDS]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 target=${1:?"usage: tests/run_fuzzer.sh TARGET [SECONDS]"}

@@ -31,8 +31,9 @@ class MAIN_LOOP {
       refresh_status();
       ACTION action;
       uint8_t ch;
-      read_action(editor.keyboard, editor.screen, action, ch);
-      COMMAND command = key_command(action, static_cast<char>(ch));
+      std::optional<std::string> text;
+      read_action(editor.keyboard, editor.screen, action, ch, text);
+      COMMAND command = typed_command(action, static_cast<char>(ch), std::move(text));
       const SCREEN_SIZE size = screen_size();
       ask_for_texts(command);
       carry_out(command);

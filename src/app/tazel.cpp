@@ -5,6 +5,7 @@
 #include "app/editor.h"
 #include "app/main_loop.h"
 #include "app/settings.h"
+#include "compile/compile_box.h"
 #include "files/paths.h"
 
 namespace tazel {
@@ -61,6 +62,8 @@ int run(EDITOR& editor, std::span<const START_FILE> arguments) {
   editor.platform.console.set_close_hook(nullptr);
   if (end == RUN_END::QUIT) save_settings(editor);
   editor.file_list.delete_all();
+  // The last compile's output goes with its temporary file: no run leaves one behind.
+  editor.workspace.compile_box.reset();
   return 0;
 }
 

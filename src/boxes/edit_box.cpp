@@ -7,10 +7,24 @@ namespace tazel {
 EDIT_BOX::EDIT_BOX(PROMPT_CONTEXT& context, std::string_view prompt)
     : BUFFER(context.buffer_context, 0, 0, 0, 0, "", 1), prompt_context(context), prompt(prompt) {}
 
+namespace {
+
+// An answer is one line: a paste from the terminal gives the field its first line only.
+void keep_first_line(COMMAND& command) {
+  const std::size_t end = command.text1.find_first_of("\r\n");
+  if (end == std::string::npos) return;
+  const char answer = command.answer;
+  command = typed_command(PASTE, 0, command.text1.substr(0, end));
+  command.answer = answer;
+}
+
+}  // namespace
+
 int EDIT_BOX::handle(COMMAND& command, UNDO_MERGE merge) {
   accepted = command.action == ENTER;
   cancelled = command.action == ESCAPE || command.action == EXIT;
   if (accepted || cancelled) return 0;
+  if (command.action == PASTE && command.text1 != CANCELLED) keep_first_line(command);
   int result = 0;
   // Delete at the end of the text would join the next history entry onto this one.
   if (command.action != DELETE || cursor.col < row_length(cursor.row)) {
@@ -65,9 +79,8 @@ void EDIT_BOX::resize(int32_t console_rows, int32_t console_cols) {
 
 namespace {
 
-// Runs one key through the box as the user typed it.
-void send(EDIT_BOX& box, ACTION action, char ch, char answer) {
-  COMMAND command = key_command(action, ch);
+// Runs one command through the box as the user gave it.
+void send(EDIT_BOX& box, COMMAND command, char answer) {
   command.answer = answer;
   box.handle(command, UNDO_MERGE::OWN_GROUP);
 }
@@ -93,12 +106,13 @@ std::string prompt_line(EDIT_BOX& box, HISTORY& history) {
   box.rows.append_row("");
   box.cursor.row = box.clamp_row(static_cast<int>(history.size()) - 1);
   char answer = 27;
-  send(box, HOME, 0, answer);
+  send(box, key_command(HOME), answer);
   while (!box.accepted && !box.cancelled) {
     ACTION action = NONE;
     uint8_t ch = 0;
-    read_action(box.prompt_context.keyboard, box.prompt_context.screen, action, ch);
-    send(box, action, static_cast<char>(ch), answer);
+    std::optional<std::string> text;
+    read_action(box.prompt_context.keyboard, box.prompt_context.screen, action, ch, text);
+    send(box, typed_command(action, static_cast<char>(ch), std::move(text)), answer);
   }
   std::string result(CANCELLED);
   if (!box.cancelled) {

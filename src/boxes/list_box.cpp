@@ -208,6 +208,11 @@ void LIST_BOX::resize(int32_t console_rows, int32_t console_cols) {
   draw_frame();
 }
 
+void LIST_BOX::put_frame(int row, int col, std::string_view pieces) {
+  prompt_context.screen.put_glyphs(screen_row + row, screen_col + col,
+                                   static_cast<uint16_t>(text_color), pieces);
+}
+
 void LIST_BOX::draw_frame() {
   if (!shown) return;
   const int32_t h = height;
@@ -219,11 +224,11 @@ void LIST_BOX::draw_frame() {
     std::string bar = repeated(across, (w - title_shown) / 2) + title;
     bar.resize(std::min(bar.size(), static_cast<std::size_t>(w)));
     bar += repeated(across, w - static_cast<int32_t>(bar.size()));
-    put_text(-1, -1, text_color, piece[TOP_LEFT] + bar + piece[TOP_RIGHT]);
-    put_text(h, -1, text_color, piece[BOTTOM_LEFT] + repeated(across, w) + piece[BOTTOM_RIGHT]);
+    put_frame(-1, -1, piece[TOP_LEFT] + bar + piece[TOP_RIGHT]);
+    put_frame(h, -1, piece[BOTTOM_LEFT] + repeated(across, w) + piece[BOTTOM_RIGHT]);
     for (int32_t i = 0; i < h; ++i) {
-      put_text(i, -1, text_color, piece[VERTICAL]);
-      put_text(i, w, text_color, piece[VERTICAL]);
+      put_frame(i, -1, piece[VERTICAL]);
+      put_frame(i, w, piece[VERTICAL]);
     }
     for (int32_t i = 0; i <= h; ++i) put_text(i, w + 1, SHADOW_COLOR, " ");
     put_text(h + 1, 0, SHADOW_COLOR, std::string(static_cast<std::size_t>(w) + 2, ' '));

@@ -59,6 +59,9 @@ class LIST_BOX : public BUFFER {
 
  private:
   void draw_frame();
+  // A piece of the frame: its bytes show as code page 437's line-drawing glyphs on every
+  // console, never as part of a character of the console's own encoding.
+  void put_frame(int row, int col, std::string_view pieces);
   // Sends a command with no texts straight to BUFFER's handler.
   void send_to_buffer(ACTION action, UNDO_MERGE merge);
   // Puts the cursor on the next item, cyclically, whose first byte is ch in either case.

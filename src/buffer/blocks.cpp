@@ -82,6 +82,9 @@ void BUFFER::delete_marked(ACTION kind, UNDO_GROUP& group, bool deleting, CORD a
 }
 
 void BUFFER::insert_text(ACTION kind, std::span<const std::string> pieces, UNDO_GROUP& group) {
+  // Once a piece has split the row, the cursor is at the start of the rest of it, so each
+  // further line is a row of its own above that rest: the rest moves once, not once a line.
+  bool split = false;
   for (const std::string& piece : pieces) {
     const std::size_t line_end = piece.find_first_of("\r\n");
     const std::string_view before = std::string_view(piece).substr(0, line_end);
@@ -95,8 +98,13 @@ void BUFFER::insert_text(ACTION kind, std::span<const std::string> pieces, UNDO_
         if (line_end == std::string::npos) {
           record<INSERT_COLS>(group, *this, piece, cursor.row, cursor.col);
           cursor.col = saturate(int64_t{cursor.col} + to_int32(piece.size()));
+          split = false;
+        } else if (split) {
+          record<INSERT_ROW>(group, *this, cursor.row, std::string(before) + eol);
+          ++cursor.row;
         } else {
           split_row(*this, group, before);
+          split = true;
         }
         break;
       case MARK_LINES:

@@ -72,7 +72,7 @@ void BUFFER::on_resize(int screen_rows, int screen_cols) {
 
 int32_t BUFFER::row_length(int32_t row) const {
   if (row < 0 || row >= rows.size()) return 0;
-  return to_int32(visible_part(rows[row]).size());
+  return to_int32(rows.visible_size(row));
 }
 
 bool BUFFER::step_forward() {
@@ -143,7 +143,7 @@ int32_t BUFFER::auto_indent(int32_t row) const {
 
 bool BUFFER::on_word_byte() const {
   return cursor.col < row_length(cursor.row) &&
-         is_word_byte(rows[cursor.row][static_cast<std::size_t>(cursor.col)]);
+         is_word_byte(rows.byte_at(cursor.row, static_cast<std::size_t>(cursor.col)));
 }
 
 void BUFFER::word_right() {
@@ -237,8 +237,8 @@ void BUFFER::draw() {
     const int64_t length = row < rows.size() ? row_length(static_cast<int32_t>(row)) : 0;
     if (origin.col < length) {
       const auto shown = static_cast<std::size_t>(std::min(length - origin.col, cells_wide));
-      rows[static_cast<int32_t>(row)].copy(cells.data(), shown,
-                                           static_cast<std::size_t>(origin.col));
+      rows.copy(static_cast<int32_t>(row), static_cast<std::size_t>(origin.col),
+                {cells.data(), shown});
     }
     const SPAN span = mark_span(mark_mode, anchor, cursor, saturate(row));
     const auto on_screen = [&](int64_t col) {

@@ -36,6 +36,22 @@ inline int32_t to_int32(std::size_t value) {
   return static_cast<int32_t>(value);
 }
 
+// The text cut after each line end (CR, LF, or CR LF together), each piece keeping its own.
+inline std::vector<std::string> line_pieces(std::string_view text) {
+  std::vector<std::string> pieces;
+  while (!text.empty()) {
+    std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+      end = text.size();
+    } else {
+      end += text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+    }
+    pieces.emplace_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  return pieces;
+}
+
 // The clipboard pieces as one text.
 inline std::string joined(const std::vector<std::string>& pieces) {
   std::size_t size = 0;

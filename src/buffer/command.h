@@ -3,8 +3,10 @@
 // replace question's answer. A recorded macro step is one COMMAND.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/action.h"
 
@@ -31,6 +33,17 @@ struct COMMAND {
 // A command as a key gives it: no prompt answered, no question asked yet.
 inline COMMAND key_command(ACTION action, char ch = 0) {
   return {.action = action, .ch = ch};
+}
+
+// A command as read_action gives it: a key's, or one carrying the text that came whole with it
+// in text1 (a typed character of several bytes for INSERT_CHAR, a terminal's paste for PASTE).
+// A paste of the one byte that stands for no text is typed as that byte instead.
+inline COMMAND typed_command(ACTION action, char ch, std::optional<std::string> text) {
+  if (!text) return key_command(action, ch);
+  if (*text == CANCELLED) return key_command(INSERT_CHAR, CANCELLED[0]);
+  COMMAND command = key_command(action, ch);
+  command.text1 = std::move(*text);
+  return command;
 }
 
 // Whether a command's undo records join the newest undo group (during macro playback, and for

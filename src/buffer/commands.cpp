@@ -257,18 +257,24 @@ class COMMAND_RUN {
                        : saturate(std::max<int64_t>(leading_number(c.command.text2) - 1, 0));
   }
 
+  // The typed byte, or the bytes of a character that came whole, inserted or written over as
+  // many bytes; the cursor steps past them.
   void insert_char() {
-    if (!fits(b, b.cursor.row, b.cursor.col, 1)) {
+    const std::string_view typed = c.command.text1 == CANCELLED ? std::string_view(&c.command.ch, 1)
+                                                                : std::string_view(c.command.text1);
+    const auto length = static_cast<int64_t>(typed.size());
+    if (!fits(b, b.cursor.row, b.cursor.col, length)) {
       b.message(TOO_FAR, true);
       return;
     }
     if (b.insert_mode) {
-      record<INSERT_COLS>(c.group, b, std::string_view(&c.command.ch, 1), b.cursor.row,
-                          b.cursor.col);
+      record<INSERT_COLS>(c.group, b, typed, b.cursor.row, b.cursor.col);
     } else {
-      record<SET_CHAR>(c.group, b, c.command.ch, b.cursor.row, b.cursor.col);
+      for (int32_t i = 0; i < length; ++i) {
+        record<SET_CHAR>(c.group, b, typed[i], b.cursor.row, b.cursor.col + i);
+      }
     }
-    right();
+    b.cursor.col = saturate(b.cursor.col + length);
   }
 
   // BACKSPACE and DELETE both take a mark away whole.
@@ -387,7 +393,13 @@ class COMMAND_RUN {
     return fits(b, b.cursor.row, b.cursor.col, bytes);
   }
 
+  // The terminal's paste (in text1) goes in as characters; the clipboard's pastes as it was
+  // copied.
   void paste() {
+    if (c.command.text1 != CANCELLED) {
+      insert_pieces(MARK, line_pieces(c.command.text1));
+      return;
+    }
     std::vector<std::string> system;
     b.get_clipboard(system);
     CLIPBOARD_STATE& clipboard = b.context.clipboard;
@@ -398,11 +410,15 @@ class COMMAND_RUN {
       clipboard.pieces = std::move(system);
       clipboard.kind = MARK;
     }
-    if (!pieces_fit(clipboard.kind, clipboard.pieces)) {
+    insert_pieces(clipboard.kind, clipboard.pieces);
+  }
+
+  void insert_pieces(ACTION kind, const std::vector<std::string>& pieces) {
+    if (!pieces_fit(kind, pieces)) {
       b.message(TOO_FAR, true);
       return;
     }
-    b.insert_text(clipboard.kind, clipboard.pieces, c.group);
+    b.insert_text(kind, pieces, c.group);
     say("text inserted");
   }
 

@@ -13,7 +13,7 @@ namespace tazel {
 inline bool fits(const BUFFER& buffer, int32_t row, int64_t col, int64_t bytes) {
   const int64_t filler = std::max<int64_t>(col - buffer.row_length(row), 0);
   const int64_t size =
-      row >= 0 && row < buffer.rows.size() ? static_cast<int64_t>(buffer.rows[row].size()) : 0;
+      row >= 0 && row < buffer.rows.size() ? static_cast<int64_t>(buffer.rows.row_size(row)) : 0;
   return filler <= BUFFER::max_filler &&
          size + filler + bytes < std::numeric_limits<int32_t>::max();
 }

@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "buffer/bytes.h"
+
 namespace tazel {
 
 namespace {
@@ -13,8 +15,6 @@ namespace {
 // Small enough for the one-row store of a prompt, doubled as rows are appended.
 constexpr std::size_t MIN_SEGMENT = 4096;
 constexpr std::size_t MIN_INDEX = 64;
-// An edited row keeps spare room up to this much, or up to its own size.
-constexpr std::size_t SHRINK_ABOVE = 65536;
 
 template <typename T, typename DELETER>
 void reallocate(std::unique_ptr<T[], DELETER>& memory, std::size_t count) {
@@ -39,8 +39,8 @@ void copy_bytes(char* to, std::string_view from) {
 ROW_STORE::ROW_STORE(const ROW_STORE& other) : segment_limit_(other.segment_limit_) {
   if (other.empty()) return;
   std::size_t bytes = 0;
-  for (int32_t row = 0; row < other.size(); ++row) bytes += other[row].size();
-  ensure_room(0, bytes);
+  for (int32_t row = 0; row < other.size(); ++row) bytes += other.row_size(row);
+  ensure_room(bytes);
   for (int32_t row = 0; row < other.size(); ++row) append_row(other[row]);
 }
 
@@ -63,23 +63,21 @@ void ROW_STORE::take(ROW_STORE& other) noexcept {
   side_ = std::exchange(other.side_, {});
   free_sides_ = std::exchange(other.free_sides_, {});
   tail_end_ = std::exchange(other.tail_end_, 0);
-  pending_ = std::exchange(other.pending_, 0);
 }
 
 void ROW_STORE::insert_row(int32_t at, std::string_view text) {
-  if (at == count_ && pending().empty()) {
-    ensure_room(text.size(), 0);
+  if (at == count_) {
+    ensure_room(text.size());
     reserve_side(2);
     reserve_entry();
     SEGMENT& last = segments_.back();
     std::size_t start = last.used;
-    copy_bytes(last.data.get() + start, text);
+    copy_bytes(last.data + start, text);
     last.used += text.size();
-    pending_ = last.used;
     add_last_row(start, text.size());
   } else {
     SIDE_ROW row;
-    row.text = text;
+    row.text = GAP_TEXT(text);
     reserve_side(2);
     reserve_entry();
     detach_before(at);
@@ -111,10 +109,7 @@ void ROW_STORE::insert_bytes(int32_t row, int32_t col, std::string_view bytes) {
 }
 
 void ROW_STORE::erase_bytes(int32_t row, int32_t col, int32_t count) {
-  std::string& text = edit(row);
-  text.erase(static_cast<std::size_t>(col), static_cast<std::size_t>(count));
-  // Splitting a long row leaves its head with the whole row's room: give most of it back.
-  if (text.capacity() > SHRINK_ABOVE && text.capacity() / 2 > text.size()) text.shrink_to_fit();
+  edit(row).erase(static_cast<std::size_t>(col), static_cast<std::size_t>(count));
   check_around(row);
 }
 
@@ -127,7 +122,7 @@ void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
   } else if (SIDE_ROW& row_bytes = side(start); row_bytes.segment != NO_SEGMENT) {
     segments_[row_bytes.segment].data[row_bytes.offset + at] = byte;
   } else {
-    row_bytes.text[at] = byte;
+    row_bytes.text.set(at, byte);
   }
 }
 
@@ -135,40 +130,117 @@ void ROW_STORE::clear() {
   *this = ROW_STORE(segment_limit_);
 }
 
-std::span<char> ROW_STORE::load_space(std::size_t bytes, std::size_t expected) {
-  ensure_room(bytes, expected);
-  SEGMENT& last = segments_.back();
-  return {last.data.get() + last.used, bytes};
+std::array<std::string_view, 2> ROW_STORE::pieces(int32_t row) const {
+  const uint32_t start = entry(row);
+  if (is_side(start) && side(start).segment == NO_SEGMENT) {
+    const GAP_TEXT& text = side(start).text;
+    return {text.head(), text.tail()};
+  }
+  return {(*this)[row], {}};
 }
 
-void ROW_STORE::commit_loaded(std::size_t bytes) {
-  segments_.back().used += bytes;
+std::size_t ROW_STORE::row_size(int32_t row) const {
+  const auto [head, tail] = pieces(row);
+  return head.size() + tail.size();
 }
 
-std::string_view ROW_STORE::pending() const {
-  if (segments_.empty()) return {};
-  const SEGMENT& last = segments_.back();
-  return {last.data.get() + pending_, last.used - pending_};
+char ROW_STORE::byte_at(int32_t row, std::size_t col) const {
+  const auto [head, tail] = pieces(row);
+  return col < head.size() ? head[col] : tail[col - head.size()];
 }
 
-void ROW_STORE::cut_row_slowly(std::size_t length) {
-  // Only an empty store needs a segment here: cutting never moves the pending bytes.
-  if (segments_.empty()) ensure_room(0, 0);
-  reserve_side(2);
-  reserve_entry();
-  std::size_t start = pending_;
-  pending_ += length;
-  add_last_row(start, length);
+std::size_t ROW_STORE::visible_size(int32_t row) const {
+  const auto [head, tail] = pieces(row);
+  const std::size_t in_tail = visible_part(tail).size();
+  return in_tail > 0 ? head.size() + in_tail : visible_part(head).size();
 }
 
-void ROW_STORE::drop_pending(std::size_t bytes) {
-  segments_.back().used -= bytes;
+std::size_t ROW_STORE::copy(int32_t row, std::size_t from, std::span<char> to) const {
+  std::size_t copied = 0;
+  for (std::string_view piece : pieces(row)) {
+    if (from >= piece.size()) {
+      from -= piece.size();
+      continue;
+    }
+    const std::size_t count = std::min(piece.size() - from, to.size() - copied);
+    copy_bytes(to.data() + copied, piece.substr(from, count));
+    copied += count;
+    from = 0;
+  }
+  return copied;
+}
+
+std::span<char> ROW_STORE::start_load(std::size_t bytes) {
+  clear();
+  start_segment(std::max<std::size_t>(bytes, 1));
+  return {segments_.front().data, bytes};
+}
+
+std::span<char> ROW_STORE::grow_block(std::size_t bytes) {
+  SEGMENT& block = segments_.front();
+  grow_segment(block, bytes);
+  return {block.data, bytes};
+}
+
+std::span<uint32_t> ROW_STORE::load_index(std::size_t rows) {
+  if (capacity_ < rows) {
+    reallocate(index_, rows);
+    capacity_ = rows;
+  }
+  return {index_.get(), capacity_};
+}
+
+void ROW_STORE::end_load(std::size_t bytes, int32_t rows, std::span<const int32_t> first_rows) {
+  if (rows == 0) {
+    clear();
+    return;
+  }
+  count_ = rows;
+  gap_start_ = static_cast<std::size_t>(rows);
+  gap_end_ = capacity_;
+  segments_.front().used = bytes;
+  tail_end_ = bytes;
+  add_windows(bytes, first_rows);
+  check_around(0);
+  for (const SEGMENT& window : segments_) check_around(window.first_row);
+  check_around(rows - 1);
+}
+
+void ROW_STORE::add_windows(std::size_t bytes, std::span<const int32_t> first_rows) {
+  const std::size_t part = load_part_size();
+  char* const block = segments_.front().data;
+  const std::size_t capacity = segments_.front().capacity;
+  for (std::size_t k = 1; k < first_rows.size(); ++k) {
+    const int32_t after = k + 1 < first_rows.size() ? first_rows[k + 1] : count_;
+    if (first_rows[k] == after) continue;
+    reserve_more(segments_, 1);
+    SEGMENT window;
+    window.data = block + k * part;
+    window.used = bytes - k * part;
+    window.capacity = capacity - k * part;
+    window.first_row = first_rows[k];
+    segments_.push_back(std::move(window));
+  }
+  // The last row of each window but the last ends where the next window's first row starts.
+  reserve_side(segments_.size());
+  for (std::size_t s = 0; s + 1 < segments_.size(); ++s) {
+    const int32_t last = segments_[s + 1].first_row - 1;
+    const std::size_t start = entry(last);
+    const auto next_start =
+        static_cast<std::size_t>(segments_[s + 1].data - segments_[s].data) + entry(last + 1);
+    SIDE_ROW view;
+    view.offset = start;
+    view.length = next_start - start;
+    view.segment = static_cast<uint32_t>(s);
+    entry(last) = add_side(std::move(view));
+  }
+  tail_end_ = bytes - static_cast<std::size_t>(segments_.back().data - block);
 }
 
 std::string_view ROW_STORE::side_view(uint32_t tagged) const {
   const SIDE_ROW& row = side(tagged);
-  if (row.segment == NO_SEGMENT) return row.text;
-  return {segments_[row.segment].data.get() + row.offset, row.length};
+  if (row.segment == NO_SEGMENT) return row.text.whole();
+  return {segments_[row.segment].data + row.offset, row.length};
 }
 
 uint32_t ROW_STORE::segment_of_many(int32_t row) const {
@@ -272,30 +344,23 @@ void ROW_STORE::add_last_row(std::size_t start, std::size_t length) {
   }
 }
 
-void ROW_STORE::ensure_room(std::size_t bytes, std::size_t expected) {
-  std::size_t wanted = std::max(bytes, expected);
-  if (segments_.empty()) {
-    start_segment(std::min(std::max(wanted, MIN_SEGMENT), std::max(segment_limit_, bytes)));
-    return;
-  }
-  SEGMENT& last = segments_.back();
-  std::size_t carried = last.used - pending_;
-  bool starts_fit = last.used + bytes < segment_limit_;
-  // A row too long for one segment keeps growing where it is; rows after it that start past
-  // the offset limit become views until the next segment.
-  if (starts_fit || carried > segment_limit_ / 4) {
+void ROW_STORE::ensure_room(std::size_t bytes) {
+  if (!segments_.empty()) {
+    SEGMENT& last = segments_.back();
     if (last.used + bytes <= last.capacity) return;
-    std::size_t capacity = std::max(last.used + wanted, 2 * last.capacity);
-    if (starts_fit) capacity = std::max(std::min(capacity, segment_limit_), last.used + bytes);
-    grow_segment(last, capacity);
-  } else {
-    start_segment(std::min(carried + std::max(wanted, MIN_SEGMENT),
-                           std::max(segment_limit_, carried + bytes)));
+    // A segment grows while the rows appended to it still start below the offset limit; a row
+    // too long for one segment grows where it is, and rows after it start the next segment.
+    if (last.owned && last.used + bytes < segment_limit_) {
+      grow_segment(last, std::max(std::min(2 * last.capacity, segment_limit_), last.used + bytes));
+      return;
+    }
   }
+  start_segment(std::min(std::max(bytes, MIN_SEGMENT), std::max(segment_limit_, bytes)));
 }
 
 void ROW_STORE::grow_segment(SEGMENT& segment, std::size_t capacity) {
-  reallocate(segment.data, capacity);
+  reallocate(segment.owned, capacity);
+  segment.data = segment.owned.get();
   segment.capacity = capacity;
 }
 
@@ -303,39 +368,17 @@ void ROW_STORE::start_segment(std::size_t capacity) {
   reserve_side(1);
   reserve_more(segments_, 1);
   SEGMENT fresh;
-  reallocate(fresh.data, capacity);
-  fresh.capacity = capacity;
+  grow_segment(fresh, capacity);
   fresh.first_row = count_;
-  if (!segments_.empty()) {
-    // The pending bytes move along so that the row they begin stays in one piece.
-    SEGMENT& last = segments_.back();
-    fresh.used = last.used - pending_;
-    copy_bytes(fresh.data.get(), pending());
-    last.used = pending_;
-    if (count_ > 0) detach(count_ - 1);
-  }
+  // The last row now has a next row in another segment.
+  if (count_ > 0) detach(count_ - 1);
   segments_.push_back(std::move(fresh));
-  pending_ = 0;
 }
 
-std::string& ROW_STORE::edit(int32_t row, std::size_t growth) {
-  // An eighth more than needed (at least 64 bytes): amortised growth without the doubling of a
-  // long row.
-  const auto make_room = [growth](std::string& text, std::size_t size) {
-    if (text.capacity() < size + growth) {
-      text.reserve(size + growth + std::max<std::size_t>(size / 8, 64));
-    }
-  };
+GAP_TEXT& ROW_STORE::edit(int32_t row, std::size_t growth) {
   uint32_t tagged = entry(row);
-  if (is_side(tagged) && side(tagged).segment == NO_SEGMENT) {
-    std::string& text = side(tagged).text;
-    make_room(text, text.size());
-    return text;
-  }
-  const std::string_view bytes = (*this)[row];
-  std::string text;
-  make_room(text, bytes.size());
-  text.assign(bytes);
+  if (is_side(tagged) && side(tagged).segment == NO_SEGMENT) return side(tagged).text;
+  GAP_TEXT text = GAP_TEXT::to_edit((*this)[row], growth);
   reserve_side(2);
   detach_before(row);
   if (is_side(tagged)) {
@@ -363,7 +406,6 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
       return "segments out of row order";
     }
   }
-  if (!segments_.empty() && pending_ > segments_.back().used) return "pending bytes past the end";
   // Over the whole store every side row is either free or named by exactly one row.
   bool whole = first <= 0 && last >= count_;
   enum : char { UNUSED, FREE, NAMED };

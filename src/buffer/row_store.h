@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,12 +14,16 @@
 #include <string_view>
 #include <vector>
 
+#include "buffer/gap_text.h"
+
 namespace tazel {
 
 // Rows are kept compactly: bytes that were loaded or appended lie in a few large segments, and an
 // unedited row is one 32-bit entry of a gap-buffer index holding where it starts; it ends where
 // the next row starts. Edited rows, and rows whose neighbour changed, are tagged entries naming a
-// side row (their own string, or an explicit view into a segment).
+// side row (their own bytes with a gap where they were last edited, or an explicit view into a
+// segment). A file larger than the offsets can reach is loaded as one block seen through several
+// segments, each a window of it.
 class ROW_STORE {
  public:
   ROW_STORE() = default;
@@ -37,8 +42,17 @@ class ROW_STORE {
 
   int32_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  // The row's bytes, terminator included; valid until the store changes.
+  // The row's bytes, terminator included; valid until the store changes. An edited row is put
+  // in one piece for this, which moves bytes of a long row: what runs on every keystroke reads
+  // through the calls below instead.
   std::string_view operator[](int32_t row) const;
+  // The row's length, terminator included.
+  std::size_t row_size(int32_t row) const;
+  char byte_at(int32_t row, std::size_t col) const;
+  // The row's length without its trailing CR and LF bytes.
+  std::size_t visible_size(int32_t row) const;
+  // Copies up to to.size() bytes of the row from `from` on; the count copied.
+  std::size_t copy(int32_t row, std::size_t from, std::span<char> to) const;
 
   void insert_row(int32_t at, std::string_view text);
   void remove_row(int32_t at);
@@ -48,27 +62,20 @@ class ROW_STORE {
   void append_row(std::string_view text) { insert_row(size(), text); }
   void clear();
 
-  // Bulk loading straight into the store's memory: ask for room after the pending bytes (those
-  // loaded but not yet cut into rows), fill it, commit what was filled, then cut rows off the
-  // front of the pending bytes. `expected` is how many more bytes are likely to come in all, so
-  // that the memory is sized once.
-  std::span<char> load_space(std::size_t bytes, std::size_t expected = 0);
-  void commit_loaded(std::size_t bytes);
-  std::string_view pending() const;
-  // The first `length` pending bytes become a new last row; the rest stay where they are.
-  void cut_row(std::size_t length) {
-    // Loading appends rows that follow each other: one index entry each, the gap at the end.
-    bool follows = count_ > 0 && gap_start_ == static_cast<std::size_t>(count_) &&
-                   gap_start_ < gap_end_ && tail_end_ == pending_ && pending_ < segment_limit_ &&
-                   is_plain(count_ - 1);
-    if (!follows) return cut_row_slowly(length);
-    index_[gap_start_++] = static_cast<uint32_t>(pending_);
-    ++count_;
-    pending_ += length;
-    tail_end_ = pending_;
-  }
-  // Forgets the last `bytes` pending bytes.
-  void drop_pending(std::size_t bytes);
+  // Loading a whole file at once, from any number of threads:
+  // - start_load(bytes) empties the store and gives one block for the file's bytes, which the
+  //   loader fills; grow_block(bytes) makes it larger, keeping them;
+  // - load_index(rows) gives room for the index of that many rows (asked again, it grows,
+  //   keeping it); the loader puts in each row's entry where the row starts: row 0 at 0, any
+  //   other row, starting at byte p of the file, at p minus the start of its part, part
+  //   (p - 1) / load_part_size();
+  // - end_load(bytes, rows, first_rows) makes rows of the entries, the last row ending at byte
+  //   `bytes`; first_rows[k] is the number of rows in the parts before part k.
+  std::span<char> start_load(std::size_t bytes);
+  std::span<char> grow_block(std::size_t bytes);
+  std::span<uint32_t> load_index(std::size_t rows);
+  std::size_t load_part_size() const { return std::min(segment_limit_, MAX_OFFSET - 1); }
+  void end_load(std::size_t bytes, int32_t rows, std::span<const int32_t> first_rows);
 
   // The first broken internal rule, if any; edits check it themselves in debug builds.
   std::optional<std::string_view> broken_invariant() const;
@@ -82,7 +89,9 @@ class ROW_STORE {
   using MEMORY = std::unique_ptr<T[], FREE_MEMORY>;
 
   struct SEGMENT {
-    MEMORY<char> data;
+    // Empty for a window of a block that an earlier segment owns: such a segment cannot grow.
+    MEMORY<char> owned;
+    char* data = nullptr;
     std::size_t used = 0;
     std::size_t capacity = 0;
     // Rows before this index lie in earlier segments; untagged rows keep segment order.
@@ -90,7 +99,7 @@ class ROW_STORE {
   };
   static constexpr uint32_t NO_SEGMENT = UINT32_MAX;
   struct SIDE_ROW {
-    std::string text;
+    GAP_TEXT text;
     std::size_t offset = 0;
     std::size_t length = 0;
     uint32_t segment = NO_SEGMENT;  // a view when it names a segment, else its own text
@@ -117,6 +126,8 @@ class ROW_STORE {
   uint32_t segment_of_many(int32_t row) const;
   std::size_t plain_end(int32_t row) const;
   std::string_view side_view(uint32_t entry) const;
+  // The row's bytes in at most two pieces: an edited row's lie on both sides of its gap.
+  std::array<std::string_view, 2> pieces(int32_t row) const;
 
   void insert_entry(int32_t at, uint32_t value);
   void erase_entry(int32_t at);
@@ -131,15 +142,15 @@ class ROW_STORE {
   }
   void shift_segments(int32_t from, int32_t by);
   void add_last_row(std::size_t start, std::size_t length);
-  // Room for `bytes` more bytes at the end of the last segment, sized for `expected` more.
-  void ensure_room(std::size_t bytes, std::size_t expected);
+  // Room for `bytes` more bytes at the end of the last segment.
+  void ensure_room(std::size_t bytes);
   void grow_segment(SEGMENT& segment, std::size_t capacity);
   void start_segment(std::size_t capacity);
-  // The row as its own string, ready to be changed.
-  // growth is how many bytes the caller is about to add; room is made for them and a little
-  // more, so that a long row does not double its allocation for one typed byte.
-  std::string& edit(int32_t row, std::size_t growth = 0);
-  void cut_row_slowly(std::size_t length);
+  // The parts of a loaded block after the first that hold rows, each a segment of its own.
+  void add_windows(std::size_t bytes, std::span<const int32_t> first_rows);
+  // The row as its own text, ready to be changed. growth is how many bytes the caller is
+  // about to add.
+  GAP_TEXT& edit(int32_t row, std::size_t growth = 0);
   void take(ROW_STORE& other) noexcept;
   std::optional<std::string_view> broken_invariant(int32_t first, int32_t last) const;
   // Checks the rows near an edit in debug builds.
@@ -155,14 +166,12 @@ class ROW_STORE {
   std::vector<uint32_t> free_sides_;
   // The end of the last row while it is untagged (it has no next row to end at).
   std::size_t tail_end_ = 0;
-  // Where the pending bytes start in the last segment.
-  std::size_t pending_ = 0;
 };
 
 inline std::string_view ROW_STORE::operator[](int32_t row) const {
   uint32_t start = entry(row);
   if (is_side(start)) return side_view(start);
-  return {segments_[segment_of(row)].data.get() + start, plain_end(row) - start};
+  return {segments_[segment_of(row)].data + start, plain_end(row) - start};
 }
 
 inline std::size_t ROW_STORE::plain_end(int32_t row) const {

@@ -12,7 +12,10 @@ namespace {
 // The last row never ends in a line end. An edit that leaves one there (a typed CR or LF, or a
 // deletion that bares one) is followed by an empty last row, as a loaded file would be.
 bool seal_last_row(BUFFER& buffer, int32_t row) {
-  if (row + 1 != buffer.rows.size() || !has_line_end(buffer.rows[row])) return false;
+  const std::size_t size = buffer.rows.row_size(row);
+  if (row + 1 != buffer.rows.size() || size == 0 ||
+      !is_line_end(buffer.rows.byte_at(row, size - 1)))
+    return false;
   buffer.rows.append_row({});
   return true;
 }
@@ -25,7 +28,8 @@ void unseal_last_row(BUFFER& buffer) {
 std::string cut_line_end(BUFFER& buffer) {
   const int32_t last = buffer.rows.size() - 1;
   const int32_t length = buffer.row_length(last);
-  std::string cut(buffer.rows[last].substr(static_cast<std::size_t>(length)));
+  std::string cut(buffer.rows.row_size(last) - static_cast<std::size_t>(length), '\0');
+  buffer.rows.copy(last, static_cast<std::size_t>(length), cut);
   if (!cut.empty()) buffer.rows.erase_bytes(last, length, to_int32(cut.size()));
   return cut;
 }
@@ -38,7 +42,7 @@ INSERT_ROW::INSERT_ROW(BUFFER& buffer, int32_t row, std::string_view text)
   const int32_t before = rows.size();
   count = std::max(row - before + 1, 1);
   if (row >= before && before >= 1) {
-    rows.insert_bytes(before - 1, to_int32(rows[before - 1].size()), buffer.eol);
+    rows.insert_bytes(before - 1, to_int32(rows.row_size(before - 1)), buffer.eol);
   }
   for (int32_t i = 1; i < count; ++i) rows.append_row(buffer.eol);
   rows.insert_row(row, text);
@@ -97,9 +101,11 @@ void INSERT_COLS::undo() {
 DELETE_COLS::DELETE_COLS(BUFFER& buffer, int32_t row, int32_t col, int32_t count)
     : buffer(buffer), row(row), col(col) {
   if (count <= 0 || row >= buffer.rows.size()) return;
-  const std::string_view bytes = buffer.rows[row];
-  if (static_cast<std::size_t>(col) >= bytes.size()) return;
-  text = bytes.substr(static_cast<std::size_t>(col), static_cast<std::size_t>(count));
+  const std::size_t size = buffer.rows.row_size(row);
+  const auto from = static_cast<std::size_t>(col);
+  if (from >= size) return;
+  text.resize(std::min(size - from, static_cast<std::size_t>(count)));
+  buffer.rows.copy(row, from, text);
   len = to_int32(text.size());
   buffer.rows.erase_bytes(row, col, len);
   sealed = seal_last_row(buffer, row);
@@ -116,7 +122,7 @@ void DELETE_COLS::undo() {
 SET_CHAR::SET_CHAR(BUFFER& buffer, char byte, int32_t row, int32_t col)
     : buffer(buffer), row(row), col(col) {
   if (col >= buffer.row_length(row)) filler = std::make_unique<INSERT_COLS>(buffer, " ", row, col);
-  old = buffer.rows[row][static_cast<std::size_t>(col)];
+  old = buffer.rows.byte_at(row, static_cast<std::size_t>(col));
   buffer.rows.set_byte(row, col, byte);
   sealed = seal_last_row(buffer, row);
   ++buffer.changes;

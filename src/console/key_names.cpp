@@ -348,6 +348,17 @@ std::optional<std::string> unquote(std::string_view script, std::size_t& at, std
   return std::nullopt;
 }
 
+namespace {
+
+// The kinds of text that arrive whole, as a script names them before the quotes.
+struct WHOLE_TEXT {
+  std::string_view name;
+  bool pasted;
+};
+constexpr WHOLE_TEXT WHOLE_TEXTS[] = {{"Paste\"", true}, {"Text\"", false}};
+
+}  // namespace
+
 KEY_SCRIPT parse_key_sequence(std::string_view script) {
   KEY_SCRIPT result;
   std::size_t at = 0;
@@ -358,6 +369,16 @@ KEY_SCRIPT parse_key_sequence(std::string_view script) {
       const auto text = unquote(script, at, result.error);
       if (!text) return result;
       append(result.events, typed_text_events(*text));
+      continue;
+    }
+    const auto whole =
+        std::find_if(std::begin(WHOLE_TEXTS), std::end(WHOLE_TEXTS),
+                     [&](const WHOLE_TEXT& w) { return script.substr(at).starts_with(w.name); });
+    if (whole != std::end(WHOLE_TEXTS)) {
+      at += whole->name.size() - 1;  // from the opening quote
+      auto text = unquote(script, at, result.error);
+      if (!text) return result;
+      result.events.emplace_back(TEXT_EVENT{.bytes = std::move(*text), .pasted = whole->pasted});
       continue;
     }
     const std::size_t end = std::min(script.find_first_of(" \t\r\n", at), script.size());

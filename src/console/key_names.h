@@ -44,7 +44,9 @@ struct KEY_SCRIPT {
 
 // Key names separated by blanks, with typed text in double quotes:
 //   Right Right "abc" Enter "say \"hi\"\t\x82"
-// Inside quotes \" \\ \n \r \t \0 and \xHH stand for those bytes.
+// Inside quotes \" \\ \n \r \t \0 and \xHH stand for those bytes. Text that a terminal delivers
+// whole is written with its kind before the quotes: Paste"one\ntwo" is a paste, Text"\xc3\xa9"
+// one character of several bytes typed.
 KEY_SCRIPT parse_key_sequence(std::string_view script);
 
 // Reads the double-quoted text that starts at text[at], escapes as above, and moves at past its

@@ -24,8 +24,8 @@ constexpr bool is_modifier_key(uint16_t code) {
   return code == vk::SHIFT_KEY || code == vk::CONTROL_KEY || code == vk::MENU;
 }
 
-// What one event contributes: nothing yet, or a finished key.
-using STEP = std::optional<KEY>;
+// What one event contributes: nothing yet, a finished key, or text that came whole.
+using STEP = std::optional<std::variant<KEY, TEXT_EVENT>>;
 
 // alt_number collects the keypad digits typed while Alt is held; -1 until the first digit.
 STEP on_key_event(KEYBOARD& keyboard, int32_t& alt_number, const KEY_EVENT& event) {
@@ -58,6 +58,11 @@ STEP on_key_event(KEYBOARD& keyboard, int32_t& alt_number, const KEY_EVENT& even
   return key;
 }
 
+STEP on_text(TEXT_EVENT& event) {
+  if (event.bytes.empty()) return std::nullopt;
+  return std::move(event);  // a paste may be megabytes
+}
+
 STEP on_wheel(KEYBOARD& keyboard, const WHEEL_EVENT& event) {
   const KEY key{0, event.towards_user ? vk::DOWN : vk::UP, CTRL};
   keyboard.pending_keys.insert(keyboard.pending_keys.end(), 2, key);
@@ -84,6 +89,42 @@ STEP on_focus(SCREEN& screen, const FOCUS_EVENT& event) {
   return std::nullopt;
 }
 
+// Reads input events until a keystroke is complete or text has come whole.
+std::variant<KEY, TEXT_EVENT> read_input(KEYBOARD& keyboard, SCREEN& screen) {
+  if (!keyboard.pending_keys.empty()) {
+    const KEY key = keyboard.pending_keys.front();
+    keyboard.pending_keys.pop_front();
+    return key;
+  }
+  int32_t alt_number = -1;
+  for (;;) {
+    std::optional<INPUT_EVENT> event = screen.console.read_event();
+    if (!event) throw INPUT_ENDED{};
+    STEP step = std::visit(
+        [&](auto& e) -> STEP {
+          using T = std::decay_t<decltype(e)>;
+          if constexpr (std::is_same_v<T, KEY_EVENT>) return on_key_event(keyboard, alt_number, e);
+          if constexpr (std::is_same_v<T, WHEEL_EVENT>) return on_wheel(keyboard, e);
+          if constexpr (std::is_same_v<T, SIZE_EVENT>) return on_size(screen, e);
+          if constexpr (std::is_same_v<T, FOCUS_EVENT>) return on_focus(screen, e);
+          if constexpr (std::is_same_v<T, TEXT_EVENT>) return on_text(e);
+        },
+        *event);
+    if (step) return std::move(*step);
+  }
+}
+
+// The key a typed character of several bytes counts as: its first byte, typed.
+KEY key_of(const TEXT_EVENT& text) {
+  return KEY{static_cast<uint8_t>(text.bytes[0]), 0, NO_MODIFIER};
+}
+
+// Counts the run of identical keys; text ends a run.
+void count_repeats(KEYBOARD& keyboard, KEY key) {
+  keyboard.repeat_count = key == keyboard.last_key ? keyboard.repeat_count + 1 : 1;
+  keyboard.last_key = key;
+}
+
 }  // namespace
 
 std::map<uint16_t, uint8_t> build_alt_digits() {
@@ -97,39 +138,44 @@ std::map<uint16_t, uint8_t> build_alt_digits() {
 }
 
 KEY read_key(KEYBOARD& keyboard, SCREEN& screen) {
-  if (!keyboard.pending_keys.empty()) {
-    const KEY key = keyboard.pending_keys.front();
-    keyboard.pending_keys.pop_front();
-    return key;
-  }
-  int32_t alt_number = -1;
   for (;;) {
-    const std::optional<INPUT_EVENT> event = screen.console.read_event();
-    if (!event) throw INPUT_ENDED{};
-    const STEP step = std::visit(
-        [&](const auto& e) -> STEP {
-          using T = std::decay_t<decltype(e)>;
-          if constexpr (std::is_same_v<T, KEY_EVENT>) return on_key_event(keyboard, alt_number, e);
-          if constexpr (std::is_same_v<T, WHEEL_EVENT>) return on_wheel(keyboard, e);
-          if constexpr (std::is_same_v<T, SIZE_EVENT>) return on_size(screen, e);
-          if constexpr (std::is_same_v<T, FOCUS_EVENT>) return on_focus(screen, e);
-        },
-        *event);
-    if (step) return *step;
+    std::variant<KEY, TEXT_EVENT> input = read_input(keyboard, screen);
+    if (const KEY* key = std::get_if<KEY>(&input)) return *key;
+    const TEXT_EVENT& text = std::get<TEXT_EVENT>(input);
+    if (!text.pasted) return key_of(text);
   }
 }
 
-void read_action(KEYBOARD& keyboard, SCREEN& screen, ACTION& action, uint8_t& ch) {
-  const KEY key = read_key(keyboard, screen);
-  keyboard.repeat_count = key == keyboard.last_key ? keyboard.repeat_count + 1 : 1;
-  keyboard.last_key = key;
+void read_action(KEYBOARD& keyboard, SCREEN& screen, ACTION& action, uint8_t& ch,
+                 std::optional<std::string>& text) {
+  std::variant<KEY, TEXT_EVENT> input = read_input(keyboard, screen);
+  if (TEXT_EVENT* typed = std::get_if<TEXT_EVENT>(&input)) {
+    const KEY key = typed->pasted ? KEY{} : key_of(*typed);
+    count_repeats(keyboard, key);
+    action = typed->pasted ? PASTE : INSERT_CHAR;
+    ch = key.ch;
+    if (typed->pasted || typed->bytes.size() > 1) {
+      text = std::move(typed->bytes);
+    } else {
+      text.reset();
+    }
+    return;
+  }
+  const KEY key = std::get<KEY>(input);
+  count_repeats(keyboard, key);
   action = lookup_action(key);
   ch = key.ch;
+  text.reset();
   if (action == END || action == HOME) {
     const bool is_end = action == END;
     if (keyboard.repeat_count == 2) action = is_end ? END_END : HOME_HOME;
     if (keyboard.repeat_count == 3) action = is_end ? END_END_END : HOME_HOME_HOME;
   }
+}
+
+void read_action(KEYBOARD& keyboard, SCREEN& screen, ACTION& action, uint8_t& ch) {
+  std::optional<std::string> text;
+  read_action(keyboard, screen, action, ch, text);
 }
 
 }  // namespace tazel

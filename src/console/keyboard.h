@@ -6,6 +6,8 @@
 #include <deque>
 #include <exception>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "console/action.h"
 #include "console/key.h"
@@ -33,10 +35,17 @@ struct KEYBOARD {
 
 // Reads input events until one keystroke is complete. Size and focus changes on the way update
 // the screen and call its change notification. Throws INPUT_ENDED when input has ended.
+// A character of several bytes that arrived whole counts as the key of its first byte; a paste
+// is no keystroke and is passed over.
 KEY read_key(KEYBOARD& keyboard, SCREEN& screen);
 
 // Reads one key, maps it through the key map and applies the End/Home repeat rule. The
 // character is the key's own (what INSERT_CHAR inserts), 0 for keys without one.
+// Text that arrived whole comes with its bytes in text (empty for keys): a typed character of
+// several bytes as INSERT_CHAR with its first byte as the character, a paste as PASTE.
+void read_action(KEYBOARD& keyboard, SCREEN& screen, ACTION& action, uint8_t& ch,
+                 std::optional<std::string>& text);
+// The same for readers that take keys only: text is left out.
 void read_action(KEYBOARD& keyboard, SCREEN& screen, ACTION& action, uint8_t& ch);
 
 }  // namespace tazel

@@ -15,13 +15,22 @@ SCREEN::SCREEN(CONSOLE& console) : console(console) {
 }
 
 bool SCREEN::put_cells(int row, int col, uint16_t attribute, std::string_view text) {
+  return write(&CONSOLE::put_cells, row, col, attribute, text);
+}
+
+bool SCREEN::put_glyphs(int row, int col, uint16_t attribute, std::string_view text) {
+  return write(&CONSOLE::put_glyphs, row, col, attribute, text);
+}
+
+bool SCREEN::write(CELL_WRITER put, int row, int col, uint16_t attribute, std::string_view text) {
   if (text.empty()) return true;
-  if (text.find('\x1F') == std::string_view::npos) {
-    return console.put_cells(row, col, attribute, text);
+  std::string blanked;
+  if (text.find('\x1F') != std::string_view::npos) {
+    blanked = text;
+    std::replace(blanked.begin(), blanked.end(), '\x1F', ' ');
+    text = blanked;
   }
-  std::string cells(text);
-  std::replace(cells.begin(), cells.end(), '\x1F', ' ');
-  return console.put_cells(row, col, attribute, cells);
+  return (console.*put)(row, col, attribute, text);
 }
 
 bool SCREEN::clear_screen(uint32_t attribute) {

@@ -33,6 +33,9 @@ class SCREEN {
 
   // One row of cells; the byte 0x1F shows as a blank. True for an empty text.
   bool put_cells(int row, int col, uint16_t attribute, std::string_view text);
+  // The same with each byte shown as its code page 437 glyph, never read as part of a character
+  // of the terminal's encoding: what frames and rules of line-drawing bytes are written with.
+  bool put_glyphs(int row, int col, uint16_t attribute, std::string_view text);
   bool clear_screen(uint32_t attribute);
   bool set_cursor_position(int row, int col);
   bool set_console_cursor(int percent);
@@ -40,6 +43,10 @@ class SCREEN {
   void present();
   // Tells every RESIZE object, in order of construction, the current size.
   void resize_all();
+
+ private:
+  using CELL_WRITER = bool (CONSOLE::*)(int, int, uint16_t, std::string_view);
+  bool write(CELL_WRITER put, int row, int col, uint16_t attribute, std::string_view text);
 };
 
 // A RESIZE object hears of console size and colour changes for its whole lifetime.

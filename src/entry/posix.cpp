@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   {
     TERMINAL_CONSOLE console;
     if (!console.has_terminal()) {
-      std::fputs("tazel: needs a terminal to run in\n", stderr);
+      std::fprintf(stderr, "tazel: %s\n", console.refusal_reason().c_str());
       return 1;
     }
     POSIX_CLIPBOARD clipboard([&console](std::string_view bytes) { console.pass_through(bytes); },

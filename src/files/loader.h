@@ -14,10 +14,22 @@
 namespace tazel {
 
 inline constexpr std::size_t LOAD_BLOCK_SIZE = 262'144;
+// Files from this size on are read by several threads at once, in slices of this size; below
+// it, starting the threads cost what they gained (measured on 15 cores).
+inline constexpr std::size_t PARALLEL_LOAD_FROM = 16 << 20;
+inline constexpr std::size_t LOAD_SLICE_SIZE = 4 << 20;
+// On 15 cores each thread up to their number still helped and more threads than cores slowed
+// the load; beyond 16 was not measured.
+inline constexpr unsigned MAX_LOAD_THREADS = 16;
 
-// How the loader reads, and how much one buffer can hold (tests make both small).
+// How the loader reads, and how much one buffer can hold (tests make them small).
 struct LOAD_SIZES {
   std::size_t block = LOAD_BLOCK_SIZE;
+  std::size_t parallel_from = PARALLEL_LOAD_FROM;
+  std::size_t slice = LOAD_SLICE_SIZE;
+  // 0: as many as the machine has cores, up to MAX_LOAD_THREADS. Given, a file from
+  // parallel_from on is read in slices even by one thread.
+  unsigned threads = 0;
   // Columns and row numbers are 32-bit: a row stays below 2 GiB, as edits keep it.
   std::size_t row_bytes = std::numeric_limits<int32_t>::max() - 1;
   std::size_t rows = std::numeric_limits<int32_t>::max();
@@ -47,7 +59,8 @@ constexpr bool read_in_part(LOAD_RESULT result) {
   return result != LOAD_RESULT::LOADED && result != LOAD_RESULT::NOT_FOUND;
 }
 
-// Reads the file through the file system into rows (emptied first), in blocks. eof_mark tells
+// Reads the file through the file system into rows (emptied first), in blocks; a large file by
+// several threads at once, each reading its own slices, which gives the same rows. eof_mark tells
 // whether a final Ctrl-Z was taken off; eol becomes row 0's terminator, or CR LF when it has none.
 LOAD_RESULT load_file(FILE_SYSTEM& files, std::string_view path, ROW_STORE& rows, bool& eof_mark,
                       std::string& eol, LOAD_SIZES sizes = {});

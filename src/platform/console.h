@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -48,7 +49,16 @@ struct FOCUS_EVENT {
   bool operator==(const FOCUS_EVENT&) const = default;
 };
 
-using INPUT_EVENT = std::variant<KEY_EVENT, WHEEL_EVENT, SIZE_EVENT, FOCUS_EVENT>;
+// Text that arrived whole rather than key by key, in the console's code page as it came: one
+// typed character of several bytes, or everything the user pasted into the terminal at once.
+// Only a terminal delivers these; the Windows console types every byte as a key.
+struct TEXT_EVENT {
+  std::string bytes;
+  bool pasted = false;
+  bool operator==(const TEXT_EVENT&) const = default;
+};
+
+using INPUT_EVENT = std::variant<KEY_EVENT, WHEEL_EVENT, SIZE_EVENT, FOCUS_EVENT, TEXT_EVENT>;
 
 struct SCREEN_SIZE {
   int rows = 0;
@@ -88,6 +98,10 @@ class CONSOLE {
 
   // Writes one row of cells, one per byte, all in the given attribute. No clipping.
   virtual bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes) = 0;
+  // The same, but each byte shows code page 437's own glyph whatever the console's code page,
+  // never as part of a character of several bytes: for frames and rules drawn with its
+  // line-drawing bytes.
+  virtual bool put_glyphs(int row, int col, uint16_t attribute, std::string_view bytes) = 0;
   // Fills the whole screen with blanks in the attribute, puts the cursor at the top left and
   // makes the attribute the console's text attribute.
   virtual bool clear(uint8_t attribute) = 0;
@@ -97,7 +111,8 @@ class CONSOLE {
   virtual CURSOR_STATE cursor_state() = 0;
   virtual void restore_cursor_state(const CURSOR_STATE& state) = 0;
   virtual void set_title(std::string_view title) = 0;
-  // Whether code page 437's line-drawing bytes show as lines (else frames are drawn with blanks).
+  // Whether code page 437's line-drawing bytes, written with put_glyphs, show as lines (else
+  // frames are drawn with blanks).
   virtual bool can_draw_frames() = 0;
 
   // Puts everything written so far on the screen now: a progress text shown before a slow step

@@ -67,6 +67,8 @@ class FILE_READER {
   // Fills bytes with the file's bytes from offset on; fewer only where the file ends, none at
   // or past its end. Empty when a read failed.
   virtual std::optional<std::size_t> read_at(uint64_t offset, std::span<char> bytes) = 0;
+  // Whether reads from several threads at once take less time than one after another.
+  virtual bool reads_side_by_side() const { return true; }
 };
 
 // What opening a file for reading found under its name.

@@ -2,10 +2,19 @@
 
 #include "boxes/help_box.h"
 #include "boxes/list_box.h"
+#include "compile/compile_commands.h"
 #include "files/file_list.h"
 #include "workspace/workspace_commands.h"
 
 namespace tazel {
+
+WORKSPACE::WORKSPACE(FILE_CONTEXT& files, PLATFORM& platform)
+    : files(files),
+      processes(platform.processes),
+      console(platform.console),
+      settings(platform.settings) {}
+
+WORKSPACE::~WORKSPACE() = default;
 
 namespace {
 
@@ -70,17 +79,8 @@ int to_every_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
   return 0;
 }
 
-// Commands whose subsystem does not exist yet: they do nothing rather than pretend.
-bool not_available(ACTION action) {
-  switch (action) {
-    case COMPILE_FILE:
-    case NEXT_ERROR:
-    case COMPILER_OUTPUT:
-    case COMPILER_COMMAND:
-      return true;
-    default:
-      return false;
-  }
+COMPILING compiling(WORKSPACE& workspace) {
+  return {workspace.files, workspace.processes, workspace.compilers, workspace.compile_box};
 }
 
 bool is_in(ACTION action, ACTION first, ACTION last) {
@@ -127,6 +127,18 @@ int run_workspace_command(WORKSPACE& workspace, COMMAND& command, bool replaying
     case SHELL:
       run_shell(workspace);
       return 0;
+    case COMPILER_COMMAND:
+      set_compiler_command(compiling(workspace), command, replaying);
+      return 0;
+    case COMPILE_FILE:
+      compile_current_file(compiling(workspace));
+      return 0;
+    case NEXT_ERROR:
+      show_next_error(compiling(workspace));
+      return 0;
+    case COMPILER_OUTPUT:
+      show_compiler_output(compiling(workspace));
+      return 0;
     default:
       break;
   }
@@ -138,7 +150,6 @@ int run_workspace_command(WORKSPACE& workspace, COMMAND& command, bool replaying
     goto_bookmark(workspace, command.action - GOTO_BOOKMARK_0, command, replaying);
     return 0;
   }
-  if (not_available(command.action)) return 0;
   return current_file(workspace).handle(command, merged_if(replaying));
 }
 

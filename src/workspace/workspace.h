@@ -1,12 +1,14 @@
 // The WORKSPACE is the set of open files as the user works with it: the files and what they
 // share, the platform services the workspace commands use, and the state those commands keep
-// between commands (bookmarks, the keystroke macro, the compiler command lines). Its handler
+// between commands (bookmarks, the keystroke macro, the compiler command lines, the compile box
+// of the last compile). Its handler
 // carries out the commands that act on the set of open files and the status line, and hands
 // every other command to the current file's handle.
 #pragma once
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,12 +28,14 @@ struct BOOKMARK {
 
 inline constexpr std::size_t BOOKMARK_COUNT = 10;
 
+class COMPILE;
+
 struct WORKSPACE {
-  WORKSPACE(FILE_CONTEXT& files, PLATFORM& platform)
-      : files(files),
-        processes(platform.processes),
-        console(platform.console),
-        settings(platform.settings) {}
+  WORKSPACE(FILE_CONTEXT& files, PLATFORM& platform);
+  WORKSPACE(const WORKSPACE&) = delete;
+  WORKSPACE& operator=(const WORKSPACE&) = delete;
+  // Deletes the compile box, and with it the temporary file of its output.
+  ~WORKSPACE();
 
   FILE_CONTEXT& files;
   PROCESSES& processes;
@@ -45,6 +49,8 @@ struct WORKSPACE {
   bool recording = false;
   // Lower-case file extension -> the command line that compiles such a file.
   std::map<std::string, std::string> compilers;
+  // The output of the last successful compile; none before one, or after one that failed.
+  std::unique_ptr<COMPILE> compile_box;
 };
 
 // The commands of the main loop, with the answers of their prompts in text1 and text2 ("\033"

@@ -89,6 +89,8 @@ class PARSER {
       if (!parse_setting(rest, name, value) || !value)
         return fail("expected setting \"NAME\" VALUE");
       result_.settings[name] = *value;
+    } else if (verb == "compiler") {
+      parse_compiler(rest);
     } else if (verb == "clipboard") {
       STEP step;
       step.kind = STEP::CLIPBOARD;
@@ -125,6 +127,16 @@ class PARSER {
     const std::optional<std::string> contents = quoted_text(rest, position);
     if (!contents) return fail("expected a quoted text");
     result_.files[*name] = *contents;
+  }
+
+  void parse_compiler(const std::string& rest) {
+    std::size_t position = 0;
+    const std::optional<std::string> extension =
+        rest.empty() ? std::nullopt : name_at(rest, position);
+    if (!extension || position == rest.size()) return fail("expected compiler EXT \"OUTPUT\"");
+    const std::optional<std::string> output = quoted_text(rest, position);
+    if (!output) return fail("expected a quoted output");
+    result_.compilers[*extension] = *output;
   }
 
   void parse_run(const std::string& rest) {
@@ -212,6 +224,10 @@ class PARSER {
       std::size_t position = 0;
       step.argument = quoted_text(argument, position);
       if (!step.argument) return fail("expected clipboard \"TEXT\"");
+    } else if (what == "temp" && argument.starts_with("files ")) {
+      step.kind = STEP::EXPECT_TEMP_FILES;
+      std::istringstream count(rest_after(argument, 5));
+      if (!(count >> step.rows) || step.rows < 0) return fail("expected temp files COUNT");
     } else if (what == "exit") {
       step.kind = STEP::EXPECT_EXIT;
       step.rows = std::atoi(argument.c_str());

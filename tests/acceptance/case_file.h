@@ -13,18 +13,19 @@ namespace tazel::acceptance {
 
 struct STEP {
   enum KIND {
-    KEYS,              // argument: a key sequence ("Right "abc" Enter")
-    RESIZE,            // rows, cols
-    EXPECT_SCREEN,     // lines: the rows, each framed by '|'
-    EXPECT_COLORS,     // lines: one legend letter per cell
-    EXPECT_CURSOR,     // rows: row, cols: column
-    EXPECT_TITLE,      // argument: the title
-    EXPECT_FILE,       // path, argument: the contents; absent when the file must not exist
-    EXPECT_EXIT,       // rows: the exit code
-    REMOVE,            // path: a file or folder taken away, with everything in it
-    CLIPBOARD,         // argument: what another program now put on the system clipboard
-    EXPECT_CLIPBOARD,  // argument: the system clipboard's text
-    EXPECT_SETTING,    // path: the value's name; value: its text or number, absent when none
+    KEYS,               // argument: a key sequence ("Right "abc" Enter")
+    RESIZE,             // rows, cols
+    EXPECT_SCREEN,      // lines: the rows, each framed by '|'
+    EXPECT_COLORS,      // lines: one legend letter per cell
+    EXPECT_CURSOR,      // rows: row, cols: column
+    EXPECT_TITLE,       // argument: the title
+    EXPECT_FILE,        // path, argument: the contents; absent when the file must not exist
+    EXPECT_EXIT,        // rows: the exit code
+    REMOVE,             // path: a file or folder taken away, with everything in it
+    CLIPBOARD,          // argument: what another program now put on the system clipboard
+    EXPECT_CLIPBOARD,   // argument: the system clipboard's text
+    EXPECT_SETTING,     // path: the value's name; value: its text or number, absent when none
+    EXPECT_TEMP_FILES,  // rows: how many files the temporary folder holds
   };
   KIND kind = KEYS;
   int line = 0;  // where the step starts in the case file
@@ -47,6 +48,8 @@ struct CASE_FILE {
   std::map<std::string, std::string> files;
   // name -> text or number, stored before the run as an earlier run would have left it
   std::map<std::string, std::variant<std::string, uint32_t>> settings;
+  // extension -> what a stand-in compiler set for that extension prints, whatever it compiles
+  std::map<std::string, std::string> compilers;
   std::vector<std::string> arguments;
   std::map<char, unsigned> legend;  // colour letter -> attribute
   // screen byte -> the text that stands for it in expected screens ("glyphs ─=C4 │=B3"), so that

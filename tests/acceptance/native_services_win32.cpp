@@ -3,6 +3,8 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_processes.h"
+#include "platform/win32/windows_api.h"
+#include "support/file_bytes.h"
 
 namespace tazel::acceptance {
 
@@ -26,6 +28,32 @@ struct WIN32_SERVICES final : NATIVE_SERVICES {
 
 std::unique_ptr<NATIVE_SERVICES> make_native_services(const std::filesystem::path& settings_dir) {
   return std::make_unique<WIN32_SERVICES>(settings_dir);
+}
+
+namespace {
+
+// Between double quotes, as the command processor takes a name.
+std::string quoted(const std::filesystem::path& path) {
+  std::string text(1, '"');
+  text.append(path.string()).push_back('"');
+  return text;
+}
+
+}  // namespace
+
+void use_temp_folder(const std::filesystem::path& folder) {
+  SetEnvironmentVariableA("TMP", folder.string().c_str());
+}
+
+// A batch file that types the output kept in a file beside it, run by the command processor;
+// the name it is given, after the command, goes unused.
+std::string write_stand_in_compiler(const std::filesystem::path& folder,
+                                    const std::string& extension, const std::string& output) {
+  const std::filesystem::path printed = folder / ("compiler-" + extension + ".out");
+  const std::filesystem::path script = folder / ("compiler-" + extension + ".bat");
+  write_file(printed, output);
+  write_file(script, "@type " + quoted(printed) + "\r\n");
+  return quoted(script);
 }
 
 }  // namespace tazel::acceptance

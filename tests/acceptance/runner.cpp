@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/command_line.h"
+#include "app/settings_records.h"
 #include "app/tazel.h"
 #include "case_file.h"
 #include "console/key_names.h"
@@ -46,11 +47,17 @@ class RUN {
   RUN(CASE_FILE& test, bool update)
       : test_(test), update_(update), console_(test.rows, test.cols) {}
 
-  bool run(const fs::path& folder) {
+  // The case's files go into the folder, which the editor starts in; what stands around them
+  // (the stand-in compilers, the temporary folder) into the tools folder.
+  bool run(const fs::path& folder, const fs::path& tools) {
     for (const auto& [name, contents] : test_.files) {
       fs::create_directories((folder / name).parent_path());
       write_file(folder / name, contents);
     }
+    temp_folder_ = tools / "tmp";
+    fs::create_directories(temp_folder_);
+    use_temp_folder(temp_folder_);
+    set_up_compilers(tools);
     const auto services = make_native_services(folder / ".settings");
     settings_ = &services->settings();
     FILE_SYSTEM& file_system = services->files();
@@ -68,6 +75,19 @@ class RUN {
   bool rewrote() const { return rewrote_; }
 
  private:
+  // The stand-in compilers are the "compilers" setting, as if the user had set each.
+  void set_up_compilers(const fs::path& tools) {
+    if (test_.compilers.empty()) return;
+    if (test_.settings.contains("compilers")) {
+      return fail_case("a \"compilers\" setting and compiler lines cannot go together");
+    }
+    std::string records;
+    for (const auto& [extension, output] : test_.compilers) {
+      records += compiler_record(extension, write_stand_in_compiler(tools, extension, output));
+    }
+    test_.settings["compilers"] = records;
+  }
+
   void seed_settings() {
     if (test_.settings.empty()) return;
     const std::unique_ptr<SETTINGS_KEY> key = settings_->open(true);
@@ -140,6 +160,11 @@ class RUN {
         return;
       case STEP::EXPECT_SETTING:
         return check_setting(step);
+      case STEP::EXPECT_TEMP_FILES: {
+        const auto count = std::distance(fs::directory_iterator(temp_folder_), {});
+        if (count != step.rows) fail(step, std::to_string(count) + " temp files");
+        return;
+      }
       case STEP::REMOVE: {
         std::error_code error;
         if (fs::remove_all(step.path, error) == 0 || error) fail(step, "nothing to remove");
@@ -277,6 +302,7 @@ class RUN {
   FAKE_CLIPBOARD clipboard_;
   SETTINGS_STORE* settings_ = nullptr;
   std::string folder_name_;
+  fs::path temp_folder_;
   std::size_t next_ = 0;
   bool ended_ = false;
   int exit_code_ = -1;
@@ -284,15 +310,17 @@ class RUN {
   bool rewrote_ = false;
 };
 
-fs::path fresh_folder() {
+fs::path fresh_folder(const fs::path& base) {
   std::random_device random;
   for (;;) {
-    const fs::path folder = fs::temp_directory_path() / ("tazel-case-" + std::to_string(random()));
+    const fs::path folder = base / ("tazel-case-" + std::to_string(random()));
     if (fs::create_directory(folder)) return folder;
   }
 }
 
-int run_case(const std::string& path, bool update) {
+// base is where the case folders go: the temporary folder of the system, as found at the start,
+// since each case has its editor use a temporary folder of its own.
+int run_case(const std::string& path, bool update, const fs::path& base) {
   std::string error;
   std::optional<CASE_FILE> test = read_case_file(path, error);
   if (!test) {
@@ -300,12 +328,15 @@ int run_case(const std::string& path, bool update) {
     return 2;
   }
   const fs::path case_path = fs::absolute(path);
-  const fs::path folder = fresh_folder();
+  const fs::path folder = fresh_folder(base);
+  const fs::path tools = folder.string() + "-tools";
+  const fs::path started_in = fs::current_path();
   fs::current_path(folder);
   RUN run(*test, update);
-  const bool passed = run.run(folder);
-  fs::current_path(folder.parent_path());
+  const bool passed = run.run(folder, tools);
+  fs::current_path(started_in);
   fs::remove_all(folder);
+  fs::remove_all(tools);
   if (run.rewrote()) {
     std::ofstream out(case_path, std::ios::binary);
     for (const std::string& line : test->text) out << line << "\n";
@@ -334,8 +365,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   int worst = 0;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (const std::string& path : cases) {
-    worst = std::max(worst, tazel::acceptance::run_case(path, update));
+    worst = std::max(worst, tazel::acceptance::run_case(path, update, base));
   }
   return worst;
 }

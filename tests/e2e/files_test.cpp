@@ -217,7 +217,14 @@ TEST_F(FilesInTerminal, EveryByteOfAFileShowsAsOneGlyphAndNoneActsOnTheTerminal)
   for (int first = 0x20; first < 0x100; first += 32) rows.push_back(bytes(first, first + 31));
   rows.insert(rows.end(), sequences.begin(), sequences.end());
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    EXPECT_EQ(terminal.row_text(static_cast<int>(row)), shown_row(rows[row], 80)) << "row " << row;
+    // Up to three bytes at the start of a row that can only continue a UTF-8 character may be
+    // the rest of one cut off by the view's left edge: they show as blanks.
+    const std::string& text = rows[row];
+    std::size_t cut_off = 0;
+    while (cut_off < 3 && (text[cut_off] & 0xC0) == 0x80) ++cut_off;
+    EXPECT_EQ(terminal.row_text(static_cast<int>(row)),
+              std::string(cut_off, ' ') + shown_row(text.substr(cut_off), 80 - cut_off))
+        << "row " << row;
   }
   for (int col = 0; col < 80; ++col) {
     EXPECT_EQ(windows_colour(terminal.cell(0, col).bg), 1) << "text colour, column " << col;

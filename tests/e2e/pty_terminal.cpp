@@ -184,7 +184,9 @@ void PTY_TERMINAL::write_master(std::string_view bytes) {
   while (!bytes.empty() && master_ >= 0 && !closed_) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-      pump(10ms);  // the program must read before more fits
+      // The program must read before more fits; what it writes meanwhile is taken in.
+      pollfd p{master_, POLLIN | POLLOUT, 0};
+      if (poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) pump(0ms);
       continue;
     }
     if (n <= 0) return;
@@ -205,6 +207,12 @@ bool PTY_TERMINAL::send_key(std::string_view name, KEY_ENCODING encoding) {
 
 void PTY_TERMINAL::paste(std::string_view text) {
   send(tazel::bracketed_paste(text));
+}
+
+void PTY_TERMINAL::show(std::string_view bytes) {
+  scan_modes(bytes);
+  feed_emulator(bytes);
+  vterm_screen_flush_damage(screen_);
 }
 
 void PTY_TERMINAL::pump(std::chrono::milliseconds wait) {
@@ -248,13 +256,15 @@ SCREEN_CELL PTY_TERMINAL::cell(int row, int col) const {
   VTermScreenCell c{};
   SCREEN_CELL out;
   if (!vterm_screen_get_cell(screen_, VTermPos{row, col}, &c)) return out;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i)
-    append_utf8(out.text, c.chars[i]);
-  if (out.text.empty()) out.text.assign(1, ' ');
+  out.width = c.width;
   out.fg = colour_of(c.fg);
   out.bg = colour_of(c.bg);
   out.bold = c.attrs.bold;
   out.reverse = c.attrs.reverse;
+  if (c.chars[0] == static_cast<uint32_t>(-1)) return out;  // right half of a wide glyph
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i)
+    append_utf8(out.text, c.chars[i]);
+  if (out.text.empty()) out.text.assign(1, ' ');
   return out;
 }
 

@@ -47,7 +47,8 @@ struct CELL_COLOUR {
 int windows_colour(const CELL_COLOUR& colour);
 
 struct SCREEN_CELL {
-  std::string text;  // UTF-8; a blank for an empty cell
+  std::string text;  // UTF-8; a blank for an empty cell, nothing for a wide glyph's right half
+  int width = 1;     // 2 for the left half of a wide glyph
   CELL_COLOUR fg, bg;
   bool bold = false;
   bool reverse = false;
@@ -76,6 +77,10 @@ class PTY_TERMINAL {
   // False (and nothing sent) when the encoding has no bytes for the key.
   bool send_key(std::string_view name, KEY_ENCODING encoding = KEY_ENCODING::LEGACY);
   void paste(std::string_view text);
+
+  // Bytes interpreted as if the program had written them: without a command, the terminal is
+  // only an emulator, for output made in the test itself.
+  void show(std::string_view bytes);
 
   // Reads what the program writes for up to the given time (returns early on output).
   void pump(std::chrono::milliseconds wait);

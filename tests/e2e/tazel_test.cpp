@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "pty_terminal.h"
 #include "scratch_home.h"
@@ -100,6 +102,105 @@ TEST_P(TazelInTerminal, SigtermAndSighupHandTheTerminalBack) {
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number);
     expect_handed_back(terminal);
+  }
+}
+
+// The editor as a job of an interactive shell, or run where it cannot draw. The shell edits no
+// lines, so that the terminal modes it reads with are its plain ones.
+class TazelUnderAShell : public testing::Test {
+ protected:
+  PTY_OPTIONS shell() const {
+    PTY_OPTIONS o;
+    o.command = {"bash", "--norc", "--noprofile", "--noediting", "-i"};
+    o.environment = home_.environment();
+    o.environment.insert(o.environment.end(), {"PS1=$ ", "HISTFILE=/dev/null"});
+    o.directory = home_.path().string();
+    return o;
+  }
+  // The editor run by /bin/sh, which then says how it ended.
+  PTY_OPTIONS run_by_sh(std::string before, std::vector<std::string> environment) const {
+    PTY_OPTIONS o;
+    o.command = {"/bin/sh", "-c", "echo main screen text; " + before + "\"$0\"; echo \"exit=$?\"",
+                 TAZEL_BINARY};
+    o.environment = home_.environment();
+    o.environment.insert(o.environment.end(), environment.begin(), environment.end());
+    o.directory = home_.path().string();
+    return o;
+  }
+
+  SCRATCH_HOME home_;
+};
+
+// The process the shell runs in the foreground.
+pid_t child_of(pid_t parent) {
+  const std::string task = std::to_string(parent);
+  std::ifstream children("/proc/" + task + "/task/" + task + "/children");
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
+TEST_F(TazelUnderAShell, StoppedFromOutsideItHandsTheTerminalToTheShellAndTakesItBackAfter) {
+  std::ofstream(home_.path() / "a.txt") << "one\n";
+  PTY_TERMINAL terminal(shell());
+  ASSERT_TRUE(terminal.wait_for_text("$ ")) << terminal.screen_text();
+  terminal.send("echo main screen text; '" + std::string(TAZEL_BINARY) + "' a.txt\r");
+  ASSERT_TRUE(terminal.wait_for_text("tazel v4.00")) << terminal.screen_text();
+  terminal.send("x");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("xone "); }));
+  const pid_t editor = child_of(terminal.pid());
+  ASSERT_GT(editor, 0);
+
+  kill(editor, SIGTSTP);
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return !terminal.alternate_screen() &&
+           terminal.screen_text().find("Stopped") != std::string::npos;
+  })) << terminal.screen_text();
+  EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{}) << "the shell's terminal";
+  EXPECT_NE(terminal.screen_text().find("main screen text"), std::string::npos);
+
+  terminal.send("fg\r");  // the shell sends SIGCONT
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return terminal.alternate_screen() && terminal.raw_mode() &&
+           terminal.row_text(0).starts_with("xone ") &&
+           terminal.row_text(24).starts_with("tazel v4.00");
+  })) << "taken and drawn again: "
+      << terminal.screen_text();
+  EXPECT_EQ(terminal.kitty_keyboard_depth(true), 1);
+  terminal.send("y");
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("xyone "); }));
+  terminal.send_key("Alt+x");
+  ASSERT_TRUE(terminal.wait_for_text("before exit [yn]?"));
+  terminal.send("n");
+  EXPECT_TRUE(terminal.wait_until([&] { return !terminal.alternate_screen(); }));
+  EXPECT_TRUE(terminal.wait_for_text("$ "));
+  EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
+}
+
+// Nothing reaches the terminal but the main screen's text, the one line and the exit status.
+TEST_F(TazelUnderAShell, ATerminalThatCannotShowTheEditorIsRefusedWithOneLine) {
+  struct CASE {
+    const char* what;
+    std::string before;
+    std::vector<std::string> environment;
+    const char* message;
+  };
+  const std::vector<CASE> cases = {
+      {"TERM=dumb", "", {"TERM=dumb"}, "tazel: cannot run on a dumb terminal (TERM=dumb)"},
+      {"no size", "stty rows 0 cols 0; ", {}, "tazel: the terminal does not tell its size"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    PTY_TERMINAL terminal(run_by_sh(c.before, c.environment));
+    ASSERT_TRUE(terminal.wait_for_text("exit=")) << terminal.screen_text();
+    EXPECT_EQ(terminal.row_text(0).substr(0, 16), "main screen text");
+    EXPECT_EQ(terminal.row_text(1).substr(0, std::string_view(c.message).size()), c.message);
+    EXPECT_TRUE(terminal.row_text(2).starts_with("exit=1 ")) << terminal.screen_text();
+    EXPECT_EQ(
+        terminal.screen_text().find_first_not_of(" \n", terminal.screen_text().find("exit=1") + 6),
+        std::string::npos);
+    EXPECT_FALSE(terminal.alternate_screen());
+    EXPECT_EQ(terminal.title(), "");
   }
 }
 

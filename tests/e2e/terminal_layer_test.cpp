@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "platform/posix/code_page.h"
+#include "platform/posix/screen_shadow.h"
+#include "platform/posix/utf8.h"
 #include "pty_terminal.h"
 
 namespace tazel {
@@ -64,21 +67,76 @@ TEST(TerminalLayer, TakesTheTerminalOverAndHandsItBackOnExit) {
   expect_handed_back(terminal);
 }
 
+// A cell the probe draws, as the terminal must show it; empty text for a wide glyph's right half.
+struct SHOWN_CELL {
+  int row;
+  int col;
+  std::string text;
+};
+
+std::string glyphs(std::string_view bytes) {
+  std::string out;
+  for (char byte : bytes) out += glyph(static_cast<uint8_t>(byte));
+  return out;
+}
+
+// Everything the probe draws before it waits for input.
+std::vector<SHOWN_CELL> probe_screen() {
+  std::vector<SHOWN_CELL> cells;
+  auto row_of = [&](int row, int col, const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) cells.push_back({row, col++, text});
+  };
+  for (int byte = 0; byte < 256; ++byte) {
+    cells.push_back({1 + byte / 32, 1 + byte % 32, glyph(static_cast<uint8_t>(byte))});
+  }
+  const std::string sequences =
+      "\x1b]52;c;aGVsbG8=\x07\x1b]2;evil\x07\x1b]0;evil\x1b\\\x1b[?1049l\x1b[?25l\x9b?25l\x1b[2J";
+  for (size_t i = 0; i < sequences.size(); ++i) {
+    cells.push_back({10, static_cast<int>(i), glyph(static_cast<uint8_t>(sequences[i]))});
+  }
+  // Characters in their first cell; no width, a bidirectional control or a C1 control: glyphs.
+  row_of(12, 0, {"[", "é", " ", "€", " ", " ", "𝄞", " ", " ", " ", "日", "", " ", "e"});
+  row_of(12, 14, {glyphs("\xcc"), glyphs("\x81")});
+  row_of(12, 16, {glyph(0xE2), glyph(0x80), glyph(0x8B), glyph(0xE2), glyph(0x80), glyph(0xAE)});
+  row_of(12, 22, {glyph(0xC2), glyph(0x9B), "]"});
+  // Cut inside a run: glyphs; cut by the end of a run or of the screen: blanks.
+  row_of(13, 0, {"[", glyph(0xE2), glyph(0x82), "]", "x", "[", glyph(0xF0), glyph(0x9F)});
+  row_of(13, 8, {glyph(0x98), "]"});
+  row_of(14, 0, {"a", "b", " ", " ", "c", "d"});
+  row_of(14, 10, {" ", " ", "e", "f"});
+  row_of(14, 78, {" ", " "});
+  row_of(15, 0, {"x", "€", " ", " ", "y"});
+  return cells;
+}
+
+// The frame, whatever the terminal's encoding.
+void expect_frame(PTY_TERMINAL& terminal) {
+  EXPECT_EQ(terminal.row_text(17).substr(0, 12), "┌──┐");
+  EXPECT_EQ(terminal.row_text(18).substr(0, 8), "│  │");
+  EXPECT_EQ(terminal.row_text(19).substr(0, 12), "└──┘");
+}
+
 TEST(TerminalLayer, EveryByteShowsAsOneGlyphAndChangesNothingElse) {
   PTY_TERMINAL terminal(probe());
-  ASSERT_TRUE(terminal.wait_for_text("ready"));
-  ASSERT_TRUE(terminal.wait_until([&] { return terminal.cursor().row == 20; }));
-  for (int byte = 0; byte < 256; ++byte) {
-    EXPECT_EQ(terminal.cell(1 + byte / 32, byte % 32).text, glyph(static_cast<uint8_t>(byte)))
-        << "byte " << byte;
+  const std::vector<SHOWN_CELL> expected = probe_screen();
+  // Output may arrive in several reads: the test waits until all of it has been shown.
+  auto everything_shown = [&] {
+    const TERMINAL_CURSOR cursor = terminal.cursor();
+    if (cursor.row != 20 || cursor.col != 5 || !cursor.visible || cursor.block) return false;
+    if (!terminal.row_text(0).starts_with("ready")) return false;
+    return std::all_of(expected.begin(), expected.end(), [&](const SHOWN_CELL& c) {
+      return terminal.cell(c.row, c.col).text == c.text;
+    });
+  };
+  EXPECT_TRUE(terminal.wait_until(everything_shown)) << terminal.screen_text();
+  for (const SHOWN_CELL& c : expected) {
+    EXPECT_EQ(terminal.cell(c.row, c.col).text, c.text) << "row " << c.row << " column " << c.col;
   }
-  std::string expected;
-  for (char c : std::string_view("\x1b]52;c;aGVsbG8=\x07\x1b]2;evil\x07\x1b]0;evil\x1b\\"
-                                 "\x1b[?1049l\x1b[?25l\x9b?25l\x1b[2J")) {
-    expected += glyph(static_cast<uint8_t>(c));
-  }
-  EXPECT_TRUE(terminal.row_text(10).starts_with(expected)) << terminal.row_text(10);
+  EXPECT_EQ(terminal.cell(12, 10).width, 2) << "a wide character takes two cells";
+  expect_frame(terminal);
   EXPECT_EQ(terminal.cell(10, 0).bg.index, 4) << "drawn in its own colours";
+  EXPECT_EQ(windows_colour(terminal.cell(15, 1).bg), 0) << "in the colour of its first cell";
+  EXPECT_EQ(windows_colour(terminal.cell(15, 3).bg), 7);
   EXPECT_EQ(terminal.title(), "");
   EXPECT_TRUE(terminal.other_osc_commands().empty()) << "no clipboard or other OSC request";
   EXPECT_TRUE(terminal.alternate_screen());
@@ -87,6 +145,135 @@ TEST(TerminalLayer, EveryByteShowsAsOneGlyphAndChangesNothingElse) {
   EXPECT_EQ(cursor.col, 5);
   EXPECT_TRUE(cursor.visible);
   EXPECT_FALSE(cursor.block) << "size 25 is an underline";
+}
+
+// A terminal emulator alone, with no program in it.
+PTY_OPTIONS emulator(int rows, int cols) {
+  PTY_OPTIONS options;
+  options.rows = rows;
+  options.cols = cols;
+  return options;
+}
+
+// One write of cells onto row 0.
+struct RUN_OF_CELLS {
+  int col;
+  uint8_t attribute;
+  std::string bytes;
+  bool glyphs = false;
+};
+
+struct DISPLAY_CASE {
+  const char* what;
+  std::vector<RUN_OF_CELLS> runs;
+  // Row 0 as the terminal shows it, cell by cell ("" for a wide glyph's right half).
+  std::vector<std::string> cells;
+  // The Windows background colour of each cell, where it matters.
+  std::vector<int> backgrounds = {};
+};
+
+// The terminal layer's screen drawn into a terminal emulator, over a blank screen or over one
+// that showed other text (only what changed is sent then).
+std::vector<SCREEN_CELL> shown_row(const std::vector<RUN_OF_CELLS>& runs, bool over_text) {
+  PTY_TERMINAL terminal(emulator(1, 12));
+  SCREEN_SHADOW shadow(1, 12, TERMINAL_STYLE{});
+  shadow.fill(0x17);
+  if (over_text)
+    shadow.put(0, 0, 0x17,
+               "0\xe6\x97\xa5\xe6\x9c\xac"
+               "4567\xc3\xa9");
+  std::string out;
+  shadow.render(out);
+  for (const RUN_OF_CELLS& run : runs) {
+    if (run.glyphs) {
+      shadow.put_glyphs(0, run.col, run.attribute, run.bytes);
+    } else {
+      shadow.put(0, run.col, run.attribute, run.bytes);
+    }
+  }
+  shadow.render(out);
+  terminal.show(out);
+  std::vector<SCREEN_CELL> cells;
+  for (int col = 0; col < 12; ++col) cells.push_back(terminal.cell(0, col));
+  return cells;
+}
+
+TEST(TerminalLayer, Utf8ShowsAsCharactersOneCellPerByte) {
+  ASSERT_TRUE(adopt_utf8_character_type());
+  const std::string blanks(12, ' ');
+  const std::vector<DISPLAY_CASE> cases = {
+      {"two, three and four bytes",
+       {{0, 0x17, "\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e" + blanks}},
+       {"é", " ", "€", " ", " ", "𝄞", " ", " ", " ", " ", " ", " "}},
+      {"wide characters take two cells of their three",
+       {{0, 0x17, "\xe6\x97\xa5\xe6\x9c\xac" + blanks}},
+       {"日", "", " ", "本", "", " ", " ", " ", " ", " ", " ", " "}},
+      {"zero-width marks and invisible controls show their bytes",
+       {{0, 0x17, "e\xcc\x81\xe2\x80\x8b\xc2\x85" + blanks}},
+       {"e", "╠", "ü", "Γ", "Ç", "ï", "┬", "à", " ", " ", " ", " "}},
+      {"invalid bytes show their glyphs",
+       {{0, 0x17, "\xff(\xc3(\x80\xed\xa0\x80\xc0\xaf" + blanks}},
+       {" ", "(", "├", "(", "Ç", "φ", "á", "Ç", "└", "»", " ", " "}},
+      {"cut off by the left edge of a field",
+       {{0, 0x17, "p:"},
+        {2, 0x17,
+         "\x82\xac"
+         "x" +
+             blanks}},
+       {"p", ":", " ", " ", "x", " ", " ", " ", " ", " ", " ", " "}},
+      {"cut off by the right edge of a field",
+       {{0, 0x17, "ab\xe2\x82"}, {4, 0x17, "|" + blanks}},
+       {"a", "b", " ", " ", "|", " ", " ", " ", " ", " ", " ", " "}},
+      {"cut off by the right edge of the screen",
+       {{0, 0x17, blanks}, {9, 0x17, "a\xe6\x97"}},
+       {" ", " ", " ", " ", " ", " ", " ", " ", " ", "a", " ", " "}},
+      {"a mark boundary inside a character",
+       {{0, 0x17, "a\xe2\x82"},
+        {3, 0x71,
+         "\xac"
+         "b"},
+        {5, 0x17, blanks}},
+       {"a", "€", " ", " ", "b", " ", " ", " ", " ", " ", " ", " "},
+       {1, 1, 1, 7, 7, 1}},
+      {"a mark boundary inside a wide character",
+       {{0, 0x17, "\xe6"}, {1, 0x71, "\x97\xa5"}, {3, 0x17, blanks}},
+       {"日", "", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "},
+       {1, 1, 7, 1}},
+      {"overwriting part of a character cuts the rest off",
+       {{0, 0x17, "\xe6\x97\xa5\xc3\xa9" + blanks}, {1, 0x17, "x"}, {3, 0x17, "y"}},
+       {" ", "x", " ", "y", " ", " ", " ", " ", " ", " ", " ", " "}},
+      {"line-drawing glyphs are never read as characters",
+       {{0, 0x17, "\xda\xc4\xc4\xbf\xb3" + blanks, true}},
+       {"┌", "─", "─", "┐", "│", " ", " ", " ", " ", " ", " ", " "}},
+  };
+  for (const DISPLAY_CASE& c : cases) {
+    for (bool over_text : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (over_text ? ", over text" : ""));
+      const std::vector<SCREEN_CELL> cells = shown_row(c.runs, over_text);
+      for (size_t col = 0; col < c.cells.size(); ++col) {
+        EXPECT_EQ(cells[col].text, c.cells[col]) << "column " << col;
+      }
+      for (size_t col = 0; col < c.backgrounds.size(); ++col) {
+        EXPECT_EQ(windows_colour(cells[col].bg), c.backgrounds[col]) << "column " << col;
+      }
+    }
+  }
+}
+
+TEST(TerminalLayer, TheCursorSitsOnTheCellOfItsByteWithinACharacter) {
+  ASSERT_TRUE(adopt_utf8_character_type());
+  for (int col = 0; col < 6; ++col) {
+    PTY_TERMINAL terminal(emulator(1, 12));
+    SCREEN_SHADOW shadow(1, 12, TERMINAL_STYLE{});
+    shadow.put(0, 0, 0x17,
+               "\xe6\x97\xa5\xc3\xa9"
+               "x");
+    shadow.set_cursor(0, col);
+    std::string out;
+    shadow.render(out);
+    terminal.show(out);
+    EXPECT_EQ(terminal.cursor().col, col);
+  }
 }
 
 TEST(TerminalLayer, TitleShowsEveryByteAsAGlyph) {
@@ -119,7 +306,8 @@ TEST(TerminalLayer, KeysArriveAsWindowsKeyEventsInEveryEncoding) {
       {"Ctrl+Tab", KEY_ENCODING::MODIFY_OTHER_KEYS, "key vk=09 ch=00 st=008"},
       {"Ctrl+Enter", KEY_ENCODING::KITTY, "key vk=0D ch=0A st=008"},
       {"Escape", KEY_ENCODING::KITTY, "key vk=1B ch=1B st=000"},
-      {"é", KEY_ENCODING::LEGACY, "key vk=00 ch=82 st=000"},
+      {"é", KEY_ENCODING::LEGACY, "text 195 169"},
+      {"日", KEY_ENCODING::KITTY, "text 230 151 165"},
   };
   PTY_TERMINAL terminal(probe());
   ASSERT_TRUE(terminal.wait_for_text("ready"));
@@ -130,10 +318,9 @@ TEST(TerminalLayer, KeysArriveAsWindowsKeyEventsInEveryEncoding) {
     EXPECT_TRUE(terminal.wait_until([&] { return terminal.row_text(24).starts_with(line); }))
         << c.key << " in " << encoding_name(c.encoding) << ": " << terminal.row_text(24);
   }
-  terminal.paste("\x1bw");
-  EXPECT_TRUE(terminal.wait_for_text(std::to_string(row + 1) + " key vk=57 ch=77"));
-  EXPECT_TRUE(terminal.row_text(23).starts_with(std::to_string(row) + " key vk=00 ch=1B st=010"))
-      << "pasted text is typed, an Escape too: " << terminal.row_text(23);
+  terminal.paste("\x1bw\r\n");
+  EXPECT_TRUE(terminal.wait_for_text(std::to_string(row++) + " paste 27 119 13 10"))
+      << "a paste is one text, an Escape in it too: " << terminal.screen_text();
   terminal.send("\x1b[<65;3;3M");
   EXPECT_TRUE(terminal.wait_for_text("wheel towards"));
 }
@@ -154,16 +341,25 @@ TEST(TerminalLayer, SuspendHandsTheTerminalToAChildAndResumeTakesItBack) {
   EXPECT_TRUE(terminal.wait_for_text("1 key vk=58 ch=78")) << terminal.screen_text();
 }
 
+// SIGSTOP cannot be caught, so the terminal stays taken; a SIGTSTP hands it back and, here in a
+// process group that nobody could continue, takes it again at once. Either way it is taken
+// once, not twice.
 TEST(TerminalLayer, StoppedAndContinuedItKeepsTheTerminalBalanced) {
-  PTY_TERMINAL terminal(probe_after_text());
-  ASSERT_TRUE(terminal.wait_for_text("ready"));
-  terminal.send_signal(SIGSTOP);
-  terminal.send_signal(SIGCONT);
-  terminal.send("x");
-  EXPECT_TRUE(terminal.wait_for_text("0 key vk=58 ch=78"));
-  terminal.send("q");
-  ASSERT_TRUE(terminal.wait_for_exit());
-  expect_handed_back(terminal);
+  for (int signal_number : {SIGSTOP, SIGTSTP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    PTY_TERMINAL terminal(probe_after_text());
+    ASSERT_TRUE(terminal.wait_for_text("ready"));
+    terminal.send_signal(signal_number);
+    terminal.send_signal(SIGCONT);
+    terminal.send("x");
+    EXPECT_TRUE(terminal.wait_for_text("0 key vk=58 ch=78"));
+    EXPECT_TRUE(terminal.alternate_screen());
+    EXPECT_TRUE(terminal.raw_mode());
+    EXPECT_EQ(terminal.kitty_keyboard_depth(true), 1);
+    terminal.send("q");
+    ASSERT_TRUE(terminal.wait_for_exit());
+    expect_handed_back(terminal);
+  }
 }
 
 TEST(TerminalLayer, ResizeArrivesAsOneSizeEvent) {
@@ -202,11 +398,16 @@ TEST(TerminalLayer, SignalsHandTheTerminalBackAndEndTheProgram) {
 
 TEST(TerminalLayer, WithoutUtf8PrintableAsciiAndAStandIn) {
   PTY_TERMINAL terminal(probe({}, {"LANG=C"}));
-  ASSERT_TRUE(terminal.wait_for_text("ready"));
-  ASSERT_TRUE(terminal.wait_until([&] { return terminal.cursor().row == 20; }));
-  EXPECT_EQ(terminal.cell(3, 1).text, "A");
-  EXPECT_EQ(terminal.cell(7, 4).text, "?") << "0xC4";
-  EXPECT_EQ(terminal.cell(1, 27).text, "?") << "0x1B";
+  // The cursor is placed last, once everything else is drawn.
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return terminal.row_text(0).starts_with("ready") && terminal.cursor().row == 20 &&
+           terminal.cursor().col == 5;
+  }));
+  EXPECT_EQ(terminal.cell(3, 2).text, "A");
+  EXPECT_EQ(terminal.cell(7, 5).text, "?") << "0xC4";
+  EXPECT_EQ(terminal.cell(1, 28).text, "?") << "0x1B";
+  EXPECT_EQ(terminal.cell(12, 1).text, "?") << "no UTF-8";
+  expect_frame(terminal);
 }
 
 TEST(TerminalLayer, LinuxConsoleGetsNoAlternateScreenOrTitle) {

@@ -1,5 +1,6 @@
 // A small program on the real terminal layer for the end-to-end tests: it draws every byte value
-// as cells, then shows the last two input events it read on the bottom rows until 'q' is typed.
+// as cells and UTF-8 text of every kind, then shows the last two input events it read on the
+// bottom rows until 'q' is typed.
 //   terminal_probe [title]   also sets a window title made of every byte value 1 to 255
 // Typing 's' hands the terminal to a shell that prints "child runs" and reads one line.
 // PROBE_HOOK_FILE names a file the close hook creates when the terminal is closed.
@@ -25,6 +26,13 @@ std::string describe(const tazel::INPUT_EVENT& event) {
     std::snprintf(text, sizeof text, "size %dx%d", size->rows, size->cols);
   } else if (const auto* wheel = std::get_if<tazel::WHEEL_EVENT>(&event)) {
     std::snprintf(text, sizeof text, "wheel %s", wheel->towards_user ? "towards" : "away");
+  } else if (const auto* typed = std::get_if<tazel::TEXT_EVENT>(&event)) {
+    std::string bytes;
+    for (unsigned char byte : typed->bytes.substr(0, 8)) {
+      bytes += ' ';
+      bytes += std::to_string(byte);
+    }
+    std::snprintf(text, sizeof text, "%s%s", typed->pasted ? "paste" : "text", bytes.c_str());
   } else {
     std::snprintf(text, sizeof text, "focus %s",
                   std::get<tazel::FOCUS_EVENT>(event).gained ? "in" : "out");
@@ -43,11 +51,36 @@ int main(int argc, char** argv) {
     return true;
   });
   console.clear(0x07);
+  // Every byte value, 32 to a row, framed so that no row starts or ends inside a character.
   for (int row = 0; row < 8; ++row) {
-    std::string bytes;
+    std::string bytes = "[";
     for (int col = 0; col < 32; ++col) bytes += static_cast<char>(row * 32 + col);
-    console.put_cells(1 + row, 0, 0x07, bytes);
+    console.put_cells(1 + row, 0, 0x07, bytes + "]");
   }
+  // UTF-8 characters of two, three and four bytes, a wide one, a combining mark, a zero-width
+  // space, a right-to-left override and a C1 control.
+  console.put_cells(12, 0, 0x07,
+                    "[\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e\xe6\x97\xa5"
+                    "e\xcc\x81\xe2\x80\x8b"
+                    "\xe2\x80\xae\xc2\x9b]");
+  // Characters cut off inside a run, by the ends of runs and by the right edge of the screen.
+  console.put_cells(13, 0, 0x07, "[\xe2\x82]x[\xf0\x9f\x98]");
+  console.put_cells(14, 0, 0x07, "ab\xe2\x82");
+  console.put_cells(14, 4, 0x07, "cd");
+  console.put_cells(14, 10, 0x07,
+                    "\x82\xac"
+                    "ef");
+  console.put_cells(14, console.window_size().cols - 2, 0x07, "\xe6\x97");
+  // A frame of code page 437's line-drawing bytes, as list boxes draw theirs.
+  console.put_glyphs(17, 0, 0x07, "\xda\xc4\xc4\xbf");
+  console.put_glyphs(18, 0, 0x07, "\xb3");
+  console.put_glyphs(18, 3, 0x07, "\xb3");
+  console.put_glyphs(19, 0, 0x07, "\xc0\xc4\xc4\xd9");
+  // A character that a change of colour cuts in two.
+  console.put_cells(15, 0, 0x07, "x\xe2\x82");
+  console.put_cells(15, 3, 0x70,
+                    "\xac"
+                    "y");
   console.put_cells(10, 0, 0x1F,
                     "\x1b]52;c;aGVsbG8=\x07\x1b]2;evil\x07\x1b]0;evil\x1b\\\x1b[?1049l\x1b[?25l"
                     "\x9b?25l\x1b[2J");

@@ -1,9 +1,9 @@
 // tazel.exe of the Windows build, run under wine in an 80x25 pseudo-terminal: the console is
 // taken over, the version banner shows in its colours, keys reach the editor, a file is saved,
-// the shell runs and gives the screen back, and Alt+X ends the program with status 0. Wine delivers
-// no size, focus or wheel events, reports Escape without its character, passes control bytes
-// through raw and resets colours wrongly after a cell of foreground 7, so this run steers clear of
-// all of them.
+// the shell runs and gives the screen back, Alt+X ends the program with status 0, and a compiler
+// run by the command processor has its errors stepped through. Wine delivers no size, focus or
+// wheel events, reports Escape without its character, passes control bytes through raw and
+// resets colours wrongly after a cell of foreground 7, so this run steers clear of all of them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -169,6 +169,58 @@ TEST(WineEndToEnd, AnswersHelpAndVersionOnTheConsole) {
     EXPECT_NE(screen.find(c.later_text), std::string::npos) << screen;
     EXPECT_EQ(screen.find("line: 1"), std::string::npos) << "the editor ran:\n" << screen;
   }
+}
+
+// A compiler run through the Windows command processor: a batch file that prints fixed output,
+// set with Ctrl+F10 and run with F10, its errors stepped through with F4.
+TEST(WineEndToEnd, StepsThroughTheErrorsOfACompilerRunByTheCommandProcessor) {
+  if (const std::string missing = missing_windows_editor(); !missing.empty())
+    GTEST_SKIP() << missing;
+  WINE_PREFIX wine;
+  ASSERT_FALSE(wine.root.empty());
+  fs::create_directories(wine.work());
+  write_file(wine.work() / "main.c", "int a;\r\nint b;\r\nint c = d;\r\n");
+  write_file(wine.work() / "errors.txt",
+             "Microsoft (R) C/C++ Optimizing Compiler\r\n\r\nmain.c\r\n"
+             "main.c(2) : error one\r\nmain.c(3,9) : error two\r\n");
+  write_file(wine.work() / "compiler.bat", "@type errors.txt\r\n");
+
+  PTY_TERMINAL terminal({.command = {"wine", TAZEL_WINDOWS_EXE, "main.c"},
+                         .environment = {"WINEPREFIX=" + wine.prefix().string(), "WINEDEBUG=-all"},
+                         .rows = 25,
+                         .cols = 80,
+                         .directory = wine.work().string()});
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.wait_for_text("tazel v4.00", START_UP)) << terminal.screen_text();
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.raw_mode(); }));
+  const auto status = [&] { return terminal.row_text(terminal.rows() - 1); };
+
+  ASSERT_TRUE(terminal.send_key("Ctrl+F10"));
+  ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("compiler: "); }))
+      << terminal.screen_text();
+  terminal.send("compiler.bat\r");
+  ASSERT_TRUE(terminal.wait_until([&] { return !status().starts_with("compiler: "); }));
+  ASSERT_TRUE(terminal.send_key("F10"));
+  ASSERT_TRUE(terminal.wait_until(
+      [&] {
+        return status().starts_with("error one") &&
+               status().find("line: 2    col: 1") != std::string::npos;
+      },
+      60s))
+      << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("F4"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return status().starts_with("error two") &&
+           status().find("line: 3    col: 9") != std::string::npos;
+  })) << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("F4"));
+  ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("no more errors"); }))
+      << terminal.screen_text();
+
+  ASSERT_TRUE(terminal.send_key("Alt+x"));
+  const std::optional<int> status_code = terminal.wait_for_exit(30s);
+  ASSERT_TRUE(status_code.has_value()) << "still running after Alt+X:\n" << terminal.screen_text();
+  EXPECT_TRUE(WIFEXITED(*status_code) && WEXITSTATUS(*status_code) == 0);
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ struct TEST_WORLD : FAKE_PLATFORM {
       console.push_events(events);
     });
   }
+  // Every command run from now on prints this output into its output file, as a compiler would.
+  void compiler_prints(std::string output) {
+    processes.on_run = [this, output = std::move(output)](const REDIRECTIONS& redirections) {
+      if (redirections.output) file_system.add_file(*redirections.output, output);
+    };
+  }
   // The bottom row as the user sees it: the zero bytes that pad the status fields are blanks.
   std::string bottom_row() const {
     std::string row = console.row_text(console.rows() - 1);

@@ -18,8 +18,8 @@
 namespace tazel {
 namespace {
 
-// Every bound key but the one that quits, and every byte that can be typed into a file name
-// without naming another folder.
+// Every bound key but the one that quits, every byte that can be typed into a file name
+// without naming another folder, and text that a terminal delivers whole.
 std::vector<std::vector<INPUT_EVENT>> key_pool() {
   std::vector<std::vector<INPUT_EVENT>> pool;
   for (const KEY_BINDING& binding : key_map()) {
@@ -29,6 +29,12 @@ std::vector<std::vector<INPUT_EVENT>> key_pool() {
   for (int byte = 0; byte < 256; ++byte) {
     if (byte == '/' || byte == '\\' || byte == ':') continue;
     pool.push_back(typed_text_events(std::string(1, static_cast<char>(byte))));
+  }
+  for (const char* text : {"\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\x98\x80"}) {
+    pool.push_back({TEXT_EVENT{.bytes = text}});
+  }
+  for (const char* text : {"x", "\x1b", "\r", "one\rtwo\n  three\r\n", "\xff\xc3\r\r\n"}) {
+    pool.push_back({TEXT_EVENT{.bytes = text, .pasted = true}});
   }
   return pool;
 }

@@ -111,6 +111,21 @@ TEST(PROMPT_LINE, AnswersFromTheFieldAndKeepsTheHistoryNewestFirst) {
   }
 }
 
+// A character of several bytes goes in whole; an answer is one line, so a paste gives the
+// field only its first.
+TEST(PROMPT_LINE, TextThatCameWholeGoesIntoTheFieldAndAPasteGivesItsFirstLine) {
+  TEST_WORLD world;
+  const KEY_SCRIPT script =
+      parse_key_sequence(R"(Text"\xc3\xa9" Paste"x y\r\nsecond line\r\n" Left Backspace Enter)");
+  ASSERT_TRUE(script.ok()) << script.error;
+  world.console.push_events(script.events);
+  HISTORY history = {"older"};
+  EDIT_BOX box(world.prompts, "find: ");
+  EXPECT_EQ(prompt_line(box, history), "\xc3\xa9xy");
+  EXPECT_EQ(history, (HISTORY{"\xc3\xa9xy", "older"}));
+  EXPECT_EQ(box.rows.size(), 2) << "no row was split off";
+}
+
 TEST(PROMPT_LINE, OpensWithTheNewestEntrySelectedAndPutsTheCursorBack) {
   TEST_WORLD world;
   world.console.set_cursor_position(3, 7);

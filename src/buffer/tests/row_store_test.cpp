@@ -24,23 +24,29 @@ void expect_same(const ROW_STORE& store, const MODEL& model) {
   ASSERT_EQ(rows_of(store), model);
 }
 
-// Feeds text through the bulk-loading calls in blocks of `block` bytes, cutting a row after each
-// LF, the way the file loader does.
-void load_lines(ROW_STORE& store, std::string_view text, std::size_t block) {
-  std::size_t scanned = 0;
-  while (!text.empty()) {
-    std::size_t count = std::min(block, text.size());
-    std::span<char> room = store.load_space(count, text.size());
-    std::copy_n(text.begin(), count, room.begin());
-    store.commit_loaded(count);
-    text.remove_prefix(count);
-    for (std::size_t lf; (lf = store.pending().find('\n', scanned)) != std::string_view::npos;) {
-      store.cut_row(lf + 1);
-      scanned = 0;
-    }
-    scanned = store.pending().size();
+// Loads text into an empty store through the bulk-loading calls, a row after each LF, the way
+// the file loader does: the rows cover `covered` bytes of it (all when none).
+void load_lines(ROW_STORE& store, std::string_view text,
+                std::optional<std::size_t> covered = std::nullopt) {
+  const std::size_t end = covered.value_or(text.size());
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < end; at = text.find('\n', at) + 1) {
+    starts.push_back(at);
+    if (text.find('\n', at) >= end - 1) break;
   }
-  if (!store.pending().empty()) store.cut_row(store.pending().size());
+  std::span<char> block = store.start_load(text.size());
+  std::copy(text.begin(), text.end(), block.begin());
+  std::span<uint32_t> index = store.load_index(starts.size());
+  const std::size_t part = store.load_part_size();
+  std::vector<int32_t> first_rows(end == 0 ? 0 : (end - 1) / part + 1, 0);
+  for (std::size_t row = 0; row < starts.size(); ++row) {
+    const std::size_t in_part = starts[row] == 0 ? 0 : (starts[row] - 1) / part;
+    index[row] = static_cast<uint32_t>(starts[row] - in_part * part);
+    for (std::size_t later = in_part + 1; later < first_rows.size(); ++later) {
+      first_rows[later] = static_cast<int32_t>(row + 1);
+    }
+  }
+  store.end_load(end, static_cast<int32_t>(starts.size()), first_rows);
 }
 
 void add_lines(MODEL& model, std::string_view text) {
@@ -58,9 +64,24 @@ TEST(row_store, starts_empty_and_clears_to_empty) {
   store.append_row("");
   store.clear();
   EXPECT_TRUE(store.empty());
-  EXPECT_TRUE(store.pending().empty());
   store.append_row("again");
   expect_same(store, {"again"});
+}
+
+// The calls that read a row without putting it in one piece agree with the model.
+template <typename PICK>
+void expect_pieces_read(const ROW_STORE& store, const MODEL& model, int32_t row, PICK& pick) {
+  const std::string& bytes = model[static_cast<std::size_t>(row)];
+  ASSERT_EQ(store.row_size(row), bytes.size());
+  const std::size_t visible = bytes.find_last_not_of("\r\n");
+  EXPECT_EQ(store.visible_size(row), visible == std::string::npos ? 0 : visible + 1);
+  if (bytes.empty()) return;
+  const auto col = static_cast<std::size_t>(pick(static_cast<int32_t>(bytes.size())));
+  EXPECT_EQ(store.byte_at(row, col), bytes[col]);
+  const auto wanted = static_cast<std::size_t>(pick(static_cast<int32_t>(bytes.size()) + 3));
+  std::string copied(wanted, '?');
+  copied.resize(store.copy(row, col, copied));
+  EXPECT_EQ(copied, bytes.substr(col, wanted));
 }
 
 // Random edits near a wandering cursor, as an editor makes them, compared with a plain vector of
@@ -100,9 +121,15 @@ TEST_P(row_store_random, matches_a_vector_of_strings) {
         break;
       }
       case 1: {
+        // Loading starts from an empty store; into a store with rows, the lines are appended.
         std::string text = some_text(300);
-        std::size_t block = static_cast<std::size_t>(1 + pick(40));
-        load_lines(store, text, block);
+        if (store.empty()) {
+          load_lines(store, text);
+        } else {
+          MODEL lines;
+          add_lines(lines, text);
+          for (const std::string& line : lines) store.append_row(line);
+        }
         add_lines(model, text);
         break;
       }
@@ -154,6 +181,8 @@ TEST_P(row_store_random, matches_a_vector_of_strings) {
         break;
     }
     ASSERT_EQ(store.broken_invariant(), std::nullopt) << "step " << step;
+    // Before the rows are read whole, which closes the gap of an edited row.
+    if (!model.empty()) expect_pieces_read(store, model, std::min(cursor, store.size() - 1), pick);
     ASSERT_EQ(rows_of(store), model) << "step " << step;
   }
 }
@@ -164,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(segment_limits, row_store_random,
 
 TEST(row_store, loaded_rows_survive_edits_of_their_neighbours) {
   ROW_STORE store;
-  load_lines(store, "one\ntwo\nthree\nfour\nfive", 3);
+  load_lines(store, "one\ntwo\nthree\nfour\nfive");
   MODEL model = {"one\n", "two\n", "three\n", "four\n", "five"};
   expect_same(store, model);
 
@@ -196,7 +225,7 @@ TEST(row_store, deleting_a_range_from_either_end_keeps_the_rest) {
   for (bool backwards : {false, true}) {
     ROW_STORE store;
     MODEL model;
-    load_lines(store, text, 256);
+    load_lines(store, text);
     add_lines(model, text);
     for (int32_t removed = 0; removed < 150; ++removed) {
       int32_t at = backwards ? 170 - removed : 20;
@@ -210,7 +239,7 @@ TEST(row_store, deleting_a_range_from_either_end_keeps_the_rest) {
 TEST(row_store, rows_appended_after_removing_the_last_row_stay_apart) {
   for (std::string_view removed : {"", "b", "bc", "bcd\n"}) {
     ROW_STORE store;
-    load_lines(store, "a\n", 8);
+    load_lines(store, "a\n");
     store.append_row(removed);
     store.remove_row(1);
     store.append_row("c");
@@ -220,7 +249,7 @@ TEST(row_store, rows_appended_after_removing_the_last_row_stay_apart) {
 
 TEST(row_store, empty_rows_are_rows) {
   ROW_STORE store;
-  load_lines(store, "\n\n\n", 1);
+  load_lines(store, "\n\n\n");
   store.append_row("");
   store.insert_row(1, "");
   expect_same(store, {"\n", "", "\n", "\n", ""});
@@ -230,7 +259,7 @@ TEST(row_store, a_row_longer_than_a_segment_stays_whole) {
   ROW_STORE store(100);
   std::string long_row(1000, 'x');
   std::string text = "short\n" + long_row + "\nafter\nand more\n";
-  load_lines(store, text, 33);
+  load_lines(store, text);
   MODEL model = {"short\n", long_row + "\n", "after\n", "and more\n"};
   expect_same(store, model);
   store.set_byte(1, 999, 'y');
@@ -242,7 +271,7 @@ TEST(row_store, a_row_longer_than_a_segment_stays_whole) {
 
 TEST(row_store, set_byte_changes_only_its_row) {
   ROW_STORE store;
-  load_lines(store, "abc\ndef\nghi", 4);
+  load_lines(store, "abc\ndef\nghi");
   store.set_byte(1, 0, 'D');
   store.set_byte(2, 2, 'I');
   store.set_byte(0, 3, '\r');
@@ -251,7 +280,7 @@ TEST(row_store, set_byte_changes_only_its_row) {
 
 TEST(row_store, a_copy_is_independent) {
   ROW_STORE store;
-  load_lines(store, "abc\ndef\n", 64);
+  load_lines(store, "abc\ndef\n");
   ROW_STORE copy = store;
   copy.set_byte(0, 0, 'A');
   copy.insert_bytes(1, 0, "+");
@@ -264,7 +293,7 @@ TEST(row_store, a_copy_is_independent) {
 
 TEST(row_store, a_store_moved_from_is_empty_and_usable) {
   ROW_STORE store;
-  load_lines(store, "abc\ndef\n", 64);
+  load_lines(store, "abc\ndef\n");
   ROW_STORE moved = std::move(store);
   EXPECT_TRUE(store.empty());
   store.append_row("new");
@@ -274,16 +303,45 @@ TEST(row_store, a_store_moved_from_is_empty_and_usable) {
   expect_same(moved, {"new"});
 }
 
-TEST(row_store, dropped_pending_bytes_are_not_in_any_row) {
+// A final Ctrl-Z is loaded with the file and left out of its rows.
+TEST(row_store, loaded_bytes_past_the_rows_are_in_no_row) {
   ROW_STORE store;
-  load_lines(store, "abc\nxyz\x1a", 64);
+  load_lines(store, "abc\nxyz\x1a", 7);
+  expect_same(store, {"abc\n", "xyz"});
+  store.append_row("end");
+  expect_same(store, {"abc\n", "xyz", "end"});
   store.remove_row(1);
-  std::span<char> room = store.load_space(4);
-  std::copy_n("end\x1a", 4, room.begin());
-  store.commit_loaded(4);
-  store.drop_pending(1);
-  store.cut_row(store.pending().size());
   expect_same(store, {"abc\n", "end"});
+}
+
+// A file larger than the offsets of one segment reach is one block seen through several
+// segments; rows cross their edges, some rows start in no part of their own.
+TEST(row_store, a_block_larger_than_a_part_holds_rows_across_its_parts) {
+  for (std::size_t limit : {1, 2, 3, 7, 16}) {
+    SCOPED_TRACE(limit);
+    ROW_STORE store(limit);
+    const std::string long_row(40, 'x');
+    std::string text = "a\n";
+    for (std::string_view piece : {std::string_view(long_row), std::string_view("\nb\nc\n\n"),
+                                   std::string_view(long_row), std::string_view("\ntail")}) {
+      text += piece;
+    }
+    load_lines(store, text);
+    MODEL model;
+    add_lines(model, text);
+    expect_same(store, model);
+    store.insert_bytes(1, 20, "+");
+    model[1].replace(20, 0, 1, '+');
+    store.set_byte(5, 39, 'y');
+    model[5][39] = 'y';
+    store.remove_row(2);
+    model.erase(model.begin() + 2);
+    store.append_row("more");
+    model.push_back("more");
+    expect_same(store, model);
+    ROW_STORE copy = store;
+    expect_same(copy, model);
+  }
 }
 
 }  // namespace

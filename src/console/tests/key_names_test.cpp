@@ -194,6 +194,16 @@ TEST(KeyNames, QuotedTextHasEscapesForAnyByte) {
   EXPECT_EQ(keys_of(script.events), expected);
 }
 
+TEST(KeyNames, TextThatArrivesWholeIsWrittenWithItsKind) {
+  const KEY_SCRIPT script = parse_key_sequence(R"(Text"\xc3\xa9" Paste"a\r\nb" Right)");
+  ASSERT_TRUE(script.ok()) << script.error;
+  const std::vector<INPUT_EVENT> expected = {TEXT_EVENT{.bytes = "\xc3\xa9"},
+                                             TEXT_EVENT{.bytes = "a\r\nb", .pasted = true},
+                                             key_name_events("Right")->front()};
+  EXPECT_EQ(script.events, expected);
+  EXPECT_FALSE(parse_key_sequence(R"(Paste"abc)").ok()) << "unterminated";
+}
+
 TEST(KeyNames, ASequenceThatCannotBeReadSaysWhere) {
   struct CASE {
     const char* script;

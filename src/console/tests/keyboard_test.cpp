@@ -115,6 +115,57 @@ TEST_F(KeyboardTest, KeyEventsBecomeCommands) {
   }
 }
 
+// Text that came whole: the command, its character and its text.
+TEST_F(KeyboardTest, TextThatCameWholeBecomesOneCommandWithItsText) {
+  struct CASE {
+    const char* what;
+    const char* bytes;
+    bool pasted;
+    ACTION action;
+    uint8_t ch;
+    const char* text;  // none when null
+  };
+  const CASE cases[] = {
+      {"a typed character of two bytes", "\xc3\xa9", false, INSERT_CHAR, 0xC3, "\xc3\xa9"},
+      {"of four", "\xf0\x9f\x98\x80", false, INSERT_CHAR, 0xF0, "\xf0\x9f\x98\x80"},
+      {"a typed byte is a plain character", "\x82", false, INSERT_CHAR, 0x82, nullptr},
+      {"a paste", "one\rtwo\r", true, PASTE, 0, "one\rtwo\r"},
+      {"a paste of one byte", "x", true, PASTE, 0, "x"},
+  };
+  for (const CASE& c : cases) {
+    console.push_event(TEXT_EVENT{.bytes = c.bytes, .pasted = c.pasted});
+    ACTION action = NONE;
+    uint8_t ch = 0xFF;
+    std::optional<std::string> text = "left over";
+    read_action(keyboard, screen, action, ch, text);
+    EXPECT_EQ(action, c.action) << c.what;
+    EXPECT_EQ(ch, c.ch) << c.what;
+    EXPECT_EQ(text, c.text ? std::optional<std::string>(c.text) : std::nullopt) << c.what;
+  }
+  push({down('A', 'a')});
+  std::optional<std::string> text = "left over";
+  ACTION action = NONE;
+  uint8_t ch = 0;
+  read_action(keyboard, screen, action, ch, text);
+  EXPECT_EQ(text, std::nullopt) << "a key has no text";
+}
+
+// Readers of keys alone see a typed character as its first byte; a paste answers no question;
+// empty text is nothing at all; and text ends a run of End or Home.
+TEST_F(KeyboardTest, ReadersOfKeysSeeTextAsItsFirstByte) {
+  push({TEXT_EVENT{"\xc3\xa9", true}, TEXT_EVENT{"", false}, TEXT_EVENT{"\xc3\xa9", false}});
+  EXPECT_EQ(key(), (KEY{0xC3, 0, NO_MODIFIER}));
+  EXPECT_EQ(console.pending_events(), 0u);
+  type("End");
+  push({TEXT_EVENT{"\xe2\x82\xac", false}});
+  type("End");
+  push({TEXT_EVENT{"pasted", true}});
+  type("End");
+  const std::vector<COMMAND> expected = {
+      {END, 0}, {INSERT_CHAR, 0xE2}, {END, 0}, {PASTE, 0}, {END, 0}};
+  EXPECT_EQ(commands(), expected);
+}
+
 TEST_F(KeyboardTest, EventsThatMakeNoKeystrokeAreConsumed) {
   push({up('A', 'a'), down(vk::SHIFT_KEY, 0, SHIFT_PRESSED), down(vk::CONTROL_KEY),
         down(vk::MENU, 0, LEFT_ALT_PRESSED), up(vk::MENU), down(0, 0), FOCUS_EVENT{false},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,34 @@ struct LOADED {
   ROWS rows;
   bool eof_mark;
   std::string eol;
+  friend bool operator==(const LOADED&, const LOADED&) = default;
 };
+
+// Reading in slices, by `threads` threads, whatever the file's size.
+LOAD_SIZES in_slices(std::size_t slice, std::size_t block, unsigned threads) {
+  return {.block = block, .parallel_from = 0, .slice = slice, .threads = threads};
+}
+
+// Every way of reading a small file that must give the same rows: in order in blocks of any
+// size, and in tiny slices and blocks, so that row ends fall on the edges of both, at every
+// thread count from 1 to 8.
+std::vector<LOAD_SIZES> every_way_of_reading() {
+  std::vector<LOAD_SIZES> ways;
+  for (std::size_t block : {1, 2, 3, 4, 5, 7, 262144}) ways.push_back({.block = block});
+  for (unsigned threads = 1; threads <= 8; ++threads) {
+    for (std::size_t slice : {1, 2, 3, 5}) {
+      for (std::size_t block : {1, 2, 3}) ways.push_back(in_slices(slice, block, threads));
+    }
+  }
+  return ways;
+}
+
+std::string described(const LOAD_SIZES& sizes) {
+  return "blocks of " + std::to_string(sizes.block) +
+         (sizes.parallel_from != 0 ? std::string(" in order")
+                                   : ", slices of " + std::to_string(sizes.slice) + " by " +
+                                         std::to_string(sizes.threads) + " threads");
+}
 
 // Files in memory, under /files.
 struct FILES {
@@ -43,8 +71,10 @@ struct FILES {
     system.add_file(path, bytes);
     return path;
   }
-  LOADED load(std::string_view path, LOAD_SIZES sizes = {}) {
-    ROW_STORE rows;
+  // Small segment limits make rows cross the parts of a loaded block.
+  LOADED load(std::string_view path, LOAD_SIZES sizes = {},
+              std::size_t segment_limit = std::size_t{1} << 31) {
+    ROW_STORE rows(segment_limit);
     rows.append_row("left over from before\n");
     bool eof_mark = true;
     std::string eol = "?";
@@ -87,16 +117,16 @@ const ROW_CASE ROW_CASES[] = {
     {std::string("\0\r\n\xff\x80", 5), {std::string("\0\r\n", 3), "\xff\x80"}},
 };
 
-// Every case at every small block size, so that each row end falls on a block boundary
-// somewhere (a CR LF split between two blocks among them), and at the real block size.
+// Every case in every way of reading, so that each row end falls on a block and a slice edge
+// somewhere (a CR LF split between two blocks or slices among them).
 TEST(load_file, cuts_rows_at_every_kind_of_line_end) {
   FILES files;
+  const std::vector<LOAD_SIZES> ways = every_way_of_reading();
   for (const ROW_CASE& row_case : ROW_CASES) {
     std::string path = files.write("case", row_case.bytes);
-    for (std::size_t block : {1, 2, 3, 4, 5, 7, 262144}) {
-      SCOPED_TRACE(testing::Message()
-                   << testing::PrintToString(row_case.bytes) << " in blocks of " << block);
-      LOADED loaded = files.load(path, {.block = block});
+    for (const LOAD_SIZES& way : ways) {
+      SCOPED_TRACE(testing::PrintToString(row_case.bytes) + " in " + described(way));
+      LOADED loaded = files.load(path, way);
       EXPECT_EQ(loaded.result, LOAD_RESULT::LOADED);
       EXPECT_EQ(loaded.rows, row_case.rows);
       EXPECT_EQ(loaded.eol, row_case.eol);
@@ -111,11 +141,39 @@ TEST(load_file, joins_a_cr_lf_split_by_the_real_block_size) {
   EXPECT_EQ(loaded.rows, (ROWS{first + "\r\n", "y"}));
 }
 
-TEST(load_file, keeps_a_row_longer_than_many_blocks_whole) {
+TEST(load_file, keeps_a_row_longer_than_many_blocks_and_slices_whole) {
   std::string row(3 * LOAD_BLOCK_SIZE + 17, 'r');
-  for (std::size_t block : {std::size_t{1000}, LOAD_BLOCK_SIZE}) {
-    LOADED loaded = FILES().load_bytes("a\n" + row + "\r\r\nz", {.block = block});
+  for (const LOAD_SIZES& way :
+       {LOAD_SIZES{.block = 1000}, LOAD_SIZES{}, in_slices(100'000, 1000, 4),
+        in_slices(LOAD_BLOCK_SIZE, LOAD_BLOCK_SIZE, 3)}) {
+    SCOPED_TRACE(described(way));
+    LOADED loaded = FILES().load_bytes("a\n" + row + "\r\r\nz", way);
     EXPECT_EQ(loaded.rows, (ROWS{"a\n", row + "\r\r\n", "z"}));
+  }
+}
+
+// Random files of the bytes that matter, read in slices of random sizes by 1 to 8 threads, into
+// stores whose parts are small, give what reading them in order gives.
+TEST(load_file, reading_in_slices_gives_the_rows_of_reading_in_order) {
+  std::mt19937 random(7);
+  const auto below = [&](std::size_t limit) {
+    return std::uniform_int_distribution<std::size_t>(0, limit - 1)(random);
+  };
+  FILES files;
+  for (int round = 0; round < 600; ++round) {
+    std::string bytes(below(400), 'a');
+    // Long runs of one byte now and then: CRs across many slices.
+    const std::string_view alphabet = round % 3 == 0 ? "\r\r\r\r\n" : "ab\r\n\x1a";
+    for (char& byte : bytes) byte = alphabet[below(alphabet.size())];
+    if (!bytes.empty() && below(4) == 0) bytes.back() = '\x1a';
+    const std::string path = files.write("random", bytes);
+    const LOAD_SIZES way = in_slices(1 + below(60), 1 + below(20), 1 + below(8));
+    const std::size_t segment_limit = round % 2 == 0 ? std::size_t{1} << 31 : 1 + below(50);
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + described(way) + ", parts of " +
+                 std::to_string(segment_limit));
+    const LOADED expected = files.load(path, {.block = 1 + below(20)});
+    ASSERT_EQ(files.load(path, way, segment_limit), expected);
+    ASSERT_EQ(files.load(path, {}, segment_limit), expected);
   }
 }
 
@@ -131,12 +189,14 @@ TEST(load_file, a_row_or_a_row_count_beyond_what_a_buffer_holds_is_too_large) {
       {"\r\r\r", true},     {"\r\r\r\r", false},  {"ab\r\r", true},
   };
   FILES files;
+  const std::vector<LOAD_SIZES> ways = every_way_of_reading();
   for (const auto& c : cases) {
     const std::string path = files.write("case", c.bytes);
-    for (std::size_t block : {1, 2, 3, 262144}) {
-      SCOPED_TRACE(testing::Message()
-                   << testing::PrintToString(c.bytes) << " in blocks of " << block);
-      LOADED loaded = files.load(path, {.block = block, .row_bytes = 4, .rows = 4});
+    for (LOAD_SIZES way : ways) {
+      SCOPED_TRACE(testing::PrintToString(c.bytes) + " in " + described(way));
+      way.row_bytes = 4;
+      way.rows = 4;
+      LOADED loaded = files.load(path, way);
       EXPECT_EQ(loaded.result, c.fits ? LOAD_RESULT::LOADED : LOAD_RESULT::TOO_LARGE);
       if (!c.fits) {
         EXPECT_EQ(loaded.rows, ROWS{}) << "the rows are empty again";
@@ -186,14 +246,46 @@ TEST(load_file, a_read_failure_after_opening_is_told_apart) {
   EXPECT_EQ(loaded.rows, (ROWS{"first\n", "se"})) << "the rows hold what was read";
 }
 
-// A file cut short while it is read holds what was read: it ends there now.
-TEST(load_file, a_file_that_ends_before_its_size_ends_there) {
-  FILES files;
-  const std::string path = files.write("cut", "first\nsecond\n");
-  files.system.fault_reads(path, 8, READ_FAULT::ENDS);
-  LOADED loaded = files.load(path, {.block = 3});
-  EXPECT_EQ(loaded.result, LOAD_RESULT::LOADED);
-  EXPECT_EQ(loaded.rows, (ROWS{"first\n", "se"}));
+// A file cut short while it is read, read in order, holds what was read: it ends there now.
+// Read in slices, a slice that ends early while later slices were read leaves a hole: the rows
+// hold the file up to there, and the load failed.
+TEST(load_file, a_file_that_ends_before_its_size_ends_there_or_fails) {
+  const struct {
+    READ_FAULT fault;
+    uint64_t at;
+    LOAD_SIZES way;
+    LOAD_RESULT result;
+    ROWS rows;
+  } cases[] = {
+      {READ_FAULT::ENDS, 8, {.block = 3}, LOAD_RESULT::LOADED, {"first\n", "se"}},
+      {READ_FAULT::ENDS, 8, in_slices(5, 2, 3), LOAD_RESULT::READ_FAILED, {"first\n", "se"}},
+      {READ_FAULT::ENDS, 12, in_slices(5, 2, 3), LOAD_RESULT::LOADED, {"first\n", "second"}},
+      {READ_FAULT::FAILS, 8, in_slices(5, 2, 3), LOAD_RESULT::READ_FAILED, {"first\n", "s"}},
+      {READ_FAULT::FAILS, 1, in_slices(5, 5, 2), LOAD_RESULT::READ_FAILED, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(described(c.way) + ", from " + std::to_string(c.at));
+    FILES files;
+    const std::string path = files.write("cut", "first\nsecond\n");
+    files.system.fault_reads(path, c.at, c.fault);
+    const LOADED loaded = files.load(path, c.way);
+    EXPECT_EQ(loaded.result, c.result);
+    EXPECT_EQ(loaded.rows, c.rows);
+    EXPECT_EQ(read_in_part(loaded.result), c.result == LOAD_RESULT::READ_FAILED);
+  }
+}
+
+// A file that grew after its size was taken is read to its end, in slices as in order.
+TEST(load_file, a_file_longer_than_its_size_is_read_to_its_end) {
+  for (const LOAD_SIZES& way : {LOAD_SIZES{.block = 4}, in_slices(3, 2, 4)}) {
+    SCOPED_TRACE(described(way));
+    FILES files;
+    const std::string path = files.write("grown", "first\nsecond\nthird");
+    files.system.fault_reads(path, 9, READ_FAULT::GREW);
+    const LOADED loaded = files.load(path, way);
+    EXPECT_EQ(loaded.result, LOAD_RESULT::LOADED);
+    EXPECT_EQ(loaded.rows, (ROWS{"first\n", "second\n", "third"}));
+  }
 }
 
 // Every fixture, in small and real blocks: rows hold exactly the file's bytes and keep the row
@@ -204,9 +296,9 @@ TEST(load_file, fixtures_load_into_rows_that_join_to_the_file) {
     std::string bytes = read_file(entry.path());
     FILES files;
     const std::string path = files.write("fixture", bytes);
-    for (std::size_t block : {std::size_t{3}, LOAD_BLOCK_SIZE}) {
-      SCOPED_TRACE(entry.path().filename().string() + " in blocks of " + std::to_string(block));
-      LOADED loaded = files.load(path, {.block = block});
+    for (const LOAD_SIZES& way : {LOAD_SIZES{.block = 3}, LOAD_SIZES{}, in_slices(7, 3, 4)}) {
+      SCOPED_TRACE(entry.path().filename().string() + " in " + described(way));
+      LOADED loaded = files.load(path, way);
       ASSERT_EQ(loaded.result, LOAD_RESULT::LOADED);
       std::string joined;
       for (const std::string& row : loaded.rows) joined += row;

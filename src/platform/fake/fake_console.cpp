@@ -35,6 +35,10 @@ bool FAKE_CONSOLE::put_cells(int row, int col, uint16_t attribute, std::string_v
   return true;
 }
 
+bool FAKE_CONSOLE::put_glyphs(int row, int col, uint16_t attribute, std::string_view bytes) {
+  return put_cells(row, col, attribute, bytes);
+}
+
 bool FAKE_CONSOLE::clear(uint8_t attribute) {
   std::fill(cells_.begin(), cells_.end(), CELL{' ', attribute});
   attribute_ = attribute;
@@ -127,12 +131,12 @@ void FAKE_CONSOLE::resize_window(int rows, int cols) {
   cells_ = std::move(resized);
   rows_ = rows;
   cols_ = cols;
-  events_.push_back(SIZE_EVENT{rows, cols});
+  events_.emplace_back(std::in_place_type<SIZE_EVENT>, rows, cols);
 }
 
 void FAKE_CONSOLE::change_colours(uint8_t attribute) {
   attribute_ = attribute;
-  events_.push_back(FOCUS_EVENT{true});
+  events_.emplace_back(std::in_place_type<FOCUS_EVENT>, true);
 }
 
 void FAKE_CONSOLE::set_can_draw_frames(bool can) {

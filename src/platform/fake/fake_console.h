@@ -27,6 +27,8 @@ class FAKE_CONSOLE final : public CONSOLE {
   SCREEN_SIZE window_size() override;
   uint8_t text_attribute() override;
   bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes) override;
+  // Cells hold bytes here, so glyphs are cells like any other.
+  bool put_glyphs(int row, int col, uint16_t attribute, std::string_view bytes) override;
   bool clear(uint8_t attribute) override;
   bool set_cursor_position(int row, int col) override;
   bool set_cursor_size(int percent) override;

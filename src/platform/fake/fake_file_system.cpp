@@ -31,10 +31,12 @@ class FAKE_FILE_SYSTEM::READER : public FILE_READER {
  public:
   READER(std::shared_ptr<const std::string> bytes, std::optional<FAULT> fault)
       : bytes_(std::move(bytes)), fault_(fault) {}
-  uint64_t size() const override { return bytes_->size(); }
+  uint64_t size() const override {
+    return fault_ && fault_->kind == READ_FAULT::GREW ? fault_->from : bytes_->size();
+  }
   std::optional<std::size_t> read_at(uint64_t offset, std::span<char> bytes) override {
     uint64_t end = bytes_->size();
-    if (fault_ && offset + bytes.size() > fault_->from) {
+    if (fault_ && fault_->kind != READ_FAULT::GREW && offset + bytes.size() > fault_->from) {
       if (fault_->kind == READ_FAULT::FAILS) return std::nullopt;
       end = std::min(end, fault_->from);
     }
@@ -277,6 +279,7 @@ bool FAKE_FILE_SYSTEM::change_directory(std::string_view path) {
 }
 
 std::string FAKE_FILE_SYSTEM::temp_file_name() {
+  if (!can_make_temp_files) return {};
   std::string name = current_ + syntax_.separator + "tazel" + std::to_string(++temp_count_);
   add_file(name);
   return name;

@@ -40,8 +40,9 @@ inline std::string native_folder(std::string_view name) {
 }
 
 // How reads of a file go wrong from an offset on: they fail there, as on a bad disk, or find
-// the end there, as when the file was cut short after it was opened.
-enum class READ_FAULT : uint8_t { FAILS, ENDS };
+// the end there, as when the file was cut short after it was opened; or its size, taken when it
+// was opened, ends there, as when the file grew after.
+enum class READ_FAULT : uint8_t { FAILS, ENDS, GREW };
 
 // What the last replacement of a file did.
 struct REPLACEMENT {
@@ -85,6 +86,8 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   REPLACEMENT last_replacement;
   // What home_directory gives: none, as on Windows, until a test sets one.
   std::string home;
+  // Cleared, no temporary file can be made, as when the temporary folders are full or missing.
+  bool can_make_temp_files = true;
 
   PATH_SYNTAX syntax() const override { return syntax_; }
   std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) override;

@@ -1,7 +1,9 @@
-// FAKE_PROCESSES stands in for the command processor in tests: it runs nothing and remembers
-// every command line it was given.
+// FAKE_PROCESSES stands in for the command processor in tests: it runs nothing, remembers every
+// command line it was given, and lets a test play what a command does (a compiler writing its
+// output, say).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@ class FAKE_PROCESSES final : public PROCESSES {
   bool run_command(std::string_view command, const REDIRECTIONS& redirections) override {
     if (const auto line = redirected_command(*this, command, redirections))
       commands.push_back(*line);
+    if (can_run && on_run) on_run(redirections);
     return can_run;
   }
   bool run_shell() override {
@@ -31,6 +34,8 @@ class FAKE_PROCESSES final : public PROCESSES {
 
   // Whether a command processor can be started at all.
   bool can_run = true;
+  // What a command that runs does, with the files it was given.
+  std::function<void(const REDIRECTIONS&)> on_run;
   std::vector<std::string> commands;
   int shells = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/posix/code_page.h"
 
 #include <array>
+#include <string_view>
 
 namespace tazel {
 
@@ -53,6 +54,16 @@ std::optional<uint8_t> cp437_byte(char32_t code_point) {
   for (int byte = 0; byte < 256; ++byte) {
     if (byte >= 0x20 && byte < 0x7F) continue;
     if (CP437[byte] == code_point) return static_cast<uint8_t>(byte);
+  }
+  return std::nullopt;
+}
+
+std::optional<char> dec_line_drawing(char32_t code_point) {
+  // For the bytes 0xB3 to 0xDA, the lines and corners.
+  constexpr std::string_view LETTERS = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
+  static_assert(LETTERS.size() == 0xDA - 0xB3 + 1);
+  for (int byte = 0xB3; byte <= 0xDA; ++byte) {
+    if (CP437[byte] == code_point) return LETTERS[byte - 0xB3];
   }
   return std::nullopt;
 }

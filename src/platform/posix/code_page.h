@@ -15,6 +15,10 @@ char32_t cp437_glyph(uint8_t byte);
 // has no such character.
 std::optional<uint8_t> cp437_byte(char32_t code_point);
 
+// The letter of the DEC line-drawing set that draws the same line as one of code page 437's
+// line-drawing glyphs (double lines as single ones); none for any other character.
+std::optional<char> dec_line_drawing(char32_t code_point);
+
 // Appends the UTF-8 form of a code point (a valid scalar value).
 void append_utf8(std::string& out, char32_t code_point);
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/posix/descriptor_writes.h"
@@ -30,9 +31,10 @@ bool copy_attributes(int fd, const struct stat& original, const std::string& ori
 
 class POSIX_FILE_WRITER : public FILE_WRITER {
  public:
-  POSIX_FILE_WRITER(int fd, std::string target, std::string temp, bool regular,
-                    std::optional<struct stat> original = std::nullopt)
-      : fd_(fd),
+  POSIX_FILE_WRITER(POSIX_FILE_SYSTEM& files, int fd, std::string target, std::string temp,
+                    bool regular, std::optional<struct stat> original = std::nullopt)
+      : files_(files),
+        fd_(fd),
         target_(std::move(target)),
         temp_(std::move(temp)),
         regular_(regular),
@@ -51,7 +53,9 @@ class POSIX_FILE_WRITER : public FILE_WRITER {
 
  private:
   bool finish_file();
+  bool put_in_place();
 
+  POSIX_FILE_SYSTEM& files_;
   int fd_;
   std::string target_;
   std::string temp_;  // empty when writing over the target where it is
@@ -96,10 +100,25 @@ bool POSIX_FILE_WRITER::finish_file() {
   return ok;
 }
 
+// The original stays open across the rename, so that freeing its blocks waits for the close,
+// which another thread makes.
+bool POSIX_FILE_WRITER::put_in_place() {
+  const int original = open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool renamed = rename(temp_.c_str(), target_.c_str()) == 0;
+  if (original >= 0) {
+    if (renamed) {
+      files_.close_later(original);
+    } else {
+      (void)close(original);
+    }
+  }
+  return renamed;
+}
+
 bool POSIX_FILE_WRITER::commit() {
   if (!finish_file()) return false;
   if (temp_.empty()) return true;
-  if (rename(temp_.c_str(), target_.c_str()) != 0) return false;
+  if (!put_in_place()) return false;
   temp_.clear();
   // The rename itself is made durable by syncing the folder; a folder that cannot be synced
   // still holds the new file.
@@ -124,10 +143,11 @@ std::optional<std::string> link_target(const std::string& link) {
   return std::string(real.get());
 }
 
-std::unique_ptr<FILE_WRITER> write_in_place(const std::string& target, bool regular) {
+std::unique_ptr<FILE_WRITER> write_in_place(POSIX_FILE_SYSTEM& files, const std::string& target,
+                                            bool regular) {
   int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  return std::make_unique<POSIX_FILE_WRITER>(fd, target, std::string(), regular);
+  return std::make_unique<POSIX_FILE_WRITER>(files, fd, target, std::string(), regular);
 }
 
 // A new file gets what the umask leaves of read and write for everyone.
@@ -199,7 +219,7 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view pa
   // not made yet is written through, which creates that file.
   if (is_link(target)) {
     std::optional<std::string> linked = link_target(target);
-    if (!linked) return write_in_place(target, true);
+    if (!linked) return write_in_place(*this, target, true);
     target = *linked;
   }
   std::optional<struct stat> original;
@@ -207,13 +227,13 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view pa
   if (original) {
     // A pipe would hold the editor until something reads it.
     if (S_ISFIFO(original->st_mode) || S_ISSOCK(original->st_mode)) return nullptr;
-    if (!S_ISREG(original->st_mode)) return write_in_place(target, false);
+    if (!S_ISREG(original->st_mode)) return write_in_place(*this, target, false);
     // A file this user may not write is not replaced either, although its folder would allow it.
     int probe = open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (probe < 0) return nullptr;
     (void)close(probe);
     // Renaming a new file over one of several hard links would split them.
-    if (original->st_nlink > 1) return write_in_place(target, true);
+    if (original->st_nlink > 1) return write_in_place(*this, target, true);
   }
   // The temporary name starts like the file's own, cut short so it still fits a name's limit.
   std::size_t name_start = target.find_last_of('/') + 1;
@@ -224,7 +244,7 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view pa
     // A folder where no new file can be made still lets an existing file be written in place;
     // a full disk does not, and must not cost the original.
     bool no_rights = errno == EACCES || errno == EPERM;
-    if (original && no_rights) return write_in_place(target, true);
+    if (original && no_rights) return write_in_place(*this, target, true);
     return nullptr;
   }
   (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -234,9 +254,18 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view pa
     // Another user's file, or one whose access list cannot be copied: written where it is.
     (void)close(fd);
     (void)unlink(temp.c_str());
-    return write_in_place(target, true);
+    return write_in_place(*this, target, true);
   }
-  return std::make_unique<POSIX_FILE_WRITER>(fd, target, temp, true, original);
+  return std::make_unique<POSIX_FILE_WRITER>(*this, fd, target, temp, true, original);
+}
+
+void POSIX_FILE_SYSTEM::close_later(int fd) {
+  if (closing_.joinable()) closing_.join();
+  try {
+    closing_ = std::jthread([fd] { (void)close(fd); });
+  } catch (const std::system_error&) {
+    (void)close(fd);
+  }
 }
 
 }  // namespace tazel

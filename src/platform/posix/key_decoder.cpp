@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/posix/code_page.h"
+#include "platform/posix/utf8.h"
 #include "platform/virtual_keys.h"
 
 namespace tazel {
@@ -12,7 +13,6 @@ namespace {
 constexpr uint32_t SHIFT = SHIFT_PRESSED;
 constexpr uint32_t CTRL = LEFT_CTRL_PRESSED;
 constexpr uint32_t ALT = LEFT_ALT_PRESSED;
-constexpr char32_t NOT_A_CHARACTER = 0xFFFFFFFF;
 constexpr std::string_view PASTE_END = "\x1b[201~";
 // Longer parameter lists or strings than these are not sequences a terminal sends for a key.
 constexpr size_t SEQUENCE_LIMIT = 128;
@@ -94,6 +94,13 @@ bool is_scalar(char32_t c) {
   return c <= 0x10FFFF && !(c >= 0xD800 && c < 0xE000);
 }
 
+// A key code that is a printable character outside ASCII. Other functional codes (locks,
+// modifiers, media keys, F25 and up) and tmux's internal key numbers are no keystrokes here;
+// so are controls and what is not a character.
+bool is_text_code(int code) {
+  return code >= 0xA0 && code < 57344 && is_scalar(static_cast<char32_t>(code));
+}
+
 // A key reported by its character code (CSI u, modifyOtherKeys) or by a kitty functional code.
 std::optional<KEY_EVENT> key_for_code(int code, uint32_t state) {
   bool ctrl = state & CTRL;
@@ -163,9 +170,7 @@ std::optional<KEY_EVENT> key_for_code(int code, uint32_t state) {
   }
   if (code >= 57376 && code <= 57387)
     return key(static_cast<uint16_t>(vk::F13 + code - 57376), 0, state);
-  // Other functional codes (locks, modifiers, media keys, F25 and up) and tmux's internal key
-  // numbers are no keystrokes here; so are controls and what is not a character.
-  if (code < 0xA0 || code >= 57344 || !is_scalar(static_cast<char32_t>(code))) return std::nullopt;
+  if (!is_text_code(code)) return std::nullopt;
   return key(0, cp437_byte(static_cast<char32_t>(code)).value_or('?'), state);
 }
 
@@ -356,18 +361,23 @@ void KEY_DECODER::feed(std::string_view bytes, std::vector<DECODED>& out) {
 
 void KEY_DECODER::expire(std::vector<DECODED>& out) {
   if (pasting_) {
-    pasting_ = false;  // the end of the paste never came
+    keep_pasted(buffer_);  // the end of the paste never came: what did is the paste
+    end_paste(out);
   } else if (buffer_ == "\x1b") {
     out.emplace_back(key(vk::ESCAPE, 27, 0));
   } else if (buffer_.size() == 2 && buffer_[0] == '\x1b') {
     // Nothing followed the start of a sequence: the user typed Alt+[, Alt+O, Alt+] ...
     decode_plain(std::string_view(buffer_).substr(1), true, out);
+  } else if (!buffer_.empty() && buffer_[0] != '\x1b') {
+    // A character was cut off: its bytes are typed as they came.
+    for (char byte : buffer_) out.emplace_back(text_key(static_cast<uint8_t>(byte), 0));
   }
   buffer_.clear();
 }
 
 DECODER_WAIT KEY_DECODER::pending() const {
-  if (buffer_.empty()) return pasting_ ? DECODER_WAIT::SEQUENCE : DECODER_WAIT::NONE;
+  if (pasting_) return DECODER_WAIT::PASTE;
+  if (buffer_.empty()) return DECODER_WAIT::NONE;
   // A terminal sends a whole sequence at once, so a lone ESC, or ESC [ and the like, that
   // nothing follows soon is a key of its own.
   if (buffer_.size() <= 2 && buffer_[0] == '\x1b' && !kitty_) return DECODER_WAIT::ESCAPE;
@@ -380,42 +390,28 @@ size_t KEY_DECODER::decode_one(std::string_view input, std::vector<DECODED>& out
   return decode_plain(input, false, out);
 }
 
-size_t KEY_DECODER::next_character(std::string_view input, char32_t& code_point) const {
-  auto byte = [&](size_t i) { return static_cast<uint8_t>(input[i]); };
-  uint8_t lead = byte(0);
-  code_point = lead;
-  if (lead < 0x80 || !options_.utf8) return 1;
-  size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                  : lead >= 0xE0 && lead <= 0xEF ? 3
-                  : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                 : 1;
-  code_point = NOT_A_CHARACTER;
-  if (length == 1) return 1;
-  // The second byte's range also rules out overlong forms, surrogates and values past U+10FFFF.
-  uint8_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-  uint8_t high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-  char32_t value = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if (i >= input.size()) return 0;
-    uint8_t next = byte(i);
-    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return i;
-    value = value << 6 | (next & 0x3F);
-  }
-  code_point = value;
-  return length;
-}
-
 size_t KEY_DECODER::decode_plain(std::string_view input, bool alt, std::vector<DECODED>& out) {
-  char32_t c = 0;
-  size_t length = next_character(input, c);
-  if (length == 0 || c == NOT_A_CHARACTER) return length;
-  if (c < 0x80) {
-    KEY_EVENT event = key_for_byte(static_cast<uint8_t>(c), options_.erase);
+  const auto lead = static_cast<uint8_t>(input[0]);
+  const uint32_t state = alt ? ALT : 0;
+  if (lead < 0x80) {
+    KEY_EVENT event = key_for_byte(lead, options_.erase);
     out.emplace_back(alt ? with_alt(event) : event);
-  } else if (c >= 0xA0) {
-    out.emplace_back(text_key(cp437_byte(c).value_or('?'), alt ? ALT : 0));
+    return 1;
   }
-  return length;
+  if (!options_.utf8) {
+    // A Latin-1 character; its C1 controls name no key.
+    if (lead >= 0xA0) out.emplace_back(text_key(cp437_byte(lead).value_or('?'), state));
+    return 1;
+  }
+  const UTF8_READ read = read_utf8(input);
+  if (read.kind == UTF8_READ::CUT_OFF) return 0;
+  if (read.kind == UTF8_READ::INVALID) {
+    out.emplace_back(text_key(lead, state));
+    return 1;
+  }
+  // No command binds Alt with a character outside ASCII.
+  if (!alt) out.emplace_back(TEXT_EVENT{.bytes = std::string(input.substr(0, read.length))});
+  return read.length;
 }
 
 size_t KEY_DECODER::decode_escape(std::string_view input, std::vector<DECODED>& out) {
@@ -509,16 +505,16 @@ void KEY_DECODER::decode_csi(std::string_view parameter_text, char final,
   switch (final) {
     case '~':
       if (first == 27) {
-        push(out, key_for_code(parameters.get(2), state));  // modifyOtherKeys
+        decode_code(parameters.get(2), state, out);  // modifyOtherKeys
       } else if (first == 200) {
         pasting_ = true;
-        pasted_cr_ = false;
+        pasted_.clear();
       } else {
         push(out, tilde_key(first, state));
       }
       return;
     case 'u':
-      if (first >= 0) push(out, key_for_code(first, state));
+      if (first >= 0) decode_code(first, state, out);
       return;
     case 'I':
     case 'O':
@@ -536,29 +532,51 @@ void KEY_DECODER::decode_csi(std::string_view parameter_text, char final,
   }
 }
 
+void KEY_DECODER::decode_code(int code, uint32_t state, std::vector<DECODED>& out) const {
+  if (!options_.utf8 || !is_text_code(code)) {
+    push(out, key_for_code(code, state));
+    return;
+  }
+  // A character outside ASCII is typed as its bytes, with Ctrl or Shift as without; with Alt it
+  // binds no command.
+  if (state & ALT) return;
+  TEXT_EVENT text;
+  append_utf8(text.bytes, static_cast<char32_t>(code));
+  out.emplace_back(std::move(text));
+}
+
+// Everything up to the end marker is text, escape sequences and control bytes included.
 size_t KEY_DECODER::decode_pasted(std::string_view input, std::vector<DECODED>& out) {
-  if (input.starts_with(PASTE_END)) {
-    pasting_ = false;
-    return PASTE_END.size();
+  if (const size_t end = input.find(PASTE_END); end != std::string_view::npos) {
+    keep_pasted(input.substr(0, end));
+    end_paste(out);
+    return end + PASTE_END.size();
   }
-  if (PASTE_END.starts_with(input)) return 0;  // perhaps the end marker, in pieces
-  char32_t c = 0;
-  size_t length = next_character(input, c);
-  if (length == 0 || c == NOT_A_CHARACTER) return length;
-  bool after_cr = pasted_cr_;
-  pasted_cr_ = c == '\r';
-  if (c == '\r') {
-    out.emplace_back(key(vk::RETURN, 13, 0));
-  } else if (c == '\n') {
-    if (!after_cr) out.emplace_back(key(vk::RETURN, 10, 0));
-  } else if (c == '\t') {
-    out.emplace_back(key(vk::TAB, 9, 0));
-  } else if (c > 0 && c < 0x80) {
-    out.emplace_back(text_key(static_cast<uint8_t>(c), 0));
-  } else if (c >= 0xA0) {
-    out.emplace_back(text_key(cp437_byte(c).value_or('?'), 0));
+  // The end may be on its way, in pieces: its start stays in the buffer.
+  size_t held = std::min(input.size(), PASTE_END.size() - 1);
+  while (held > 0 && !PASTE_END.starts_with(input.substr(input.size() - held))) --held;
+  keep_pasted(input.substr(0, input.size() - held));
+  return input.size() - held;
+}
+
+void KEY_DECODER::keep_pasted(std::string_view text) {
+  if (options_.utf8) {
+    pasted_.append(text);
+    return;
   }
-  return length;  // a NUL names no key and cannot be typed
+  // Latin-1 characters become their code page 437 bytes, as typed ones do; NUL and the C1
+  // controls are no text.
+  for (char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte > 0 && byte < 0x80) pasted_ += c;
+    if (byte >= 0xA0) pasted_ += static_cast<char>(cp437_byte(byte).value_or('?'));
+  }
+}
+
+void KEY_DECODER::end_paste(std::vector<DECODED>& out) {
+  pasting_ = false;
+  if (!pasted_.empty()) out.emplace_back(TEXT_EVENT{.bytes = std::move(pasted_), .pasted = true});
+  pasted_.clear();
 }
 
 }  // namespace tazel

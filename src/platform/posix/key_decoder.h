@@ -1,6 +1,7 @@
 // The KEY_DECODER turns the bytes a terminal sends into the input events a Windows console would
 // deliver for the same keys: legacy xterm and VT sequences, xterm's modifyOtherKeys, CSI u and
-// the kitty keyboard protocol, plus wheel, focus and bracketed-paste reports.
+// the kitty keyboard protocol, plus wheel and focus reports; typed characters of several bytes
+// and bracketed pastes come out whole, as text.
 #pragma once
 
 #include <cstdint>
@@ -24,15 +25,17 @@ struct DEVICE_ATTRIBUTES_REPLY {
   bool operator==(const DEVICE_ATTRIBUTES_REPLY&) const = default;
 };
 
-using DECODED =
-    std::variant<KEY_EVENT, WHEEL_EVENT, FOCUS_EVENT, KITTY_FLAGS_REPLY, DEVICE_ATTRIBUTES_REPLY>;
+using DECODED = std::variant<KEY_EVENT, WHEEL_EVENT, FOCUS_EVENT, TEXT_EVENT, KITTY_FLAGS_REPLY,
+                             DEVICE_ATTRIBUTES_REPLY>;
 
-// What the caller should wait for before calling expire(): nothing, the short Escape delay, or
-// the long timer after which an unfinished sequence is given up.
-enum class DECODER_WAIT { NONE, ESCAPE, SEQUENCE };
+// What the caller should wait for before calling expire(): nothing, the short Escape delay, the
+// long timer after which an unfinished sequence is given up, or the end of a paste.
+enum class DECODER_WAIT { NONE, ESCAPE, SEQUENCE, PASTE };
 
 struct DECODER_OPTIONS {
-  // Bytes of 0x80 and above are UTF-8; otherwise each is one Latin-1 character.
+  // The terminal sends UTF-8, and text is kept as it came: a character of several bytes is one
+  // TEXT_EVENT of its bytes, a byte that starts no character is typed alone. Otherwise each
+  // byte is one Latin-1 character, typed as its code page 437 byte.
   bool utf8 = true;
   // The terminal's erase byte (termios VERASE): that one of 0x7F and 0x08 is Backspace, the
   // other Ctrl+Backspace.
@@ -48,7 +51,8 @@ class KEY_DECODER {
   // Decodes what the bytes complete; an unfinished sequence waits for the next call.
   void feed(std::string_view bytes, std::vector<DECODED>& out);
   // The wait pending() asked for passed without a byte: a lone ESC is Escape, an unfinished
-  // sequence is dropped.
+  // sequence is dropped, the bytes of an unfinished character are typed alone, and a paste
+  // whose end never came is delivered as far as it came.
   void expire(std::vector<DECODED>& out);
   DECODER_WAIT pending() const;
 
@@ -68,18 +72,18 @@ class KEY_DECODER {
   size_t skip_answer_string(std::string_view input) const;
   // A CSI sequence without intermediate bytes.
   void decode_csi(std::string_view parameters, char final, std::vector<DECODED>& out);
+  // A key reported by its character code (CSI u, modifyOtherKeys).
+  void decode_code(int code, uint32_t state, std::vector<DECODED>& out) const;
   size_t decode_plain(std::string_view input, bool alt, std::vector<DECODED>& out);
   size_t decode_pasted(std::string_view input, std::vector<DECODED>& out);
-  // Reads one character of text at the start of input: its length, 0 when unfinished; the
-  // code point is U+FFFD for a byte that starts no character.
-  size_t next_character(std::string_view input, char32_t& code_point) const;
+  void keep_pasted(std::string_view text);
+  void end_paste(std::vector<DECODED>& out);
 
   DECODER_OPTIONS options_;
   std::string buffer_;
   bool kitty_ = false;
   bool pasting_ = false;
-  // A CR in pasted text has just been typed as Enter, so a following LF is the same line end.
-  bool pasted_cr_ = false;
+  std::string pasted_;
 };
 
 }  // namespace tazel

@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "platform/posix/child_process.h"
-#include "platform/posix/code_page.h"
 
 namespace tazel {
 
@@ -33,43 +32,6 @@ class DESCRIPTOR {
  private:
   int fd_ = -1;
 };
-
-// The no-break space: the screen shows byte 0xFF as a plain blank, the clipboard keeps it apart.
-constexpr char32_t NO_BREAK_SPACE = 0x00A0;
-
-char32_t clipboard_character(uint8_t byte) {
-  if (byte < 0x80) return byte;
-  return byte == 0xFF ? NO_BREAK_SPACE : cp437_glyph(byte);
-}
-
-// The code point of a UTF-8 sequence at the front of the text and its length; empty when the
-// first byte does not start a valid, shortest-form sequence.
-std::optional<std::pair<char32_t, std::size_t>> decode_utf8(std::string_view text) {
-  const auto lead = static_cast<uint8_t>(text[0]);
-  std::size_t length = 0;
-  char32_t code_point = 0;
-  char32_t smallest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code_point = lead & 0x1F, smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code_point = lead & 0x0F, smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code_point = lead & 0x07, smallest = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<uint8_t>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    code_point = code_point << 6 | (next & 0x3F);
-  }
-  if (code_point < smallest || code_point > 0x10FFFF ||
-      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  return std::pair{code_point, length};
-}
 
 std::string base64(std::string_view bytes) {
   static constexpr char DIGITS[] =
@@ -179,38 +141,19 @@ std::optional<CLIPBOARD_HELPERS> find_clipboard_helpers(const CLIPBOARD_ENVIRONM
   return std::nullopt;
 }
 
-std::string cp437_to_utf8(std::string_view text) {
+std::string desktop_text(std::string_view text) {
+  text = before_nul(text);
   std::string out;
   out.reserve(text.size());
-  for (char byte : text) append_utf8(out, clipboard_character(static_cast<uint8_t>(byte)));
-  return out;
-}
-
-std::string utf8_to_cp437(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  while (!text.empty()) {
-    if (static_cast<uint8_t>(text[0]) < 0x80) {
-      out += text[0];
-      text.remove_prefix(1);
-    } else if (const auto decoded = decode_utf8(text)) {
-      const char32_t code_point = decoded->first;
-      const std::optional<uint8_t> byte =
-          code_point == NO_BREAK_SPACE ? uint8_t{0xFF} : cp437_byte(code_point);
-      out += byte ? static_cast<char>(*byte) : '?';
-      text.remove_prefix(decoded->second);
-    } else {
-      out += '?';
-      text.remove_prefix(1);
-    }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') out += text[i];
   }
   return out;
 }
 
 std::optional<std::string> osc52_copy(std::string_view text) {
-  const std::string utf8 = cp437_to_utf8(before_nul(text));
-  if (utf8.size() > OSC52_TEXT_LIMIT) return std::nullopt;
-  return "\x1b]52;c;" + base64(utf8) + "\x1b\\";
+  if (text.size() > OSC52_TEXT_LIMIT) return std::nullopt;
+  return "\x1b]52;c;" + base64(text) + "\x1b\\";
 }
 
 POSIX_CLIPBOARD::POSIX_CLIPBOARD(TERMINAL_WRITER write_to_terminal,
@@ -219,10 +162,15 @@ POSIX_CLIPBOARD::POSIX_CLIPBOARD(TERMINAL_WRITER write_to_terminal,
       helpers_(find_clipboard_helpers(environment)) {}
 
 void POSIX_CLIPBOARD::put(std::string_view text) {
+  std::string desktop = desktop_text(text);
   if (helpers_) {
-    exchange(helpers_->copy, cp437_to_utf8(before_nul(text)));
+    exchange(helpers_->copy, desktop);
+    put_text_ = before_nul(text);
+    put_desktop_text_ = std::move(desktop);
   } else if (write_to_terminal_) {
-    if (const std::optional<std::string> sequence = osc52_copy(text)) write_to_terminal_(*sequence);
+    if (const std::optional<std::string> sequence = osc52_copy(desktop)) {
+      write_to_terminal_(*sequence);
+    }
   }
 }
 
@@ -230,7 +178,9 @@ std::optional<std::string> POSIX_CLIPBOARD::get() {
   if (!helpers_) return std::nullopt;
   const std::optional<std::string> output = exchange(helpers_->paste, std::nullopt);
   if (!output) return std::nullopt;
-  return std::string(before_nul(utf8_to_cp437(*output)));
+  const std::string_view text = before_nul(*output);
+  if (text == put_desktop_text_) return put_text_;
+  return std::string(text);
 }
 
 }  // namespace tazel

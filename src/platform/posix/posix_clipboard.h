@@ -32,18 +32,16 @@ struct CLIPBOARD_HELPERS {
 // The helpers to use, found on the PATH; empty when the desktop offers none.
 std::optional<CLIPBOARD_HELPERS> find_clipboard_helpers(const CLIPBOARD_ENVIRONMENT& environment);
 
-// The clipboard's bytes are code page 437 in the editor and UTF-8 on the desktop. Control
-// bytes (line ends, tabs) stay themselves; a character without a code page 437 byte becomes
-// "?", and so does a byte that is not valid UTF-8.
-std::string cp437_to_utf8(std::string_view text);
-std::string utf8_to_cp437(std::string_view text);
+// The editor's text as POSIX programs paste it: up to its first NUL byte, with LF for each
+// CR LF. The bytes are the terminal's own, as the editor holds them: no code page is translated.
+std::string desktop_text(std::string_view text);
 
-// Text longer than this, as UTF-8, is not sent to the terminal: terminals keep such strings
-// short, and the whole sequence would be written on one keystroke.
+// Text longer than this is not sent to the terminal: terminals keep such strings short, and
+// the whole sequence would be written on one keystroke.
 inline constexpr std::size_t OSC52_TEXT_LIMIT = std::size_t{4} << 20;
 
-// The OSC 52 sequence that sets the terminal's clipboard to the text; none for a longer text
-// than OSC52_TEXT_LIMIT.
+// The OSC 52 sequence that sets the terminal's clipboard to the desktop text; none for a
+// longer text than OSC52_TEXT_LIMIT.
 std::optional<std::string> osc52_copy(std::string_view text);
 
 class POSIX_CLIPBOARD : public CLIPBOARD {
@@ -56,7 +54,8 @@ class POSIX_CLIPBOARD : public CLIPBOARD {
 
   void put(std::string_view text) override;
   // Empty without a desktop clipboard: terminals rarely answer a clipboard query, and one that
-  // does may first ask its user, which the editor cannot wait for.
+  // does may first ask its user, which the editor cannot wait for. While the desktop still
+  // holds what put gave it, the text comes back as put had it, CR LF line ends and all.
   std::optional<std::string> get() override;
 
   // How long a helper may take before it is given up and killed.
@@ -65,6 +64,9 @@ class POSIX_CLIPBOARD : public CLIPBOARD {
  private:
   TERMINAL_WRITER write_to_terminal_;
   std::optional<CLIPBOARD_HELPERS> helpers_;
+  // The last text put, as the editor gave it and as the desktop got it.
+  std::string put_text_;
+  std::string put_desktop_text_;
 };
 
 }  // namespace tazel

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <thread>
 
 #include "platform/file_system.h"
 
@@ -40,7 +41,12 @@ class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
   // With mode 0600.
   NEW_FILE create_new_file(std::string_view path) override;
 
+  // Closes a file on a thread of its own: the last close of a file that a rename replaced frees
+  // its blocks, a tenth of a second for a gigabyte, which the user need not wait for.
+  void close_later(int fd);
+
  private:
+  std::jthread closing_;
   // Where the search for an unused temporary name starts: different editors running at once
   // start apart, so they rarely try the same names.
   uint32_t next_temp_number_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/posix/code_page.h"
+#include "platform/posix/utf8.h"
 
 namespace tazel {
 
@@ -36,6 +37,8 @@ SCREEN_SHADOW::SCREEN_SHADOW(int rows, int cols, TERMINAL_STYLE style)
       cols_(std::max(cols, 0)),
       style_(style),
       wanted_(static_cast<size_t>(rows_) * cols_),
+      looks_(wanted_.size()),
+      changed_rows_(static_cast<size_t>(rows_), true),
       shown_(wanted_.size()) {}
 
 void SCREEN_SHADOW::resize(int rows, int cols) {
@@ -50,22 +53,37 @@ void SCREEN_SHADOW::resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
   wanted_ = std::move(wanted);
+  looks_.assign(wanted_.size(), LOOK{});
+  changed_rows_.assign(static_cast<size_t>(rows_), true);
   shown_.assign(wanted_.size(), std::nullopt);
   forget_terminal();
 }
 
 void SCREEN_SHADOW::put(int row, int col, uint8_t attribute, std::string_view bytes) {
+  write(row, col, attribute, bytes, false);
+}
+
+void SCREEN_SHADOW::put_glyphs(int row, int col, uint8_t attribute, std::string_view bytes) {
+  write(row, col, attribute, bytes, true);
+}
+
+void SCREEN_SHADOW::write(int row, int col, uint8_t attribute, std::string_view bytes,
+                          bool glyphs) {
   if (row < 0 || row >= rows_) return;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    long c = col + static_cast<long>(i);
-    if (c < 0) continue;
-    if (c >= cols_) break;
-    wanted_[static_cast<size_t>(row) * cols_ + c] = {static_cast<uint8_t>(bytes[i]), attribute};
+  const long first = std::max<long>(col, 0);
+  const long end = std::min<long>(col + static_cast<long>(bytes.size()), cols_);
+  if (first >= end) return;
+  const size_t base = static_cast<size_t>(row) * cols_;
+  for (long c = first; c < end; ++c) {
+    wanted_[base + c] = {static_cast<uint8_t>(bytes[c - col]), attribute, glyphs, c == first};
   }
+  if (end < cols_) wanted_[base + end].run_start = true;
+  changed_rows_[row] = true;
 }
 
 void SCREEN_SHADOW::fill(uint8_t attribute) {
   std::fill(wanted_.begin(), wanted_.end(), CELL{' ', attribute});
+  std::fill(changed_rows_.begin(), changed_rows_.end(), true);
 }
 
 void SCREEN_SHADOW::set_cursor(int row, int col) {
@@ -91,14 +109,103 @@ void SCREEN_SHADOW::forget_terminal() {
   shown_title_.reset();
 }
 
-void SCREEN_SHADOW::append_glyph(std::string& out, uint8_t byte) const {
-  if (style_.utf8) {
-    append_utf8(out, cp437_glyph(byte));
-  } else {
-    out += byte == 0 || byte == 0xFF     ? ' '
-           : byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte)
-                                         : '?';
+SCREEN_SHADOW::LOOK SCREEN_SHADOW::glyph_look(const CELL& cell) const {
+  const uint8_t byte = cell.byte;
+  if (style_.utf8 || cell.glyph) return {cp437_glyph(byte), cell.attribute};
+  const bool printable = byte >= 0x20 && byte < 0x7F;
+  return {byte == 0 || byte == 0xFF ? U' ' : printable ? char32_t{byte} : U'?', cell.attribute};
+}
+
+void SCREEN_SHADOW::look_at_row(int row) {
+  const size_t base = static_cast<size_t>(row) * cols_;
+  row_bytes_.resize(static_cast<size_t>(cols_));
+  for (int col = 0; col < cols_; ++col)
+    row_bytes_[col] = static_cast<char>(wanted_[base + col].byte);
+  // How many more continuation bytes at the start of a run may belong to a character that
+  // starts before it.
+  int cut_off_start = 0;
+  for (int col = 0; col < cols_;) {
+    const CELL& cell = wanted_[base + col];
+    if (!style_.utf8 || cell.glyph) {
+      looks_[base + col++] = glyph_look(cell);
+      continue;
+    }
+    if (cell.run_start) cut_off_start = 3;
+    if (const int taken = look_at_character(row, col); taken > 0) {
+      col += taken;
+      cut_off_start = 0;
+      continue;
+    }
+    const bool cut_off = cut_off_start > 0 && is_continuation_byte(cell.byte);
+    looks_[base + col++] = cut_off ? LOOK{U' ', cell.attribute} : glyph_look(cell);
+    cut_off_start = cut_off ? cut_off_start - 1 : 0;
   }
+  changed_rows_[row] = false;
+}
+
+int SCREEN_SHADOW::text_limit(size_t base, int col, bool stop_at_runs) const {
+  int limit = col + 1;
+  while (limit < cols_ && limit < col + 4) {
+    const CELL& cell = wanted_[base + limit];
+    if (cell.glyph || (stop_at_runs && cell.run_start)) break;
+    ++limit;
+  }
+  return limit;
+}
+
+int SCREEN_SHADOW::look_at_character(int row, int col) {
+  const size_t base = static_cast<size_t>(row) * cols_;
+  const std::string_view bytes = row_bytes_;
+  auto read_up_to = [&](int limit) { return read_utf8(bytes.substr(col, limit - col)); };
+  const UTF8_READ in_run = read_up_to(text_limit(base, col, true));
+  if (in_run.kind == UTF8_READ::INVALID) return 0;
+  if (in_run.kind == UTF8_READ::CHARACTER) {
+    show_sequence(base + col, static_cast<int>(in_run.length), in_run.code_point);
+    return static_cast<int>(in_run.length);
+  }
+  // The run ends inside the character: the next run may hold the rest (a mark boundary).
+  const UTF8_READ across = read_up_to(text_limit(base, col, false));
+  if (across.kind == UTF8_READ::CHARACTER) {
+    show_sequence(base + col, static_cast<int>(across.length), across.code_point);
+    return static_cast<int>(across.length);
+  }
+  for (size_t i = 0; i < in_run.length; ++i) {
+    looks_[base + col + i] = {U' ', wanted_[base + col + i].attribute};
+  }
+  return static_cast<int>(in_run.length);
+}
+
+// A character shows in its first cell (and the next, when wide), its other cells blank; one
+// that a terminal shows with no width, or not at all, shows its bytes' glyphs instead.
+void SCREEN_SHADOW::show_sequence(size_t at, int length, char32_t character) {
+  const int width = length == 1 ? -1 : character_width(character);
+  for (int i = 0; i < length; ++i) {
+    const CELL& cell = wanted_[at + i];
+    LOOK& look = looks_[at + i];
+    if (width <= 0) {
+      look = glyph_look(cell);
+    } else if (i == 0) {
+      look = {character, cell.attribute, static_cast<uint8_t>(length)};
+    } else if (i == 1 && width == 2) {
+      look = {RIGHT_HALF, wanted_[at].attribute, 0};
+    } else {
+      look = {U' ', cell.attribute, 0};
+    }
+  }
+}
+
+void SCREEN_SHADOW::append_character(std::string& out, char32_t character,
+                                     bool& line_drawing) const {
+  if (style_.utf8) {
+    append_utf8(out, character);
+    return;
+  }
+  const std::optional<char> line = dec_line_drawing(character);
+  if (line.has_value() != line_drawing) {
+    out += line ? "\x1b(0" : "\x1b(B";
+    line_drawing = line.has_value();
+  }
+  out += line ? *line : character < 0x80 ? static_cast<char>(character) : '?';
 }
 
 void SCREEN_SHADOW::append_attribute(std::string& out, uint8_t attribute) {
@@ -129,9 +236,11 @@ void SCREEN_SHADOW::render(std::string& out) {
 
 void SCREEN_SHADOW::render_cells(std::string& out) {
   bool hid_cursor = false;
+  bool line_drawing = false;
   for (int row = 0; row < rows_; ++row) {
+    if (changed_rows_[row]) look_at_row(row);
     const size_t base = static_cast<size_t>(row) * cols_;
-    auto changed = [&](int col) { return shown_[base + col] != wanted_[base + col]; };
+    auto changed = [&](int col) { return shown_[base + col] != looks_[base + col]; };
     int col = 0;
     while (col < cols_) {
       if (!changed(col)) {
@@ -144,28 +253,71 @@ void SCREEN_SHADOW::render_cells(std::string& out) {
         unchanged = changed(end) ? 0 : unchanged + 1;
       }
       while (!changed(end - 1)) --end;
+      // The other cells of a character's bytes are drawn with its first.
+      while (col > 0 && looks_[base + col].cells == 0) --col;
       if (!hid_cursor && shown_visible_ != false) {
         out += "\x1b[?25l";  // no cursor flickering over the screen while it is drawn
         shown_visible_ = false;
       }
       hid_cursor = true;
       append_position(out, row, col);
-      for (; col < end; ++col) {
-        const CELL& cell = wanted_[base + col];
-        append_attribute(out, cell.attribute);
-        append_glyph(out, cell.byte);
-        shown_[base + col] = cell;
-      }
+      while (col < end) col = render_character(out, row, col, end, line_drawing);
       shown_cursor_row_.reset();
     }
   }
+  if (line_drawing) out += "\x1b(B";
 }
 
-// The title goes out as glyphs too, so that no byte of a file name can end the sequence.
+// A character of several bytes is drawn after the blanks of its other cells, and the cell after
+// them is placed anew: whatever width a terminal gives the character, it covers only cells of
+// its own and shifts nothing.
+int SCREEN_SHADOW::render_character(std::string& out, int row, int col, int end,
+                                    bool& line_drawing) {
+  const size_t base = static_cast<size_t>(row) * cols_;
+  const LOOK& look = looks_[base + col];
+  const int next = col + std::max<int>(look.cells, 1);
+  bool blanks_changed = false;
+  for (int blank = col + 1; blank < next; ++blank) {
+    blanks_changed = blanks_changed || shown_[base + blank] != looks_[base + blank];
+  }
+  if (blanks_changed) {
+    append_position(out, row, col + 1);
+    for (int blank = col + 1; blank < next; ++blank) {
+      append_attribute(out, looks_[base + blank].attribute);
+      out += ' ';
+      shown_[base + blank] = looks_[base + blank];
+    }
+    append_position(out, row, col);
+  }
+  append_attribute(out, look.attribute);
+  append_character(out, look.character, line_drawing);
+  shown_[base + col] = look;
+  if (look.cells > 1 && next < end) append_position(out, row, next);
+  return next;
+}
+
+// The title shows as the cells would, so that no byte of a file name can end the sequence:
+// UTF-8 characters as themselves, every other byte as a glyph.
 void SCREEN_SHADOW::render_title(std::string& out) {
   if (style_.linux_console || !title_ || shown_title_ == title_) return;
   out += "\x1b]2;";
-  for (char byte : *title_) append_glyph(out, static_cast<uint8_t>(byte));
+  for (std::string_view rest = *title_; !rest.empty();) {
+    const UTF8_READ read = read_utf8(rest);
+    if (style_.utf8 && read.kind == UTF8_READ::CHARACTER && read.length > 1 &&
+        character_width(read.code_point) > 0) {
+      append_utf8(out, read.code_point);
+      rest.remove_prefix(read.length);
+      continue;
+    }
+    // Without UTF-8 a text cell's look is ASCII.
+    const char32_t glyph = glyph_look(CELL{.byte = static_cast<uint8_t>(rest[0])}).character;
+    if (style_.utf8) {
+      append_utf8(out, glyph);
+    } else {
+      out += static_cast<char>(glyph);
+    }
+    rest.remove_prefix(1);
+  }
   out += "\x1b\\";
   shown_title_ = title_;
 }

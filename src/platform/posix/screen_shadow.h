@@ -12,7 +12,10 @@ namespace tazel {
 
 // How the terminal is driven.
 struct TERMINAL_STYLE {
-  // The terminal shows UTF-8; else printable ASCII goes as itself and every other byte as '?'.
+  // The terminal shows UTF-8: a cell shows the glyph of its byte in code page 437, and a valid
+  // UTF-8 character written in consecutive cells shows as that character instead. Else
+  // printable ASCII goes as itself, line-drawing glyphs in the DEC line-drawing set, and every
+  // other byte as '?'.
   bool utf8 = true;
   // The Linux console: no window title, cursor shapes by its own sequence.
   bool linux_console = false;
@@ -26,8 +29,12 @@ class SCREEN_SHADOW {
   int cols() const { return cols_; }
   // Keeps the wanted cells that still fit, blanks the new ones; the terminal is redrawn whole.
   void resize(int rows, int cols);
-  // Cells outside the screen are dropped.
+  // One cell per byte; cells outside the screen are dropped. A character whose bytes the run
+  // cuts off at either end shows blanks in the cells it has, unless the cells beside the run
+  // complete it.
   void put(int row, int col, uint8_t attribute, std::string_view bytes);
+  // The same, each cell showing its byte's code page 437 glyph, never part of a character.
+  void put_glyphs(int row, int col, uint8_t attribute, std::string_view bytes);
   void fill(uint8_t attribute);
   void set_cursor(int row, int col);
   // 0 hides the cursor; below 50 it is an underline, from 50 a block.
@@ -46,12 +53,44 @@ class SCREEN_SHADOW {
   struct CELL {
     uint8_t byte = ' ';
     uint8_t attribute = 0x07;
-    bool operator==(const CELL&) const = default;
+    // Written by put_glyphs.
+    bool glyph = false;
+    // A write began here, or one ended just before: a character may be cut off here.
+    bool run_start = false;
   };
+  // What the terminal shows in a cell: a character in a colour.
+  struct LOOK {
+    char32_t character = U' ';
+    uint8_t attribute = 0x07;
+    // A character of several bytes shows in the first of their cells, which holds how many
+    // they are; the others hold 0 and show blank, or the right half of a wide character.
+    uint8_t cells = 1;
+    // How the cell looks; which character its bytes belong to does not change that.
+    bool operator==(const LOOK& other) const {
+      return character == other.character && attribute == other.attribute;
+    }
+  };
+  // The character of the cell that a wide character's right half covers.
+  static constexpr char32_t RIGHT_HALF = 0;
+
+  void write(int row, int col, uint8_t attribute, std::string_view bytes, bool glyphs);
+  // Works out how the cells of a row look from their bytes.
+  void look_at_row(int row);
+  // The cells from col that the text starting there takes, with their looks set; 0 when it
+  // starts no character (nor a cut-off one).
+  int look_at_character(int row, int col);
+  // The first cell after col, up to a character's length away, where a character cannot go on:
+  // the end of the row, a glyph cell, or (when stop_at_runs) the start of another run.
+  int text_limit(size_t base, int col, bool stop_at_runs) const;
+  void show_sequence(size_t at, int length, char32_t character);
+  LOOK glyph_look(const CELL& cell) const;
   void render_cells(std::string& out);
+  // Draws the character in the cell, with the other cells of its bytes; the cell after them.
+  int render_character(std::string& out, int row, int col, int end, bool& line_drawing);
   void render_title(std::string& out);
   void render_cursor(std::string& out);
-  void append_glyph(std::string& out, uint8_t byte) const;
+  // The character as the terminal can show it; line_drawing tracks the DEC set's use.
+  void append_character(std::string& out, char32_t character, bool& line_drawing) const;
   void append_attribute(std::string& out, uint8_t attribute);
   void append_cursor_shape(std::string& out, bool block) const;
 
@@ -59,8 +98,13 @@ class SCREEN_SHADOW {
   int cols_;
   TERMINAL_STYLE style_;
   std::vector<CELL> wanted_;
+  std::vector<LOOK> looks_;
+  // Rows whose looks no longer match their cells.
+  std::vector<bool> changed_rows_;
+  // The bytes of the row being looked at.
+  std::string row_bytes_;
   // What the terminal shows; empty entries are unknown.
-  std::vector<std::optional<CELL>> shown_;
+  std::vector<std::optional<LOOK>> shown_;
   int cursor_row_ = 0;
   int cursor_col_ = 0;
   int cursor_size_ = 25;

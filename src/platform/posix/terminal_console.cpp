@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <span>
 #include <string_view>
+
+#include "platform/posix/utf8.h"
 
 namespace tazel {
 
@@ -20,6 +23,7 @@ constexpr int CLOSE_SIGNALS[] = {SIGTERM, SIGHUP};
 constexpr int INTERRUPT_SIGNALS[] = {SIGINT, SIGQUIT};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int WAKE_SIGNALS[] = {SIGWINCH, SIGCONT};
+constexpr int STOP_SIGNALS[] = {SIGTSTP};
 
 // What the signal handlers need to hand the terminal back. A handler can reach nothing else,
 // so the one terminal taken over registers its state here for the time it owns the terminal.
@@ -81,11 +85,37 @@ void on_fatal_signal(int signal_number) {
   die_by(signal_number);
 }
 
-void on_wake_signal(int signal_number) {
+// Tells the main loop why it should look again: 'w' the window changed, 'c' continued.
+void wake(char reason) {
   int saved_errno = errno;
-  char reason = signal_number == SIGWINCH ? 'w' : 'c';
   [[maybe_unused]] ssize_t n = ::write(record.wake_fd, &reason, 1);
   errno = saved_errno;
+}
+
+void on_wake_signal(int signal_number) {
+  wake(signal_number == SIGWINCH ? 'w' : 'c');
+}
+
+// Stopped from outside (kill -TSTP, or a job-control shell): the terminal goes back as at exit
+// before the process stops as it would have without this handler; once continued, the main
+// loop takes the terminal again. A process group that nobody could continue is not stopped, so
+// the terminal is taken again at once.
+void on_stop_signal(int signal_number) {
+  int saved_errno = errno;
+  hand_back_from_signal();
+  struct sigaction stop {};
+  struct sigaction own {};
+  stop.sa_handler = SIG_DFL;
+  ::sigaction(signal_number, &stop, &own);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal_number);
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+  ::sigaction(signal_number, &own, nullptr);
+  errno = saved_errno;
+  wake('c');
 }
 
 void install(int signal_number, void (*handler)(int), bool keep_ignored) {
@@ -106,6 +136,7 @@ void install_handlers() {
   for (int s : INTERRUPT_SIGNALS) install(s, on_fatal_signal, true);
   for (int s : CRASH_SIGNALS) install(s, on_fatal_signal, false);
   for (int s : WAKE_SIGNALS) install(s, on_wake_signal, false);
+  for (int s : STOP_SIGNALS) install(s, on_stop_signal, true);
 }
 
 void remove_handlers() {
@@ -116,12 +147,12 @@ void remove_handlers() {
   }
 }
 
-// Runs with the close signals held off, so that a handler never sees the hook half assigned.
+// Runs with the signals held off until it is done.
 template <typename F>
-void without_close_signals(F&& f) {
+void with_signals_held(std::span<const int> signals, F&& f) {
   sigset_t set, old;
   sigemptyset(&set);
-  for (int s : CLOSE_SIGNALS) sigaddset(&set, s);
+  for (int s : signals) sigaddset(&set, s);
   ::sigprocmask(SIG_BLOCK, &set, &old);
   f();
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
@@ -151,7 +182,7 @@ TERMINAL_SEQUENCES terminal_sequences(bool linux_console) {
     // No alternate screen, title, focus, SGR mouse, paste or keyboard protocols there; the
     // user's screen is lost, so it is cleared on the way out.
     s.take_over = "\x1b=";
-    s.hand_back = "\x1b>\x1b[?0c\x1b[?25h\x1b[0m\x1b[H\x1b[2J";
+    s.hand_back = "\x1b(B\x1b>\x1b[?0c\x1b[?25h\x1b[0m\x1b[H\x1b[2J";
     return s;
   }
   s.take_over =
@@ -166,6 +197,7 @@ TERMINAL_SEQUENCES terminal_sequences(bool linux_console) {
       "\x1b=";       // application keypad
   s.queries = "\x1b[?u\x1b[c";
   s.hand_back =
+      "\x1b(B"  // the ASCII set again, should the line-drawing one be on
       "\x1b>"
       "\x1b[?2004l"
       "\x1b[?1006l\x1b[?1000l"
@@ -197,8 +229,14 @@ TERMINAL_CONSOLE::TERMINAL_CONSOLE(TERMINAL_OPTIONS options)
     : options_(std::move(options)),
       linux_console_(is_linux_console(options_.term)),
       shadow_(0, 0, TERMINAL_STYLE{.utf8 = options_.utf8, .linux_console = linux_console_}) {
-  if (!open_terminal()) return;
+  if (!open_terminal()) {
+    refusal_ = "needs a terminal to run in";
+    return;
+  }
+  refusal_ = why_unusable();
+  if (!refusal_.empty()) return;
   terminal_ = true;
+  if (options_.utf8) adopt_utf8_character_type();
   decoder_ = KEY_DECODER(
       DECODER_OPTIONS{.utf8 = options_.utf8,
                       .erase = saved_.c_cc[VERASE] == 0x08 ? uint8_t{0x08} : uint8_t{0x7F},
@@ -234,6 +272,16 @@ bool TERMINAL_CONSOLE::open_terminal() {
   wake_read_ = pipe_fds[0];
   wake_write_ = pipe_fds[1];
   return true;
+}
+
+// Why the terminal cannot show the editor; empty when it can. Nothing has been sent to it yet.
+std::string TERMINAL_CONSOLE::why_unusable() const {
+  if (options_.term == "dumb") return "cannot run on a dumb terminal (TERM=dumb)";
+  winsize ws{};
+  if (::ioctl(out_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
+    return "the terminal does not tell its size";
+  }
+  return {};
 }
 
 // What the signal handlers need to hand the terminal back; the first console of the process
@@ -282,20 +330,26 @@ TERMINAL_CONSOLE::~TERMINAL_CONSOLE() {
 }
 
 void TERMINAL_CONSOLE::take_over() {
-  ::tcsetattr(in_, TCSADRAIN, &raw_);
-  write_out(sequences_.take_over);
+  with_signals_held(STOP_SIGNALS, [&] {
+    ::tcsetattr(in_, TCSADRAIN, &raw_);
+    write_fully(out_, sequences_.take_over.data(), sequences_.take_over.size());
+    if (record.owner == this) record.taken_over = 1;
+  });
   shadow_.forget_terminal();
-  if (record.owner == this) record.taken_over = 1;
 }
 
 void TERMINAL_CONSOLE::hand_back() {
-  if (record.owner == this) record.taken_over = 0;
-  write_out(sequences_.hand_back);
-  ::tcsetattr(in_, TCSADRAIN, &saved_);
+  with_signals_held(STOP_SIGNALS, [&] {
+    if (record.owner == this) record.taken_over = 0;
+    write_fully(out_, sequences_.hand_back.data(), sequences_.hand_back.size());
+    ::tcsetattr(in_, TCSADRAIN, &saved_);
+  });
 }
 
+// A stop hands the terminal back between two writes, never inside a sequence.
 void TERMINAL_CONSOLE::write_out(std::string_view bytes) {
-  if (terminal_) write_fully(out_, bytes.data(), bytes.size());
+  if (!terminal_) return;
+  with_signals_held(STOP_SIGNALS, [&] { write_fully(out_, bytes.data(), bytes.size()); });
 }
 
 void TERMINAL_CONSOLE::pass_through(std::string_view bytes) {
@@ -347,6 +401,7 @@ void TERMINAL_CONSOLE::take(std::vector<DECODED>& decoded) {
     if (auto* key = std::get_if<KEY_EVENT>(&d)) events_.push_back(*key);
     if (auto* wheel = std::get_if<WHEEL_EVENT>(&d)) events_.push_back(*wheel);
     if (auto* focus = std::get_if<FOCUS_EVENT>(&d)) events_.push_back(*focus);
+    if (auto* text = std::get_if<TEXT_EVENT>(&d)) events_.push_back(std::move(*text));
     if (auto* flags = std::get_if<KITTY_FLAGS_REPLY>(&d)) decoder_.set_kitty(flags->flags & 1);
     if (std::holds_alternative<DEVICE_ATTRIBUTES_REPLY>(d)) answered_ = true;
   }
@@ -361,6 +416,8 @@ int TERMINAL_CONSOLE::timeout_for(DECODER_WAIT wait) const {
       return options_.escape_delay_ms;
     case DECODER_WAIT::SEQUENCE:
       return options_.sequence_timeout_ms;
+    case DECODER_WAIT::PASTE:
+      return options_.paste_timeout_ms;
   }
   return -1;
 }
@@ -387,12 +444,7 @@ std::optional<INPUT_EVENT> TERMINAL_CONSOLE::read_event() {
         continued = continued || std::string_view(reasons, static_cast<size_t>(n)).find('c') !=
                                      std::string_view::npos;
       }
-      if (continued && !suspended_) {
-        // Stopped from outside and continued: the shell may have reset the line modes, and
-        // what it printed meanwhile is on the screen.
-        ::tcsetattr(in_, TCSADRAIN, &raw_);
-        shadow_.forget_terminal();
-      }
+      if (continued && !suspended_) continue_after_stop();
       check_size();
     } else if (ready == READY::INPUT) {
       if (!read_input()) ended_ = true;
@@ -402,6 +454,17 @@ std::optional<INPUT_EVENT> TERMINAL_CONSOLE::read_event() {
       take(decoded);
     }
   }
+}
+
+// Continued after a stop. A stop signal handed the terminal back, so it is taken over again; a
+// SIGSTOP could not, but the shell may have reset the line modes and printed over the screen.
+void TERMINAL_CONSOLE::continue_after_stop() {
+  if (record.owner == this && !record.taken_over) {
+    take_over();
+    return;
+  }
+  ::tcsetattr(in_, TCSADRAIN, &raw_);
+  shadow_.forget_terminal();
 }
 
 void TERMINAL_CONSOLE::suspend() {
@@ -431,6 +494,11 @@ uint8_t TERMINAL_CONSOLE::text_attribute() {
 
 bool TERMINAL_CONSOLE::put_cells(int row, int col, uint16_t attribute, std::string_view bytes) {
   shadow_.put(row, col, static_cast<uint8_t>(attribute), bytes);
+  return terminal_;
+}
+
+bool TERMINAL_CONSOLE::put_glyphs(int row, int col, uint16_t attribute, std::string_view bytes) {
+  shadow_.put_glyphs(row, col, static_cast<uint8_t>(attribute), bytes);
   return terminal_;
 }
 
@@ -464,12 +532,14 @@ void TERMINAL_CONSOLE::set_title(std::string_view title) {
   shadow_.set_title(title);
 }
 
+// Line-drawing glyphs go out as UTF-8, or else as the DEC line-drawing set.
 bool TERMINAL_CONSOLE::can_draw_frames() {
-  return options_.utf8;
+  return true;
 }
 
 void TERMINAL_CONSOLE::set_close_hook(std::function<bool()> hook) {
-  without_close_signals([&] { close_hook_ = std::move(hook); });
+  // A close handler never sees the hook half assigned.
+  with_signals_held(CLOSE_SIGNALS, [&] { close_hook_ = std::move(hook); });
 }
 
 }  // namespace tazel

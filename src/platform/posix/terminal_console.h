@@ -34,13 +34,16 @@ struct TERMINAL_OPTIONS {
   int output_fd = -1;
   // $TERM: "linux" leaves out what the Linux console does not have.
   std::string term;
-  // Whether the locale's character set is UTF-8 (the terminal then shows the code page's
-  // glyphs; else printable ASCII and a stand-in).
+  // Whether the locale's character set is UTF-8: the terminal then shows UTF-8 text as
+  // characters and every other byte as its code page 437 glyph; else printable ASCII and a
+  // stand-in. Text typed or pasted is kept as the terminal sent it.
   bool utf8 = true;
   // How long a lone ESC waits to see whether a sequence follows (TAZEL_ESCAPE_DELAY_MS).
   int escape_delay_ms = 30;
   // How long an unfinished sequence waits before it is dropped.
   int sequence_timeout_ms = 500;
+  // How long a paste may pause before what came of it is taken as the whole.
+  int paste_timeout_ms = 3000;
   // How long take-over waits for the terminal to answer whether it has the kitty protocol.
   int reply_timeout_ms = 150;
 
@@ -55,8 +58,10 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   TERMINAL_CONSOLE(const TERMINAL_CONSOLE&) = delete;
   TERMINAL_CONSOLE& operator=(const TERMINAL_CONSOLE&) = delete;
 
-  // False when there was no terminal to take over; input has then ended at once.
+  // False when there was no terminal to take over, or one that cannot show the editor; input
+  // has then ended at once, and refusal_reason() says why.
   bool has_terminal() const { return terminal_; }
+  const std::string& refusal_reason() const { return refusal_; }
   // Sends bytes to the terminal as they are (the clipboard's OSC 52 request); the caller
   // answers for them. Nothing is sent while a child process has the terminal.
   void pass_through(std::string_view bytes);
@@ -64,6 +69,7 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   SCREEN_SIZE window_size() override;
   uint8_t text_attribute() override;
   bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes) override;
+  bool put_glyphs(int row, int col, uint16_t attribute, std::string_view bytes) override;
   bool clear(uint8_t attribute) override;
   bool set_cursor_position(int row, int col) override;
   bool set_cursor_size(int percent) override;
@@ -81,6 +87,7 @@ class TERMINAL_CONSOLE final : public CONSOLE {
  private:
   enum class READY { NOTHING, INPUT, SIGNAL };
   bool open_terminal();
+  std::string why_unusable() const;
   void register_hand_back();
   void await_answers();
   READY wait(int timeout_ms);
@@ -88,6 +95,7 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   bool read_input();
   void take(std::vector<DECODED>& decoded);
   void check_size();
+  void continue_after_stop();
   void take_over();
   void hand_back();
   void write_out(std::string_view bytes);
@@ -96,6 +104,7 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   TERMINAL_OPTIONS options_;
   bool linux_console_;
   bool terminal_ = false;
+  std::string refusal_;
   bool opened_tty_ = false;
   int in_ = -1;
   int out_ = -1;

@@ -61,7 +61,7 @@ class DesktopClipboardTest : public ::testing::Test {
   }
 };
 
-TEST_F(DesktopClipboardTest, HelpersCarryTheTextAsUtf8) {
+TEST_F(DesktopClipboardTest, HelpersCarryTheBytesWithPosixLineEnds) {
   struct CASE {
     const char* desktop;
     std::vector<std::pair<std::string, std::string> > helpers;  // name, direction
@@ -99,10 +99,10 @@ TEST_F(DesktopClipboardTest, HelpersCarryTheTextAsUtf8) {
                                            : keeping(direction));
     }
     POSIX_CLIPBOARD clipboard(writer(), environment(c.wayland, c.display));
-    clipboard.put("caf\x82 \xc4\xc4\r\nrow\r\n");
-    EXPECT_EQ(read_file(store()), "caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80\r\nrow\r\n");
-    write_file(store(), "na\xc3\xafve \xe2\x82\xac\n");
-    EXPECT_EQ(clipboard.get(), "na\x8bve ?\n");
+    clipboard.put("caf\xc3\xa9 \x82\xc4\r\nrow\r\n");
+    EXPECT_EQ(read_file(store()), "caf\xc3\xa9 \x82\xc4\nrow\n");
+    write_file(store(), "na\xc3\xafve \xe2\x82\xac\r\nrow\n");
+    EXPECT_EQ(clipboard.get(), "na\xc3\xafve \xe2\x82\xac\r\nrow\n");
     EXPECT_EQ(read_file(record()), c.copy_arguments + "\n" + c.paste_arguments + "\n");
     EXPECT_TRUE(terminal_.empty());
   }
@@ -118,6 +118,19 @@ TEST_F(DesktopClipboardTest, EveryByteButNulRoundTrips) {
   EXPECT_EQ(clipboard.get(), "cut");
 }
 
+// The editor's rows end in CR LF on its clipboard: they come back so while the desktop holds
+// what the editor put there, so that lines and columns paste back as they were copied.
+TEST_F(DesktopClipboardTest, ACopyComesBackAsItWentWhileTheDesktopHoldsIt) {
+  add_helper("wl-copy", keeping("in"));
+  add_helper("wl-paste", keeping("out"));
+  POSIX_CLIPBOARD clipboard(writer(), environment("wayland-1", ""));
+  clipboard.put("one\r\ntwo\r\n");
+  EXPECT_EQ(read_file(store()), "one\ntwo\n");
+  EXPECT_EQ(clipboard.get(), "one\r\ntwo\r\n");
+  write_file(store(), "one\ntwo\n\n");  // another program copied
+  EXPECT_EQ(clipboard.get(), "one\ntwo\n\n");
+}
+
 TEST_F(DesktopClipboardTest, WithoutHelpersCopyingGoesToTheTerminalAndPastingFindsNothing) {
   const std::vector<std::pair<std::string, CLIPBOARD_ENVIRONMENT> > cases = {
       {"no desktop", environment("", "")},
@@ -128,8 +141,8 @@ TEST_F(DesktopClipboardTest, WithoutHelpersCopyingGoesToTheTerminalAndPastingFin
     SCOPED_TRACE(what);
     terminal_.clear();
     POSIX_CLIPBOARD clipboard(writer(), setting);
-    clipboard.put("hi\x82");
-    EXPECT_EQ(terminal_, std::vector<std::string>{"\x1b]52;c;aGnDqQ==\x1b\\"});
+    clipboard.put("hi\x82\r\n");
+    EXPECT_EQ(terminal_, std::vector<std::string>{"\x1b]52;c;aGmCCg==\x1b\\"});
     EXPECT_EQ(clipboard.get(), std::nullopt);
   }
   EXPECT_FALSE(fs::exists(store()));
@@ -151,42 +164,26 @@ TEST_F(DesktopClipboardTest, FailingOrStuckHelpersGiveNothing) {
   }
 }
 
-TEST(ClipboardText, CodePageAndUtf8) {
+TEST(ClipboardText, DesktopTextHasPosixLineEndsAndTheSameBytes) {
   const std::vector<std::tuple<const char*, std::string, std::string> > cases = {
-      {"ascii and control bytes stay", "a\tb\r\n\x1b\x7f", "a\tb\r\n\x1b\x7f"},
-      {"letters", "\x82\x8e\xe1", "\xc3\xa9\xc3\x84\xc3\x9f"},
-      {"line drawing", "\xc9\xcd\xbb", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"},
-      {"no-break space", "\xff", "\xc2\xa0"},
+      {"CR LF becomes LF", "a\r\nb\r\n", "a\nb\n"},
+      {"other line ends stay", "a\nb\rc\n\rd\r", "a\nb\rc\n\rd\r"},
+      {"a run of CRs keeps all but the one before LF", "a\r\r\n", "a\r\n"},
+      {"bytes are not translated", "caf\xc3\xa9 \x82\xc4\xff\x1b", "caf\xc3\xa9 \x82\xc4\xff\x1b"},
+      {"up to the first NUL", std::string("ab\0c", 4), "ab"},
   };
-  for (const auto& [what, cp437, utf8] : cases) {
-    EXPECT_EQ(cp437_to_utf8(cp437), utf8) << what;
-    EXPECT_EQ(utf8_to_cp437(utf8), cp437) << what;
-  }
-  const std::vector<std::tuple<const char*, std::string, std::string> > foreign = {
-      {"not in the code page", "\xe2\x82\xac \xf0\x9f\x98\x80", "? ?"},
-      {"stray continuation byte",
-       "a\x80"
-       "b",
-       "a?b"},
-      {"cut short", "a\xc3", "a?"},
-      {"overlong form", "\xc0\xaf", "??"},
-      {"surrogate", "\xed\xa0\x80", "???"},
-      {"glyph of a control byte", "\xe2\x98\xba", "\x01"},
-  };
-  for (const auto& [what, utf8, cp437] : foreign) EXPECT_EQ(utf8_to_cp437(utf8), cp437) << what;
-  EXPECT_EQ(utf8_to_cp437(cp437_to_utf8(every_byte_but_nul())), every_byte_but_nul());
+  for (const auto& [what, text, desktop] : cases) EXPECT_EQ(desktop_text(text), desktop) << what;
 }
 
-TEST(ClipboardText, TerminalSequenceCarriesBase64OfUtf8) {
+TEST(ClipboardText, TerminalSequenceCarriesBase64OfTheBytes) {
   const std::vector<std::pair<std::string, std::string> > cases = {
-      {"", ""},        {"f", "Zg=="},    {"fo", "Zm8="},
-      {"foo", "Zm9v"}, {"\x82", "w6k="}, {std::string("ab\0c", 4), "YWI="}};
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"\xc3\xa9", "w6k="}, {"\x82", "gg=="}};
   for (const auto& [text, encoded] : cases) {
     EXPECT_EQ(osc52_copy(text), "\x1b]52;c;" + encoded + "\x1b\\");
   }
-  // The limit counts UTF-8 bytes: 0x82 takes two.
   EXPECT_TRUE(osc52_copy(std::string(OSC52_TEXT_LIMIT, 'a')));
-  EXPECT_FALSE(osc52_copy(std::string(OSC52_TEXT_LIMIT / 2 + 1, '\x82')));
+  EXPECT_FALSE(osc52_copy(std::string(OSC52_TEXT_LIMIT + 1, 'a')));
 }
 
 #endif

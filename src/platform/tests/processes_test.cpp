@@ -120,16 +120,19 @@ TEST_F(ProcessesTest, EmptyInputEndsAtOnce) {
   EXPECT_NE(read_file(log).find("[read 0 bytes]"), std::string::npos) << read_file(log);
 }
 
+// Names that would change a command line if they were not quoted, as this system allows them.
+std::vector<std::string> hostile_names() {
+  return WINDOWS ? std::vector<std::string>{"with blanks.txt", "semi;colon & amp.txt",
+                                            "caret^ (paren) wow!.txt", "it's $HOME `x`.txt"}
+                 : std::vector<std::string>{"with blanks.txt",     "semi;colon & amp.txt",
+                                            "it's \"quoted\".txt", "$HOME $(touch made).txt",
+                                            "`touch made`.txt",    "line\nfeed.txt",
+                                            "back\\slash\\'.txt",  "-dash.txt"};
+}
+
 TEST_F(ProcessesTest, FileNamesCannotChangeTheCommand) {
   // Every name must come out as one file of exactly that name, and nothing else may happen.
-  const std::vector<std::string> names =
-      WINDOWS ? std::vector<std::string>{"with blanks.txt", "semi;colon & amp.txt",
-                                         "caret^ (paren) wow!.txt", "it's $HOME `x`.txt"}
-              : std::vector<std::string>{"with blanks.txt",     "semi;colon & amp.txt",
-                                         "it's \"quoted\".txt", "$HOME $(touch made).txt",
-                                         "`touch made`.txt",    "line\nfeed.txt",
-                                         "back\\slash\\'.txt",  "-dash.txt"};
-  for (const std::string& name : names) {
+  for (const std::string& name : hostile_names()) {
     SCOPED_TRACE(name);
     for (const fs::directory_entry& entry : fs::directory_iterator(scratch_.path())) {
       fs::remove_all(entry.path());
@@ -138,6 +141,22 @@ TEST_F(ProcessesTest, FileNamesCannotChangeTheCommand) {
     ASSERT_TRUE(fs::exists(scratch_.path() / name));
     EXPECT_EQ(read_file(scratch_.path() / name).substr(0, 7), "printed");
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 1);
+  }
+}
+
+// As a compile names the file it compiles: quoted after the command, the name reaches the
+// program as one argument, exactly that file, and nothing else runs.
+TEST_F(ProcessesTest, AQuotedNameAfterTheCommandIsThatOneFile) {
+  const std::string print = WINDOWS ? "type" : "cat";
+  for (const std::string& name : hostile_names()) {
+    SCOPED_TRACE(name);
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch_.path())) {
+      fs::remove_all(entry.path());
+    }
+    write_file(scratch_.path() / name, "inside " + name);
+    ASSERT_TRUE(processes_->run_command(print + " " + quoted(name), {.output = "out"}));
+    EXPECT_EQ(read_file(scratch_.path() / "out"), "inside " + name);
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 2);
   }
 }
 

@@ -21,6 +21,8 @@ class WIN32_FILE_READER : public FILE_READER {
 
   uint64_t size() const override { return size_; }
   std::optional<std::size_t> read_at(uint64_t offset, std::span<char> bytes) override;
+  // Measured under wine, reads from several threads at once took longer than from one.
+  bool reads_side_by_side() const override { return false; }
 
  private:
   HANDLE file_;

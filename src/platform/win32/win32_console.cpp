@@ -184,6 +184,10 @@ bool WIN32_CONSOLE::put_cells(int row, int col, uint16_t attribute, std::string_
   return WriteConsoleOutputA(state->out(), cells.data(), {length, 1}, {0, 0}, &rect) != FALSE;
 }
 
+bool WIN32_CONSOLE::put_glyphs(int row, int col, uint16_t attribute, std::string_view bytes) {
+  return put_cells(row, col, attribute, bytes);
+}
+
 bool WIN32_CONSOLE::clear(uint8_t attribute) {
   const bool ok = win32::clear_console(state->out(), attribute);
   if (ok) state->attribute = attribute;

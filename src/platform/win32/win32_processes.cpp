@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/win32/console_save.h"
 #include "platform/win32/windows_api.h"
 
 namespace tazel {
@@ -74,6 +75,33 @@ bool run_command_processor(std::string_view arguments) {
   return found && run_and_wait(*found, arguments);
 }
 
+// A console device, open for the time of one command; INVALID_HANDLE_VALUE without a console.
+class CONSOLE_DEVICE {
+ public:
+  explicit CONSOLE_DEVICE(const char* name)
+      : handle(CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  CONSOLE_DEVICE(const CONSOLE_DEVICE&) = delete;
+  CONSOLE_DEVICE& operator=(const CONSOLE_DEVICE&) = delete;
+  ~CONSOLE_DEVICE() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+
+  const HANDLE handle;
+};
+
+// The console a command shares with the editor while the editor waits for it: the cursor, the
+// input mode and the colours it had are put back when the command ends, whatever the command
+// processor or the program it ran changed (the editor's input mode brings its window and mouse
+// events).
+struct CONSOLE_KEPT {
+  CONSOLE_DEVICE in{"CONIN$"};
+  CONSOLE_DEVICE out{"CONOUT$"};
+  win32::CURSOR_SAVE cursor{out.handle};
+  win32::MODE_SAVE mode{in.handle};
+  win32::COLOR_SAVE colors{out.handle};
+};
+
 }  // namespace
 
 std::optional<std::string> WIN32_PROCESSES::quote(std::string_view file_name) const {
@@ -91,6 +119,7 @@ std::optional<std::string> WIN32_PROCESSES::quote(std::string_view file_name) co
 bool WIN32_PROCESSES::run_command(std::string_view command, const REDIRECTIONS& redirections) {
   const std::optional<std::string> line = redirected_command(*this, command, redirections);
   if (!line || line->find('\0') != std::string::npos) return false;
+  const CONSOLE_KEPT console;
   // /s /c "line" runs the line exactly as written: without /s the command processor removes
   // quotes of its own choosing when the line itself starts with one.
   return run_command_processor("/s /c \"" + *line + "\"");

@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto* key = std::get_if<tazel::KEY_EVENT>(&d)) {
       if (!key->down || key->repeat != 1 || (key->vk == 0 && key->ch == 0)) std::abort();
     }
+    if (const auto* text = std::get_if<tazel::TEXT_EVENT>(&d)) {
+      if (text->bytes.empty()) std::abort();
+    }
   }
   // A split may only matter where a lone ESC or an unfinished sequence meets a timer, which
   // feeding without timers never does: the same events either way.

@@ -19,6 +19,14 @@ DECODED key(uint16_t vk, uint8_t ch, uint32_t state = 0) {
   return KEY_EVENT{.down = true, .vk = vk, .ch = ch, .control_state = state, .repeat = 1};
 }
 
+DECODED typed(std::string bytes) {
+  return TEXT_EVENT{.bytes = std::move(bytes)};
+}
+
+DECODED pasted(std::string bytes) {
+  return TEXT_EVENT{.bytes = std::move(bytes), .pasted = true};
+}
+
 // Feeds the bytes at once, then lets every wait the decoder asks for pass.
 std::vector<DECODED> decode(std::string_view bytes, DECODER_OPTIONS options = {},
                             bool kitty = false) {
@@ -66,7 +74,7 @@ TEST(KeyDecoder, LegacyBytesAndAlt) {
       {"Ctrl+Alt+a", "\x1b\x01", {key('A', 1, CTRL | ALT)}},
       {"Alt+Backspace", "\x1b\x7f", {key(0x08, 8, ALT)}},
       {"Alt+Enter", "\x1b\r", {key(0x0D, 13, ALT)}},
-      {"Alt+e-acute", "\x1b\xc3\xa9", {key(0, 0x82, ALT)}},
+      {"Alt+e-acute binds nothing", "\x1b\xc3\xa9", {}},
       {"lone Escape", "\x1b", {key(0x1B, 27)}},
       {"Escape twice", "\x1b\x1b", {key(0x1B, 27), key(0x1B, 27)}},
       {"Escape then a sequence", "\x1b\x1b[A", {key(0x1B, 27), key(0x26, 0, ENH)}},
@@ -164,44 +172,56 @@ TEST(KeyDecoder, ExtendedKeyReports) {
       {"kitty keypad begin", "\x1b[57427~", {key(0x0C, 0)}},
       {"kitty keypad begin CSI E", "\x1b[1;5E", {key(0x0C, 0, CTRL)}},
       {"kitty F13", "\x1b[57376u", {key(0x7C, 0)}},
-      {"kitty e-acute with Alt", "\x1b[233;3u", {key(0, 0x82, ALT)}},
+      {"kitty Ctrl+e-acute types it", "\x1b[233;5u", {typed("\xc3\xa9")}},
+      {"kitty e-acute with Alt binds nothing", "\x1b[233;3u", {}},
       {"kitty text field ignored", "\x1b[97;1;97u", {key('A', 'a')}},
       {"tmux internal number", "\x1b[1106356;5u", {}},
       {"kitty modifier key alone", "\x1b[57441;2u", {}},
   });
 }
 
-TEST(KeyDecoder, Text) {
+TEST(KeyDecoder, TextComesAsTheTerminalSentIt) {
   check({
-      {"e-acute", "\xc3\xa9", {key(0, 0x82)}},
-      {"box line", "\xe2\x94\x80", {key(0, 0xC4)}},
-      {"outside the code page", "\xe2\x82\xac", {key(0xBF, '?', SHIFT)}},
-      {"four-byte character", "\xf0\x9f\x98\x80", {key(0xBF, '?', SHIFT)}},
+      {"two bytes", "\xc3\xa9", {typed("\xc3\xa9")}},
+      {"three bytes", "\xe2\x82\xac", {typed("\xe2\x82\xac")}},
+      {"four bytes", "\xf0\x9f\x98\x80", {typed("\xf0\x9f\x98\x80")}},
+      {"one character per event",
+       "\xc5\x82\xe6\x97\xa5",
+       {typed("\xc5\x82"), typed("\xe6\x97\xa5")}},
       {"stray continuation byte",
        "\x80"
        "a",
-       {key('A', 'a')}},
-      {"overlong form",
-       "\xc0\xaf"
-       "a",
-       {key('A', 'a')}},
-      {"surrogate",
-       "\xed\xa0\x80"
-       "a",
-       {key('A', 'a')}},
-      {"cut-off character",
+       {key(0, 0x80), key('A', 'a')}},
+      {"overlong form", "\xc0\xaf", {key(0, 0xC0), key(0, 0xAF)}},
+      {"surrogate", "\xed\xa0\x80", {key(0, 0xED), key(0, 0xA0), key(0, 0x80)}},
+      {"broken off by a letter",
        "\xc3"
        "a",
-       {key('A', 'a')}},
-      {"picture of a command byte is typed",
-       "\xe2\x97\x98\xe2\x86\x90",
-       {key(0, 8, CTRL), key(0, 27, SHIFT)}},
-      {"C1 control",
-       "\xc2\x9b"
-       "a",
-       {key('A', 'a')}},
+       {key(0, 0xC3), key('A', 'a')}},
+      {"broken off by a sequence",
+       "\xe2\x82\x1b[A",
+       {key(0, 0xE2), key(0, 0x82), key(0x26, 0, ENH)}},
+      {"cut off at the end of input", "\xe2\x82", {key(0, 0xE2), key(0, 0x82)}},
+      {"C1 control", "\xc2\x9b", {typed("\xc2\x9b")}},
   });
-  check({{"Latin-1", "\xe9", {key(0, 0x82)}}, {"Latin-1 C1", "\x9b", {}}}, {.utf8 = false});
+  check({{"Latin-1", "\xe9", {key(0, 0x82)}},
+         {"Latin-1 outside the code page", "\xa4", {key(0xBF, '?', SHIFT)}},
+         {"Latin-1 C1", "\x9b", {}}},
+        {.utf8 = false});
+}
+
+// A character that arrives in two reads is one event, whatever the split.
+TEST(KeyDecoder, ACharacterSplitBetweenReadsStaysWhole) {
+  const std::string character = "\xf0\x9f\x98\x80";
+  for (size_t cut = 1; cut < character.size(); ++cut) {
+    KEY_DECODER decoder;
+    std::vector<DECODED> out;
+    decoder.feed(character.substr(0, cut), out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(decoder.pending(), DECODER_WAIT::SEQUENCE) << "waits for the rest";
+    decoder.feed(character.substr(cut), out);
+    EXPECT_EQ(out, std::vector<DECODED>{typed(character)}) << "cut at " << cut;
+  }
 }
 
 TEST(KeyDecoder, ReportsAndUnknownSequences) {
@@ -230,28 +250,52 @@ TEST(KeyDecoder, ReportsAndUnknownSequences) {
   });
 }
 
-TEST(KeyDecoder, BracketedPasteIsText) {
+TEST(KeyDecoder, BracketedPasteIsOneText) {
   check({
-      {"letters and line ends",
-       "\x1b[200~a\r\nb\nc\x1b[201~",
-       {key('A', 'a'), key(0x0D, 13), key('B', 'b'), key(0x0D, 10), key('C', 'c')}},
-      {"Escape, Tab and Backspace are typed",
-       "\x1b[200~\x1b\t\x08\x03\x1b[201~x",
-       {key(0, 27, SHIFT), key(0x09, 9), key(0, 8, CTRL), key(0, 3), key('X', 'x')}},
-      {"UTF-8", "\x1b[200~\xc3\xa9\x1b[201~", {key(0, 0x82)}},
-      {"a NUL names no key",
+      {"line ends as they came", "\x1b[200~a\r\nb\nc\rd\x1b[201~", {pasted("a\r\nb\nc\rd")}},
+      {"Escape, Tab, Backspace and sequences are text",
+       "\x1b[200~\x1b\t\x08\x03\x1b[A\x1b[201~x",
+       {pasted("\x1b\t\x08\x03\x1b[A"), key('X', 'x')}},
+      {"UTF-8 and invalid bytes as they came",
+       "\x1b[200~\xc3\xa9\x80\xe2\x82\x1b[201~",
+       {pasted("\xc3\xa9\x80\xe2\x82")}},
+      {"NUL bytes too",
        std::string("\x1b[200~a\0b\x1b[201~", 15),
-       {key('A', 'a'), key('B', 'b')}},
-      {"sequences inside are text",
-       "\x1b[200~\x1b[A\x1b[201~",
-       {key(0, 27, SHIFT), key(0xDB, '['), key('A', 'A', SHIFT)}},
+       {pasted(std::string("a\0b", 3))}},
+      {"an empty paste is nothing", "\x1b[200~\x1b[201~", {}},
+      {"a start of the end marker is text", "\x1b[200~a\x1b[20x\x1b[201~", {pasted("a\x1b[20x")}},
   });
+  check({{"Latin-1 becomes code page 437 bytes",
+          std::string("\x1b[200~\xe9\r\n\x9b\0\xa4\x1b[201~", 18),
+          {pasted("\x82\r\n?")}}},
+        {.utf8 = false});
+}
+
+// Megabytes arriving in the blocks a terminal's reads give, the end marker cut between two,
+// make one paste.
+TEST(KeyDecoder, APasteInManyReadsIsOneText) {
+  std::string text;
+  for (int line = 0; text.size() < (1 << 20); ++line)
+    text += "  line " + std::to_string(line) + "\r";
+  const std::string input = "\x1b[200~" + text + "\x1b[201~";
+  const size_t last_read = input.size() - 3;
+  KEY_DECODER decoder;
+  std::vector<DECODED> out;
+  for (size_t at = 0; at < last_read; at += 4093) {
+    decoder.feed(std::string_view(input).substr(at, std::min<size_t>(4093, last_read - at)), out);
+    EXPECT_EQ(decoder.pending(), DECODER_WAIT::PASTE);
+  }
+  EXPECT_TRUE(out.empty());
+  decoder.feed(std::string_view(input).substr(last_read), out);
+  EXPECT_EQ(out, std::vector<DECODED>{pasted(text)});
+  EXPECT_EQ(decoder.pending(), DECODER_WAIT::NONE);
 }
 
 // The same input, in every split into two reads, decodes to the same events.
 TEST(KeyDecoder, SplitReadsGiveTheSameEvents) {
   const std::string input =
-      "a\x1b[1;5A\xe2\x94\x80\x1bx\x1b[27;5;9~\x1b[200~p\r\n\x1b[201~\x1b]0;t\a\x1b[<65;1;1M\x1bOj";
+      "a\x1b[1;5A\xe2\x94\x80\x1bx\x1b[27;5;9~\x1b[200~p\r\n\x1b[201~\x1b]0;t\a\x1b[<65;1;1M\x1bOj"
+      "\xf0\x9f\x98\x80";
   std::vector<DECODED> whole = decode(input);
   for (size_t cut = 1; cut < input.size(); ++cut) {
     KEY_DECODER decoder;
@@ -285,12 +329,12 @@ TEST(KeyDecoder, WaitsBeforeDecidingOnEscape) {
 
   KEY_DECODER paste;
   out.clear();
-  paste.feed("\x1b[200~ab", out);
-  EXPECT_EQ(paste.pending(), DECODER_WAIT::SEQUENCE);
+  paste.feed("\x1b[200~ab\x1b[20", out);
+  EXPECT_EQ(paste.pending(), DECODER_WAIT::PASTE);
   paste.expire(out);
   paste.feed("\x1b[A", out);
-  EXPECT_EQ(out, (std::vector<DECODED>{key('A', 'a'), key('B', 'b'), key(0x26, 0, ENH)}))
-      << "a paste without its end marker ends at the timer";
+  EXPECT_EQ(out, (std::vector<DECODED>{pasted("ab\x1b[20"), key(0x26, 0, ENH)}))
+      << "a paste without its end marker ends at the timer with what came";
 }
 
 TEST(KeyDecoder, LinuxConsoleShiftTab) {

@@ -38,8 +38,8 @@ std::vector<KEY_ROW> key_rows() {
       {{0, 0x6F, NO_MODIFIER}, "Keypad/", {}},
       {{8, 0, NO_MODIFIER}, "Backspace", {}},
       {{13, 0, NO_MODIFIER}, "Enter", {}},
-      // A lone line feed: no key sends it, a pasted line end does.
-      {{10, 0, NO_MODIFIER}, bracketed_paste("\n"), {}, true},
+      // A lone line feed: no key sends it, and a pasted one is text, not a key.
+      {{10, 0, NO_MODIFIER}, "LineFeed", all},
       {{27, 0, NO_MODIFIER}, "Escape", {}},
       // Typing an Alt number needs the release of Alt, which no encoding here reports.
       {{0, 0, NO_MODIFIER}, "Alt+Keypad0", all},

@@ -19,6 +19,11 @@ inline void PrintTo(const WHEEL_EVENT& event, std::ostream* out) {
 inline void PrintTo(const FOCUS_EVENT& event, std::ostream* out) {
   *out << (event.gained ? "FOCUS{in}" : "FOCUS{out}");
 }
+inline void PrintTo(const TEXT_EVENT& event, std::ostream* out) {
+  *out << (event.pasted ? "PASTE{" : "TEXT{") << std::hex;
+  for (unsigned char byte : event.bytes) *out << " " << int(byte);
+  *out << std::dec << " }";
+}
 inline void PrintTo(const SIZE_EVENT& event, std::ostream* out) {
   *out << "SIZE{" << event.rows << "x" << event.cols << "}";
 }

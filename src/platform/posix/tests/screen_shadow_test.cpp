@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/posix/utf8.h"
+
 namespace tazel {
 namespace {
 
@@ -57,15 +59,16 @@ TEST(ScreenShadow, AttributeBytesBecomeBothColours) {
   }
 }
 
+// The NUL shows as the blank already there, so drawing starts after it.
 TEST(ScreenShadow, EveryByteIsOneGlyphAndNoneIsAControl) {
   SCREEN_SHADOW shadow = drawn(1, 8);
   shadow.put(0, 0, 0x1F, std::string("\x00\x1b\x07\x7f\x9b\xc4\xff", 7) + "A");
   EXPECT_EQ(render(shadow),
-            "\x1b[1;1H \xe2\x86\x90\xe2\x80\xa2\xe2\x8c\x82\xc2\xa2\xe2\x94\x80 A\x1b[1;1H");
+            "\x1b[1;2H\xe2\x86\x90\xe2\x80\xa2\xe2\x8c\x82\xc2\xa2\xe2\x94\x80 A\x1b[1;1H");
 
   SCREEN_SHADOW plain = drawn(1, 8, {.utf8 = false});
   plain.put(0, 0, 0x1F, std::string("\x00\x1b\x07\x7f\x9b\xc4\xff", 7) + "A");
-  EXPECT_EQ(render(plain), "\x1b[1;1H ????? A\x1b[1;1H");
+  EXPECT_EQ(render(plain), "\x1b[1;2H????? A\x1b[1;1H");
 }
 
 TEST(ScreenShadow, WritesOutsideTheScreenAreDropped) {
@@ -94,6 +97,39 @@ TEST(ScreenShadow, CursorShapeVisibilityAndTitle) {
   console.set_cursor_size(100);
   EXPECT_EQ(render(console), "\x1b[?6c\x1b[?25h")
       << "no title and no DECSCUSR on the Linux console";
+}
+
+TEST(ScreenShadow, TitleShowsUtf8AsCharactersAndNoByteRaw) {
+  ASSERT_TRUE(adopt_utf8_character_type());
+  SCREEN_SHADOW shadow = drawn(1, 1);
+  // A right-to-left override and a C1 control are no characters a title may hold.
+  shadow.set_title("caf\xc3\xa9 \xe2\x80\xae\x1b\xc2\x9b");
+  EXPECT_EQ(render(shadow),
+            "\x1b]2;caf\xc3\xa9 \xce\x93\xc3\x87\xc2\xab\xe2\x86\x90\xe2\x94\xac\xc2\xa2\x1b\\");
+}
+
+// A terminal may give a character another width than the shadow does (an ambiguous one drawn
+// wide, a wide one narrow): the cells of its other bytes are blanked first, where they changed,
+// and the cell after them is placed anew, so that it covers only cells of its own.
+TEST(ScreenShadow, ACharacterOfSeveralBytesCannotShiftTheCellsAfterIt) {
+  ASSERT_TRUE(adopt_utf8_character_type());
+  SCREEN_SHADOW shadow = drawn(1, 8);
+  shadow.put(0, 0, 0x1F,
+             "\xe6\x97\xa5"
+             "ab");
+  EXPECT_EQ(render(shadow), "\x1b[1;1H\x1b[1;2H  \x1b[1;1H\xe6\x97\xa5\x1b[1;4Hab\x1b[1;1H");
+  SCREEN_SHADOW blank = drawn(1, 8);
+  blank.put(0, 0, 0x1F, "\xc5\x82\xc5\x82x");
+  EXPECT_EQ(render(blank), "\x1b[1;1H\xc5\x82\x1b[1;3H\xc5\x82\x1b[1;5Hx\x1b[1;1H")
+      << "blanks already shown are not sent again";
+}
+
+TEST(ScreenShadow, WithoutUtf8LineDrawingGlyphsUseTheDecLineDrawingSet) {
+  SCREEN_SHADOW plain = drawn(1, 8, {.utf8 = false});
+  plain.put_glyphs(0, 0, 0x1F, "\xda\xc4\xcd\xbf");
+  plain.put_glyphs(0, 4, 0x1F, "\x82");
+  plain.put(0, 5, 0x1F, "\xc4x");
+  EXPECT_EQ(render(plain), "\x1b[1;1H\x1b(0lqqk\x1b(B??x\x1b[1;1H");
 }
 
 TEST(ScreenShadow, DrawingHidesAVisibleCursorUntilItIsPlaced) {

@@ -1,0 +1,90 @@
+#include "buffer/gap_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace tazel {
+
+namespace {
+
+std::size_t spare_for(std::size_t size) {
+  return std::max<std::size_t>(size / 8, 64);
+}
+
+// A text this much larger than its bytes gives its room back (a long row split in two leaves
+// its head with the whole row's room).
+constexpr std::size_t SHRINK_ABOVE = 65536;
+
+}  // namespace
+
+GAP_TEXT::GAP_TEXT(std::string_view text, std::size_t room) {
+  bytes_.reserve(text.size() + room);
+  bytes_.assign(text);
+  bytes_.resize(text.size() + room);
+  gap_at_ = text.size();
+  gap_size_ = room;
+}
+
+GAP_TEXT GAP_TEXT::to_edit(std::string_view text, std::size_t growth) {
+  return GAP_TEXT(text, growth + spare_for(text.size() + growth));
+}
+
+std::string_view GAP_TEXT::whole() const {
+  const std::size_t length = size();
+  if (gap_at_ != length && gap_at_ != 0) move_gap(gap_at_ <= length - gap_at_ ? 0 : length);
+  return gap_at_ == 0 ? std::string_view(bytes_.data() + gap_size_, length)
+                      : std::string_view(bytes_.data(), length);
+}
+
+void GAP_TEXT::move_gap(std::size_t to) const {
+  char* bytes = bytes_.data();
+  if (gap_size_ == 0) {
+    gap_at_ = to;
+    return;
+  }
+  if (to < gap_at_) {
+    std::memmove(bytes + to + gap_size_, bytes + to, gap_at_ - to);
+  } else if (to > gap_at_) {
+    std::memmove(bytes + gap_at_, bytes + gap_at_ + gap_size_, to - gap_at_);
+  }
+  gap_at_ = to;
+}
+
+void GAP_TEXT::widen_gap(std::size_t at, std::size_t more) {
+  move_gap(at);
+  if (more <= gap_size_) return;
+  const std::size_t gap = more + spare_for(size() + more);
+  std::string grown;
+  grown.reserve(size() + gap);
+  grown.append(head());
+  grown.append(gap, '\0');
+  grown.append(tail());
+  bytes_ = std::move(grown);
+  gap_size_ = gap;
+}
+
+void GAP_TEXT::insert(std::size_t at, std::string_view text) {
+  if (text.empty()) return;
+  // Bytes of this text itself would move under the copy.
+  if (std::less_equal<>()(bytes_.data(), text.data()) &&
+      std::less<>()(text.data(), bytes_.data() + bytes_.size())) {
+    const std::string copy(text);
+    insert(at, copy);
+    return;
+  }
+  widen_gap(at, text.size());
+  std::memcpy(bytes_.data() + gap_at_, text.data(), text.size());
+  gap_at_ += text.size();
+  gap_size_ -= text.size();
+}
+
+void GAP_TEXT::erase(std::size_t at, std::size_t count) {
+  move_gap(at);
+  gap_size_ += count;
+  if (bytes_.size() > SHRINK_ABOVE && bytes_.size() / 2 > size()) {
+    *this = GAP_TEXT(whole(), spare_for(size()));
+  }
+}
+
+}  // namespace tazel

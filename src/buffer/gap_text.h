@@ -1,0 +1,46 @@
+// A GAP_TEXT is the bytes of an edited row with a gap where it was last changed, so that edits
+// near each other move only the bytes between them, never the rest of a long row.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tazel {
+
+class GAP_TEXT {
+ public:
+  GAP_TEXT() = default;
+  // The text with room for `room` more bytes.
+  explicit GAP_TEXT(std::string_view text, std::size_t room = 0);
+  // The text about to be edited: room for `growth` more bytes and an eighth of its size (at
+  // least 64 bytes), so that growth is amortised without doubling a long row.
+  static GAP_TEXT to_edit(std::string_view text, std::size_t growth);
+
+  std::size_t size() const { return bytes_.size() - gap_size_; }
+  // The bytes before and after the gap.
+  std::string_view head() const { return {bytes_.data(), gap_at_}; }
+  std::string_view tail() const {
+    return {bytes_.data() + gap_at_ + gap_size_, bytes_.size() - gap_at_ - gap_size_};
+  }
+  char at(std::size_t index) const { return bytes_[index < gap_at_ ? index : index + gap_size_]; }
+  // All the bytes in one piece, valid until the next change. The gap moves to the nearer end,
+  // so that a read between edits near the start or the end of a long row moves few bytes.
+  std::string_view whole() const;
+
+  void insert(std::size_t at, std::string_view text);
+  void erase(std::size_t at, std::size_t count);
+  void set(std::size_t at, char byte) { bytes_[at < gap_at_ ? at : at + gap_size_] = byte; }
+
+ private:
+  void move_gap(std::size_t to) const;
+  // Makes the gap at least `more` bytes wide, and puts it at `at`.
+  void widen_gap(std::size_t at, std::size_t more);
+
+  // The head, the gap, the tail. Reading the whole text moves the gap, not the bytes' order.
+  mutable std::string bytes_;
+  mutable std::size_t gap_at_ = 0;
+  std::size_t gap_size_ = 0;
+};
+
+}  // namespace tazel

@@ -1,0 +1,56 @@
+#include "compile/compile_commands.h"
+
+#include "boxes/edit_box.h"
+#include "compile/next_error.h"
+#include "files/file_list.h"
+#include "files/paths.h"
+
+namespace tazel {
+
+namespace {
+
+// Without a compile box there is no output to step through.
+COMPILE* compile_box_or_hint(const COMPILING& compiling) {
+  if (!compiling.compile_box) {
+    compiling.files.status_line.post_message("press alt-f10 to compile");
+  }
+  return compiling.compile_box.get();
+}
+
+}  // namespace
+
+void set_compiler_command(const COMPILING& compiling, COMMAND& command, bool replaying) {
+  FILE_CONTEXT& files = compiling.files;
+  const std::string extension =
+      extension_of(files.file_system.syntax(), files.file_list.current_file().name);
+  if (!replaying) {
+    HISTORY offered = compiler_history(compiling.compilers, extension);
+    EDIT_BOX box(files, "compiler: ");
+    command.text1 = prompt_line(box, offered);
+  }
+  if (command.text1 != CANCELLED) compiling.compilers[extension] = command.text1;
+}
+
+void compile_current_file(const COMPILING& compiling) {
+  FILE_CONTEXT& files = compiling.files;
+  compiling.compile_box.reset();
+  if (!save_all(files)) return;
+  // Made once every file is saved, so that a new file named by the save is the one compiled.
+  auto box =
+      std::make_unique<COMPILE>(files, files.file_system, files.file_list.current_file().name);
+  if (!compile_file(*box, compiling.processes, compiling.compilers)) return;
+  compiling.compile_box = std::move(box);
+  next_error(*compiling.compile_box, files, 0);
+}
+
+void show_next_error(const COMPILING& compiling) {
+  if (COMPILE* box = compile_box_or_hint(compiling)) {
+    next_error(*box, compiling.files, box->cursor.row + 1);
+  }
+}
+
+void show_compiler_output(const COMPILING& compiling) {
+  if (COMPILE* box = compile_box_or_hint(compiling)) next_error(*box, compiling.files, SHOW_OUTPUT);
+}
+
+}  // namespace tazel

@@ -1,0 +1,64 @@
+#include "compile/next_error.h"
+
+#include <string>
+
+#include "compile/in_folder.h"
+#include "files/file_list.h"
+#include "files/paths.h"
+
+namespace tazel {
+
+namespace {
+
+void send(EBUF& file, ACTION action, UNDO_MERGE merge,
+          const std::string& row = std::string(CANCELLED),
+          const std::string& col = std::string(CANCELLED)) {
+  COMMAND command = key_command(action);
+  command.text1 = row;
+  command.text2 = col;
+  file.handle(command, merge);
+}
+
+// Opens the file the error names, taken relative to the compiled file's folder, and puts the
+// cursor on the error with its line centred and the rest of the line from there selected.
+void go_to_error(FILE_CONTEXT& files, const COMPILE& box, const ERROR_LOCATION& error) {
+  IN_FOLDER in_folder(files.file_system, directory_of(files.file_system, box.source));
+  if (!open_file(files, error.file)) {
+    make_current(files.file_list.current_file());
+    files.status_line.post_message("could not open file containing an error", true);
+    return;
+  }
+  EBUF& file = files.file_list.current_file();
+  const std::string row = std::to_string(int64_t{error.row} + 1);
+  const std::string col = std::to_string(int64_t{error.col} + 1);
+  send(file, ESCAPE, UNDO_MERGE::OWN_GROUP);
+  send(file, GOTO_LINE, UNDO_MERGE::INTO_NEWEST, row, col);
+  send(file, CENTER_LINE, UNDO_MERGE::INTO_NEWEST);
+  send(file, END, UNDO_MERGE::INTO_NEWEST);
+  send(file, SHIFT_END, UNDO_MERGE::INTO_NEWEST);
+  send(file, GOTO_LINE, UNDO_MERGE::INTO_NEWEST, row, col);
+  make_current(file);
+  files.status_line.post_message(error.message, true);
+}
+
+}  // namespace
+
+void next_error(COMPILE& box, FILE_CONTEXT& files, int32_t start) {
+  std::optional<ERROR_LOCATION> error;
+  if (start != SHOW_OUTPUT) {
+    error = find_error(box, start);
+    if (!error && box.only_noise) {
+      files.status_line.post_message(box.error_seen ? "no more errors" : "no errors");
+      return;
+    }
+  }
+  if (!error) {
+    const PICKED picked = box.pick();
+    if (picked.index != -1) error = find_error(box, picked.index);
+    make_current(files.file_list.current_file());
+    if (!error) return;
+  }
+  go_to_error(files, box, *error);
+}
+
+}  // namespace tazel

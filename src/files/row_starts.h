@@ -1,0 +1,182 @@
+// Where rows start in a file's bytes, by the loader's rules, and how those starts go into a
+// loading row store's index. A row starts after every LF, and after every CR of a run of CRs
+// that no LF follows; a run that an LF ends belongs, with the LF, to the line end of its row
+// (so CR LF, and CR CR LF). Row 0 starts at 0; a file that ends in a line end ends with an empty
+// row, which starts at the file's end.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tazel {
+
+inline constexpr char CR = '\r';
+inline constexpr char LF = '\n';
+
+// Finds row starts in bytes that come in pieces, in file order, from anywhere in the file. A run
+// of CRs at the end of the bytes so far waits for the byte after it: the next piece, or the end
+// of the file, or (for a stretch of a file read on its own) whatever the stretches after it say.
+class ROW_STARTS {
+ public:
+  // `at`: where in the file the first byte to come lies.
+  explicit ROW_STARTS(uint64_t at) : at_(at) {}
+
+  // Calls found(start) for each row start these bytes decide, in order.
+  template <typename FOUND>
+  void scan(std::string_view bytes, FOUND&& found);
+  // Splits the waiting run after each of its CRs: what happens when no LF follows it.
+  template <typename FOUND>
+  void split_waiting_run(FOUND&& found) {
+    for (uint64_t cr = 0; cr < run_length_; ++cr) found(run_start_ + cr + 1);
+    run_length_ = 0;
+  }
+
+  // How many CRs wait at the end of the bytes so far.
+  uint64_t waiting_run() const { return run_length_; }
+  // The first byte seen that is not a CR: it decides a run of CRs waiting before these bytes.
+  std::optional<char> first_other() const {
+    return seen_other_ ? std::optional(first_other_) : std::nullopt;
+  }
+
+ private:
+  static std::size_t find(std::string_view bytes, std::size_t from, char byte) {
+    const void* found = std::memchr(bytes.data() + from, byte, bytes.size() - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
+                 : bytes.size();
+  }
+  static std::size_t skip_crs(std::string_view bytes, std::size_t from) {
+    while (from < bytes.size() && bytes[from] == CR) ++from;
+    return from;
+  }
+
+  uint64_t at_;
+  uint64_t run_start_ = 0;
+  uint64_t run_length_ = 0;
+  bool seen_other_ = false;
+  char first_other_ = 0;
+};
+
+template <typename FOUND>
+void ROW_STARTS::scan(std::string_view bytes, FOUND&& found) {
+  const uint64_t base = at_;
+  at_ += bytes.size();
+  const std::size_t end = bytes.size();
+  if (!seen_other_) {
+    const std::size_t other = skip_crs(bytes, 0);
+    seen_other_ = other < end;
+    if (seen_other_) first_other_ = bytes[other];
+  }
+  std::size_t at = 0;
+  if (run_length_ > 0) {
+    at = skip_crs(bytes, 0);
+    if (at == end) {
+      run_length_ += end;
+      return;
+    }
+    run_length_ += at;
+    if (bytes[at] == LF) {
+      run_length_ = 0;
+      found(base + ++at);
+    } else {
+      split_waiting_run(found);
+    }
+  }
+  // The next CR and LF are found once each and reused while still ahead.
+  std::size_t next_lf = find(bytes, at, LF);
+  std::size_t next_cr = find(bytes, at, CR);
+  while (true) {
+    if (next_lf < at) next_lf = find(bytes, at, LF);
+    if (next_cr < at) next_cr = find(bytes, at, CR);
+    const std::size_t line_end = std::min(next_lf, next_cr);
+    if (line_end == end) return;
+    if (line_end == next_lf) {
+      at = line_end + 1;
+      found(base + at);
+      continue;
+    }
+    at = skip_crs(bytes, line_end);
+    if (at == end) {
+      run_start_ = base + line_end;
+      run_length_ = end - line_end;
+      return;
+    }
+    if (bytes[at] == LF) {
+      found(base + ++at);
+    } else {
+      for (std::size_t cr = line_end; cr < at; ++cr) found(base + cr + 1);
+    }
+  }
+}
+
+// Writes row starts, in file order from one row on, into the index of a loading ROW_STORE: a
+// row's entry is its start's offset from the start of its part, part (start - 1) / part_size
+// (row 0: part 0). It notes the number of rows before each part boundary it passes, and the
+// longest distance between two of its starts, so that rows too long for a buffer are found.
+class INDEX_WRITER {
+ public:
+  struct BOUNDARY {
+    std::size_t part;
+    int64_t rows_before;
+  };
+
+  // `row`: the index of the first row to write; `from`: where in the file the bytes whose row
+  // starts are written begin (a start lies after it).
+  INDEX_WRITER(std::span<uint32_t> index, int64_t row, uint64_t from, uint64_t part_size)
+      : index_(index),
+        row_(row),
+        part_size_(part_size),
+        part_end_((from / part_size + 1) * part_size) {}
+
+  void operator()(uint64_t start) {
+    while (start > part_end_) pass_boundary();
+    index_[static_cast<std::size_t>(row_++)] =
+        static_cast<uint32_t>(start - (part_end_ - part_size_));
+    if (first_) {
+      longest_ = std::max(longest_, start - last_);
+    } else {
+      first_ = start;
+    }
+    last_ = start;
+  }
+  // After the last start: passes the part boundaries up to `to`, before the file's last part.
+  void end(uint64_t to, std::size_t parts) {
+    while (part_end_ <= to && part_end_ / part_size_ < parts) pass_boundary();
+  }
+  // The index grew: its first entries are those written so far.
+  void move_to(std::span<uint32_t> index) { index_ = index; }
+
+  int64_t next_row() const { return row_; }
+  std::optional<uint64_t> first_start() const { return first_; }
+  uint64_t last_start() const { return last_; }
+  // The longest distance between two consecutive starts written.
+  uint64_t longest() const { return longest_; }
+  // Puts the row counts before the part boundaries passed into first_rows, by part.
+  void put_first_rows(std::span<int32_t> first_rows) const {
+    for (const BOUNDARY& boundary : boundaries_) {
+      first_rows[boundary.part] = static_cast<int32_t>(boundary.rows_before);
+    }
+  }
+
+ private:
+  void pass_boundary() {
+    boundaries_.push_back({static_cast<std::size_t>(part_end_ / part_size_), row_});
+    part_end_ += part_size_;
+  }
+
+  std::span<uint32_t> index_;
+  int64_t row_;
+  uint64_t part_size_;
+  uint64_t part_end_;
+  std::optional<uint64_t> first_;
+  uint64_t last_ = 0;
+  uint64_t longest_ = 0;
+  std::vector<BOUNDARY> boundaries_;
+};
+
+}  // namespace tazel

@@ -1,0 +1,10 @@
+#include "files/tests/native_file_system.h"
+#include "platform/posix/posix_file_system.h"
+
+namespace tazel {
+
+std::unique_ptr<FILE_SYSTEM> native_file_system() {
+  return std::make_unique<POSIX_FILE_SYSTEM>();
+}
+
+}  // namespace tazel
