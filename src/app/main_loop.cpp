@@ -7,6 +7,7 @@
 
 #include "app/tazel.h"
 #include "boxes/edit_box.h"
+#include "files/disk_changes.h"
 #include "workspace/workspace.h"
 
 namespace tazel {
@@ -32,7 +33,7 @@ class MAIN_LOOP {
       ACTION action;
       uint8_t ch;
       std::optional<std::string> text;
-      read_action(editor.keyboard, editor.screen, action, ch, text);
+      read_command(action, ch, text);
       COMMAND command = typed_command(action, static_cast<char>(ch), std::move(text));
       const SCREEN_SIZE size = screen_size();
       ask_for_texts(command);
@@ -45,6 +46,18 @@ class MAIN_LOOP {
 
  private:
   EBUF& current() { return editor.file_list.current_file(); }
+
+  // Coming back to the window while the editor waits for a command, the user hears whether the
+  // current file changed on disk meanwhile; a prompt waiting for its answer is left alone.
+  void read_command(ACTION& action, uint8_t& ch, std::optional<std::string>& text) {
+    KEYBOARD& keyboard = editor.keyboard;
+    struct FOCUS_CHECK {
+      KEYBOARD& keyboard;
+      ~FOCUS_CHECK() { keyboard.on_focus_gained = nullptr; }
+    } focus_check{keyboard};
+    keyboard.on_focus_gained = [this] { notice_change_on_disk(current()); };
+    read_action(keyboard, editor.screen, action, ch, text);
+  }
 
   SCREEN_SIZE screen_size() const {
     return {.rows = editor.screen.screen_rows, .cols = editor.screen.screen_cols};

@@ -79,8 +79,10 @@ STEP on_size(SCREEN& screen, const SIZE_EVENT& event) {
 }
 
 // The user may have changed the colours in the console's properties while away.
-STEP on_focus(SCREEN& screen, const FOCUS_EVENT& event) {
-  if (!event.gained || !screen.on_console_change) return std::nullopt;
+STEP on_focus(KEYBOARD& keyboard, SCREEN& screen, const FOCUS_EVENT& event) {
+  if (!event.gained) return std::nullopt;
+  if (keyboard.on_focus_gained) keyboard.on_focus_gained();
+  if (!screen.on_console_change) return std::nullopt;
   const uint8_t attribute = screen.console.text_attribute();
   if (attribute != screen.screen_attr) {
     screen.screen_attr = attribute;
@@ -106,7 +108,7 @@ std::variant<KEY, TEXT_EVENT> read_input(KEYBOARD& keyboard, SCREEN& screen) {
           if constexpr (std::is_same_v<T, KEY_EVENT>) return on_key_event(keyboard, alt_number, e);
           if constexpr (std::is_same_v<T, WHEEL_EVENT>) return on_wheel(keyboard, e);
           if constexpr (std::is_same_v<T, SIZE_EVENT>) return on_size(screen, e);
-          if constexpr (std::is_same_v<T, FOCUS_EVENT>) return on_focus(screen, e);
+          if constexpr (std::is_same_v<T, FOCUS_EVENT>) return on_focus(keyboard, screen, e);
           if constexpr (std::is_same_v<T, TEXT_EVENT>) return on_text(e);
         },
         *event);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct KEYBOARD {
   // The last key read_action returned and how many identical keys came in a row.
   KEY last_key;
   int32_t repeat_count = 0;
+  // Called when the window gains the focus while a key is read, before the colours are looked
+  // at again; empty for no call.
+  std::function<void()> on_focus_gained;
 };
 
 // Reads input events until one keystroke is complete. Size and focus changes on the way update

@@ -41,10 +41,12 @@ bool may_overwrite(EBUF& buffer) {
   return false;
 }
 
-void notice_change_on_disk(EBUF& buffer) {
-  if (buffer.changes == 0 && !buffer.name.empty() && disk_change(buffer) == DISK_CHANGE::CHANGED) {
-    buffer.message("file changed on disk", true);
+bool notice_change_on_disk(EBUF& buffer) {
+  if (buffer.changes != 0 || buffer.name.empty() || disk_change(buffer) != DISK_CHANGE::CHANGED) {
+    return false;
   }
+  buffer.message("file changed on disk", true);
+  return true;
 }
 
 }  // namespace tazel

@@ -29,7 +29,7 @@ bool may_overwrite(EBUF& buffer);
 
 // When the editor comes back to the file (the window gained the focus, a shell or a compile
 // ended): says "file changed on disk" in the error colour when the buffer is unchanged and its
-// file is no longer the one it loaded or saved. Nothing is reloaded.
-void notice_change_on_disk(EBUF& buffer);
+// file is no longer the one it loaded or saved. Nothing is reloaded. True when it said so.
+bool notice_change_on_disk(EBUF& buffer);
 
 }  // namespace tazel

@@ -1,5 +1,6 @@
 // The command shell: the user's own, in the folder of the current file, with the console handed
 // to it until it ends.
+#include "files/disk_changes.h"
 #include "files/file_list.h"
 #include "files/paths.h"
 #include "workspace/workspace_commands.h"
@@ -19,9 +20,11 @@ void run_shell(WORKSPACE& workspace) {
   const bool ran = workspace.processes.run_shell();
   workspace.console.resume();
   file_system.change_directory(folder);
-  make_current(current_file(workspace));
+  EBUF& current = current_file(workspace);
+  make_current(current);
   if (ran) {
-    files.status_request = STATUS_PATH;
+    // What the user did in the shell may have changed the file; that is news before its path.
+    if (!notice_change_on_disk(current)) files.status_request = STATUS_PATH;
   } else {
     files.status_line.post_message("could not run the shell", true);
   }

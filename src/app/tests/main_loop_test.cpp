@@ -123,5 +123,41 @@ TEST(MainLoop, ALongPathIsCutFromTheLeftBehindThreeDots) {
   EXPECT_EQ(run.next, run.script.size());
 }
 
+// Another program rewrites the file while the user is in another window; coming back (a focus
+// report) while the editor waits for a command tells of it, nothing is reloaded.
+TEST(MainLoop, ComingBackToTheWindowTellsThatTheFileChangedOnDisk) {
+  RUN run;
+  run.file_system.add_file("/work/a.txt", "one\n");
+  run.then([&run] {
+    run.file_system.change_file("/work/a.txt", "theirs\n");
+    run.console.push_event(FOCUS_EVENT{.gained = true});
+  });
+  run.then([&run] {
+    EXPECT_EQ(run.bottom(), "file changed on");
+    EXPECT_EQ(run.console.cell(4, 0).attribute, 0x1C);
+    EXPECT_EQ(run.console.row_text(0).substr(0, 3), "one");
+    EXPECT_EQ(run.console.cursor().row, 0) << "the cursor stays in the file";
+    run.console.push_events(parse_key_sequence("Alt+X").events);
+  });
+  EXPECT_EQ(run.run({{"a.txt"}}), 0);
+  EXPECT_EQ(run.next, run.script.size());
+}
+
+TEST(MainLoop, AFocusReportDuringAPromptLeavesThePromptAlone) {
+  RUN run;
+  run.file_system.add_file("/work/a.txt", "one\n");
+  run.keys("Alt+S");
+  run.then([&run] {
+    run.file_system.change_file("/work/a.txt", "theirs\n");
+    run.console.push_event(FOCUS_EVENT{.gained = true});
+  });
+  run.then([&run] {
+    EXPECT_EQ(run.bottom(), "find:          ");
+    run.console.push_events(parse_key_sequence("Escape Alt+X").events);
+  });
+  EXPECT_EQ(run.run({{"a.txt"}}), 0);
+  EXPECT_EQ(run.next, run.script.size());
+}
+
 }  // namespace
 }  // namespace tazel

@@ -107,7 +107,7 @@ TEST(huge_file, ten_gib_opens_edits_at_both_ends_and_saves_byte_for_byte) {
 
   rows.insert_bytes(0, 0, "start: ");
   rows.insert_bytes(11, 9, ", end");
-  ASSERT_TRUE(save_file(*files, rows, path, eof_mark));
+  ASSERT_EQ(save_file(*files, rows, path, eof_mark), SAVE_RESULT::SAVED);
   rows.clear();
 
   std::vector<PIECE> edited{{0, "start: first line\n"}};

@@ -23,6 +23,7 @@ class FAKE_PROCESSES final : public PROCESSES {
   }
   bool run_shell() override {
     ++shells;
+    if (can_run && in_shell) in_shell();
     return can_run;
   }
   std::string null_device() const override { return "/dev/null"; }
@@ -36,6 +37,8 @@ class FAKE_PROCESSES final : public PROCESSES {
   bool can_run = true;
   // What a command that runs does, with the files it was given.
   std::function<void(const REDIRECTIONS&)> on_run;
+  // What the user does in the shell.
+  std::function<void()> in_shell;
   std::vector<std::string> commands;
   int shells = 0;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
 
 #include "platform/tests/services_under_test.h"
 
@@ -241,6 +244,99 @@ TEST_F(FileSystemTest, AReplacementNotCommittedLeavesTheOriginalAndNothingBehind
   EXPECT_EQ(read_file(scratch_.path() / "a.txt"), "a");
   EXPECT_EQ(listed("*"), before);
 }
+
+// Each way another program can change a file tells it apart from what was seen before.
+TEST_F(FileSystemTest, AFileIsNoLongerTheSameOnceAnotherProgramChangedIt) {
+  const fs::path file = scratch_.path() / "seen.txt";
+  const struct {
+    std::string name;
+    std::function<void()> change;
+    bool same;
+  } cases[] = {
+      {"left alone", [] {}, true},
+      {"read", [&] { read_file(file); }, true},
+      {"appended to", [&] { std::ofstream(file, std::ios::app | std::ios::binary) << "more"; },
+       false},
+      {"truncated", [&] { fs::resize_file(file, 2); }, false},
+      {"rewritten at its size, later",
+       [&] {
+         const fs::file_time_type before = fs::last_write_time(file);
+         write_file(file, "SEEN CONTENTS");
+         fs::last_write_time(file, before + std::chrono::seconds(2));
+       },
+       false},
+      {"replaced by a rename",
+       [&] {
+         write_file(scratch_.path() / "new.txt", "seen contents");
+         fs::rename(scratch_.path() / "new.txt", file);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(file, "seen contents");
+    const std::optional<FILE_IDENTITY> seen = files_->identity(in_here("seen.txt"));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->size, 13u);
+    EXPECT_FALSE(seen->symbolic_link);
+    c.change();
+    EXPECT_EQ(files_->identity(in_here("seen.txt")) == seen, c.same);
+  }
+  fs::remove(file);
+  EXPECT_EQ(files_->identity(in_here("seen.txt")), std::nullopt) << "deleted";
+  EXPECT_EQ(files_->identity(""), std::nullopt);
+}
+
+TEST_F(FileSystemTest, ANewFileIsMadeOnlyWhereNothingIs) {
+  NEW_FILE made = files_->create_new_file(in_here("copy"));
+  ASSERT_EQ(made.outcome, CREATION::CREATED);
+  ASSERT_NE(made.writer, nullptr);
+  EXPECT_EQ(files_->create_new_file(in_here("copy")).outcome, CREATION::EXISTS)
+      << "taken while it is written";
+  EXPECT_TRUE(made.writer->write("kept "));
+  EXPECT_TRUE(made.writer->write("bytes"));
+  EXPECT_TRUE(made.writer->commit());
+  made.writer.reset();
+  EXPECT_EQ(read_file(scratch_.path() / "copy"), "kept bytes");
+  EXPECT_EQ(files_->create_new_file(in_here("a.txt")).outcome, CREATION::EXISTS);
+  EXPECT_EQ(read_file(scratch_.path() / "a.txt"), "a");
+  EXPECT_EQ(files_->create_new_file(in_here(native("missing/copy"))).outcome, CREATION::FAILED);
+
+  NEW_FILE dropped = files_->create_new_file(in_here("dropped"));
+  ASSERT_EQ(dropped.outcome, CREATION::CREATED);
+  EXPECT_TRUE(dropped.writer->write("half"));
+  dropped.writer.reset();
+  EXPECT_FALSE(fs::exists(scratch_.path() / "dropped")) << "a file never committed goes again";
+}
+
+#ifndef _WIN32
+TEST_F(FileSystemTest, ANameMadeASymbolicLinkIsNoLongerTheSameFile) {
+  write_file(scratch_.path() / "other.txt", "seen contents");
+  write_file(scratch_.path() / "seen.txt", "seen contents");
+  const std::optional<FILE_IDENTITY> seen = files_->identity(in_here("seen.txt"));
+  fs::remove(scratch_.path() / "seen.txt");
+  fs::create_symlink("other.txt", scratch_.path() / "seen.txt");
+  const std::optional<FILE_IDENTITY> now = files_->identity(in_here("seen.txt"));
+  ASSERT_TRUE(now);
+  EXPECT_TRUE(now->symbolic_link);
+  EXPECT_NE(now, seen);
+  EXPECT_EQ(now->size, 13u) << "the file the link names";
+  fs::create_symlink("nothing", scratch_.path() / "dangling");
+  EXPECT_EQ(files_->identity(in_here("dangling")), std::nullopt);
+}
+
+TEST_F(FileSystemTest, ANewFileIsForThisUserOnlyAndNeverMadeThroughALink) {
+  NEW_FILE made = files_->create_new_file(in_here("copy"));
+  ASSERT_EQ(made.outcome, CREATION::CREATED);
+  EXPECT_TRUE(made.writer->commit());
+  struct stat status {};
+  ASSERT_EQ(stat((scratch_ / "copy").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  fs::create_symlink("planted", scratch_.path() / "link");
+  EXPECT_EQ(files_->create_new_file(in_here("link")).outcome, CREATION::EXISTS);
+  EXPECT_FALSE(fs::exists(scratch_.path() / "planted"));
+}
+#endif
 
 // What a file gives when read whole at once.
 std::optional<std::string> read_whole(FILE_READER& reader) {

@@ -190,6 +190,19 @@ TEST(Workspace, TheShellRunsInTheFileFolderWithTheConsoleHandedToIt) {
   EXPECT_EQ(world.message(), "could not run the shell");
 }
 
+TEST(Workspace, AfterTheShellAFileChangedInItIsToldInsteadOfThePath) {
+  WORLD world;
+  world.write("a.txt", "one\n");
+  world.open("a.txt");
+  world.give(SHELL);
+  EXPECT_EQ(world.status_request, STATUS_PATH);
+  world.status_request = STATUS_NOTHING;
+  world.processes.in_shell = [&world] { world.write("a.txt", "edited in the shell\n"); };
+  world.give(SHELL);
+  EXPECT_EQ(world.message(), "file changed on disk");
+  EXPECT_EQ(world.status_request, STATUS_NOTHING);
+}
+
 TEST(Macros, TwoLettersAndEnterPlayBackAndGoWithOneUndo) {
   WORLD world;
   world.open_all({"file"});

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -107,21 +108,94 @@ TEST_F(file_writer, replaces_a_file_keeping_its_permission_bits) {
   EXPECT_EQ(names(), std::vector<std::string>{"f"});
 }
 
+// A file-size limit fails writes the way a full disk does; while the file system lives, the
+// SIGXFSZ that comes with it does not end the process.
+class FILE_SIZE_LIMIT {
+ public:
+  explicit FILE_SIZE_LIMIT(rlim_t bytes) {
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &old_), 0);
+    rlimit small = old_;
+    small.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  }
+  ~FILE_SIZE_LIMIT() { EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &old_), 0); }
+  FILE_SIZE_LIMIT(const FILE_SIZE_LIMIT&) = delete;
+  FILE_SIZE_LIMIT& operator=(const FILE_SIZE_LIMIT&) = delete;
+
+ private:
+  rlimit old_{};
+};
+
 TEST_F(file_writer, a_full_disk_fails_and_keeps_the_original) {
   write_file(file("f"), "original");
-  // A file size limit fails writes the way a full disk does.
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit small = old_limit;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool saved = save(file("f"), std::string(100'000, 'x'));
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  std::signal(SIGXFSZ, old_handler);
+  bool saved = false;
+  {
+    FILE_SIZE_LIMIT limit(4096);
+    saved = save(file("f"), std::string(100'000, 'x'));
+  }
   EXPECT_FALSE(saved);
   EXPECT_EQ(read_file(file("f")), "original");
   EXPECT_EQ(names(), std::vector<std::string>{"f"});
+}
+
+// One of two hard links is written in place: room for the new size is made before a byte of it
+// is overwritten, so a limit fails the save with the file as it was.
+TEST_F(file_writer, in_place_the_room_is_made_first_and_a_lack_of_it_keeps_the_original) {
+  write_file(file("one"), "original");
+  ASSERT_EQ(link(file("one").c_str(), file("two").c_str()), 0);
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("one"));
+  ASSERT_NE(writer, nullptr);
+  ASSERT_TRUE(writer->in_place());
+  {
+    FILE_SIZE_LIMIT limit(4096);
+    EXPECT_FALSE(writer->reserve(100'000));
+  }
+  writer.reset();
+  EXPECT_EQ(read_file(file("two")), "original");
+
+  writer = files_.replace_file(file("one"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->reserve(10'000));
+  EXPECT_EQ(std::filesystem::file_size(file("two")), 10'000u);
+  EXPECT_EQ(read_file(file("two")).substr(0, 8), "original") << "nothing overwritten yet";
+  EXPECT_TRUE(writer->write(std::string(10'000, 'n')) && writer->commit());
+  EXPECT_EQ(read_file(file("two")), std::string(10'000, 'n'));
+}
+
+// A small file system of its own, full but for a few blocks, where this process may mount one
+// (as root); else the test is skipped.
+class small_file_system : public file_writer {
+ protected:
+  void SetUp() override {
+    file_writer::SetUp();
+    ASSERT_EQ(mkdir(file("small").c_str(), 0777), 0);
+    if (mount("tazel-test", file("small").c_str(), "tmpfs", 0, "size=256k") != 0) {
+      GTEST_SKIP() << "no file system can be mounted here";
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) {
+      EXPECT_EQ(umount2(file("small").c_str(), MNT_DETACH), 0);
+    }
+    file_writer::TearDown();
+  }
+  bool mounted_ = false;
+};
+
+TEST_F(small_file_system, a_hard_linked_file_on_a_nearly_full_disk_keeps_its_contents) {
+  const std::string original(20'000, 'o');
+  write_file(file("small/one"), original);
+  ASSERT_EQ(link(file("small/one").c_str(), file("small/two").c_str()), 0);
+  // The rest of the disk is taken, but for less than the new contents need.
+  const std::string filler = file("small/filler");
+  write_file(filler, std::string(200'000, 'f'));
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("small/one"));
+  ASSERT_NE(writer, nullptr);
+  ASSERT_TRUE(writer->in_place());
+  EXPECT_FALSE(writer->reserve(100'000));
+  writer.reset();
+  EXPECT_EQ(read_file(file("small/two")), original);
 }
 
 TEST_F(file_writer, a_device_that_fails_writes_reports_the_failure) {
