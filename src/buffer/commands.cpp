@@ -2,6 +2,7 @@
 // undoable, minimally redrawn unit.
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "buffer/buffer.h"
@@ -440,12 +441,16 @@ class COMMAND_RUN {
   RUN_STATE& c;
 };
 
-void close_group(BUFFER& buffer, UNDO_GROUP group, UNDO_MERGE merge) {
+// The group stays whole until it is stored: room is made first, so that memory running out
+// here leaves it with the command for the roll-back.
+void close_group(BUFFER& buffer, UNDO_GROUP& group, UNDO_MERGE merge) {
   std::deque<UNDO_GROUP>& stack = buffer.undo_stack;
   if (stack.size() > BUFFER::max_undo_groups) stack.pop_front();
   if (!stack.empty() && (merge == UNDO_MERGE::INTO_NEWEST || stack.back().empty())) {
     UNDO_GROUP& newest = stack.back();
+    newest.reserve(newest.size() + group.size());
     std::move(group.begin(), group.end(), std::back_inserter(newest));
+    group.clear();
   } else {
     stack.push_back(std::move(group));
   }
@@ -500,6 +505,39 @@ void record_view_changes(BUFFER& b, UNDO_GROUP& group, const SNAPSHOT& before) {
   }
 }
 
+// Memory ran out half-way through a command: what it changed is taken back, newest first, so
+// that the rows, the view and the mark are as before it, and the command is dropped whole.
+void roll_back(BUFFER& b, UNDO_GROUP& group, const SNAPSHOT& before) {
+  while (!group.empty()) {
+    group.back()->undo();
+    group.pop_back();
+  }
+  b.cursor = before.cursor;
+  b.origin = before.origin;
+  b.anchor = before.anchor;
+  b.mark_mode = before.mark_mode;
+  b.check_invariants();
+}
+
+void run_command(BUFFER& b, RUN_STATE& command, const SNAPSHOT& before, UNDO_MERGE merge) {
+  const ACTION code = command.action;
+  if (b.mark_mode == SHIFT_MARK && (code == ENTER || code == PASTE || code == INSERT_CHAR)) {
+    b.delete_marked(SHIFT_MARK, command.group, true, b.anchor);
+    b.mark_mode = NO_MARK;
+  }
+
+  COMMAND_RUN(b, command).run();
+  b.check_invariants();
+
+  apply_selection_rule(b, command, before);
+  b.follow_cursor(true);
+  show_changes(b, before);
+  if (code != UNDO_CHANGE) {
+    record_view_changes(b, command.group, before);
+    close_group(b, command.group, merge);
+  }
+}
+
 }  // namespace
 
 int BUFFER::handle(COMMAND& given, UNDO_MERGE merge) {
@@ -511,21 +549,13 @@ int BUFFER::handle(COMMAND& given, UNDO_MERGE merge) {
   } else {
     command.selection_move = given.action == GOTO_LINE && mark_mode == SHIFT_MARK;
   }
-  const ACTION code = command.action;
-  if (mark_mode == SHIFT_MARK && (code == ENTER || code == PASTE || code == INSERT_CHAR)) {
-    delete_marked(SHIFT_MARK, command.group, true, anchor);
-    mark_mode = NO_MARK;
-  }
-
-  COMMAND_RUN(*this, command).run();
-  check_invariants();
-
-  apply_selection_rule(*this, command, before);
-  follow_cursor(true);
-  show_changes(*this, before);
-  if (code != UNDO_CHANGE) {
-    record_view_changes(*this, command.group, before);
-    close_group(*this, std::move(command.group), merge);
+  try {
+    run_command(*this, command, before, merge);
+  } catch (const std::bad_alloc&) {
+    // Before the main loop's recovery gives every undo history up.
+    roll_back(*this, command.group, before);
+    draw();
+    throw;
   }
   return command.replaced;
 }

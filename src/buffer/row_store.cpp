@@ -88,16 +88,21 @@ void ROW_STORE::insert_row(int32_t at, std::string_view text) {
 }
 
 void ROW_STORE::remove_row(int32_t at) {
-  reserve_side(1);
+  const uint32_t removed = entry(at);
   // A plain row that becomes the last one can end at tail_end_, if it lies in the last segment.
   if (at > 0 && at + 1 == count_ && is_plain(at - 1) &&
       segment_of(at - 1) + 1 == segments_.size()) {
     tail_end_ = plain_end(at - 1);
+    if (is_side(removed)) free_side(removed);
+  } else if (at > 0 && is_plain(at - 1) && is_side(removed)) {
+    // The row above must now say where it ends: it takes the removed row's slot, so that
+    // taking side rows out (an undo, the roll-back after memory ran out) needs no memory.
+    detach_into(at - 1, removed);
   } else {
+    reserve_side(1);
     detach_before(at);
+    if (is_side(removed)) free_side(removed);
   }
-  uint32_t removed = entry(at);
-  if (is_side(removed)) free_side(removed);
   erase_entry(at);
   shift_segments(at, -1);
   check_around(at);
@@ -317,11 +322,21 @@ void ROW_STORE::free_side(uint32_t tagged) {
 void ROW_STORE::detach(int32_t row) {
   uint32_t start = entry(row);
   if (is_side(start)) return;
+  entry(row) = add_side(view_of(row));
+}
+
+ROW_STORE::SIDE_ROW ROW_STORE::view_of(int32_t row) const {
+  const uint32_t start = entry(row);
   SIDE_ROW view;
   view.offset = start;
   view.length = plain_end(row) - start;
   view.segment = segment_of(row);
-  entry(row) = add_side(std::move(view));
+  return view;
+}
+
+void ROW_STORE::detach_into(int32_t row, uint32_t slot) {
+  side(slot) = view_of(row);
+  entry(row) = slot;
 }
 
 void ROW_STORE::shift_segments(int32_t from, int32_t by) {

@@ -137,6 +137,10 @@ class ROW_STORE {
   uint32_t add_side(SIDE_ROW row);
   void free_side(uint32_t entry);
   void detach(int32_t row);
+  // A plain row as a view of where it lies.
+  SIDE_ROW view_of(int32_t row) const;
+  // Makes the plain row a view held in that side slot, whose row is about to go.
+  void detach_into(int32_t row, uint32_t slot);
   void detach_before(int32_t row) {
     if (row > 0) detach(row - 1);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <new>
 
 #include "buffer/bytes.h"
 
@@ -24,32 +25,44 @@ void unseal_last_row(BUFFER& buffer) {
   buffer.rows.remove_row(buffer.rows.size() - 1);
 }
 
-// Cuts the last row back to its visible text.
-std::string cut_line_end(BUFFER& buffer) {
-  const int32_t last = buffer.rows.size() - 1;
-  const int32_t length = buffer.row_length(last);
-  std::string cut(buffer.rows.row_size(last) - static_cast<std::size_t>(length), '\0');
-  buffer.rows.copy(last, static_cast<std::size_t>(length), cut);
-  if (!cut.empty()) buffer.rows.erase_bytes(last, length, to_int32(cut.size()));
+// Cuts a row back to its visible text.
+std::string cut_line_end(BUFFER& buffer, int32_t row) {
+  const int32_t length = buffer.row_length(row);
+  std::string cut(buffer.rows.row_size(row) - static_cast<std::size_t>(length), '\0');
+  buffer.rows.copy(row, static_cast<std::size_t>(length), cut);
+  if (!cut.empty()) buffer.rows.erase_bytes(row, length, to_int32(cut.size()));
   return cut;
 }
 
+std::string cut_line_end(BUFFER& buffer) {
+  return cut_line_end(buffer, buffer.rows.size() - 1);
+}
+
 }  // namespace
+
+// Every record is made whole or not at all: when memory runs out between its steps, the steps
+// it made are taken back before the failure goes on, so that no change is left outside a record.
 
 INSERT_ROW::INSERT_ROW(BUFFER& buffer, int32_t row, std::string_view text)
     : buffer(buffer), row(row) {
   ROW_STORE& rows = buffer.rows;
   const int32_t before = rows.size();
   count = std::max(row - before + 1, 1);
-  if (row >= before && before >= 1) {
-    rows.insert_bytes(before - 1, to_int32(rows.row_size(before - 1)), buffer.eol);
-  }
-  for (int32_t i = 1; i < count; ++i) rows.append_row(buffer.eol);
-  rows.insert_row(row, text);
-  if (row + 1 == rows.size() && has_line_end(rows[row])) {
-    rows.append_row({});
-    ++count;
-    ++this->row;
+  const bool past_end = row >= before;
+  const bool terminates = past_end && before >= 1;
+  try {
+    if (terminates) rows.insert_bytes(before - 1, to_int32(rows.row_size(before - 1)), buffer.eol);
+    for (int32_t i = 1; i < count; ++i) rows.append_row(buffer.eol);
+    rows.insert_row(row, text);
+    if (row + 1 == rows.size() && has_line_end(rows[row])) {
+      rows.append_row({});
+      ++count;
+      ++this->row;
+    }
+  } catch (const std::bad_alloc&) {
+    while (rows.size() > before) rows.remove_row(past_end ? rows.size() - 1 : row);
+    if (terminates) cut_line_end(buffer);
+    throw;
   }
   ++buffer.changes;
 }
@@ -62,8 +75,15 @@ void INSERT_ROW::undo() {
 
 DELETE_ROW::DELETE_ROW(BUFFER& buffer, int32_t row)
     : buffer(buffer), row(row), text(buffer.rows[row]) {
-  buffer.rows.remove_row(row);
-  if (!buffer.rows.empty() && row == buffer.rows.size()) cut = cut_line_end(buffer);
+  // The row above a last row that goes becomes the last one: its terminator is cut first, since
+  // giving it back costs no memory should the removal fail.
+  if (row > 0 && row + 1 == buffer.rows.size()) cut = cut_line_end(buffer, row - 1);
+  try {
+    buffer.rows.remove_row(row);
+  } catch (const std::bad_alloc&) {
+    if (!cut.empty()) buffer.rows.insert_bytes(row - 1, buffer.row_length(row - 1), cut);
+    throw;
+  }
   ++buffer.changes;
 }
 
@@ -82,11 +102,22 @@ INSERT_COLS::INSERT_COLS(BUFFER& buffer, std::string_view text, int32_t row, int
   const int32_t length = buffer.row_length(row);
   const int32_t filler = std::max(col - length, 0);
   assert(filler <= BUFFER::max_filler);
-  if (filler > 0) buffer.rows.insert_bytes(row, length, std::string(filler, ' '));
-  buffer.rows.insert_bytes(row, col, text);
-  this->col = col - filler;
-  len += filler;
-  sealed = seal_last_row(buffer, row);
+  // The filler spaces end where the text goes in: both lie from here on.
+  const int32_t start = col - filler;
+  int32_t inserted = 0;
+  try {
+    if (filler > 0) buffer.rows.insert_bytes(row, length, std::string(filler, ' '));
+    inserted = filler;
+    buffer.rows.insert_bytes(row, col, text);
+    inserted += len;
+    sealed = seal_last_row(buffer, row);
+  } catch (const std::bad_alloc&) {
+    if (inserted > 0) buffer.rows.erase_bytes(row, start, inserted);
+    if (made_row) made_row->undo();
+    throw;
+  }
+  this->col = start;
+  len = inserted;
   ++buffer.changes;
 }
 
@@ -108,7 +139,12 @@ DELETE_COLS::DELETE_COLS(BUFFER& buffer, int32_t row, int32_t col, int32_t count
   buffer.rows.copy(row, from, text);
   len = to_int32(text.size());
   buffer.rows.erase_bytes(row, col, len);
-  sealed = seal_last_row(buffer, row);
+  try {
+    sealed = seal_last_row(buffer, row);
+  } catch (const std::bad_alloc&) {
+    buffer.rows.insert_bytes(row, col, text);
+    throw;
+  }
   ++buffer.changes;
 }
 
@@ -124,7 +160,13 @@ SET_CHAR::SET_CHAR(BUFFER& buffer, char byte, int32_t row, int32_t col)
   if (col >= buffer.row_length(row)) filler = std::make_unique<INSERT_COLS>(buffer, " ", row, col);
   old = buffer.rows.byte_at(row, static_cast<std::size_t>(col));
   buffer.rows.set_byte(row, col, byte);
-  sealed = seal_last_row(buffer, row);
+  try {
+    sealed = seal_last_row(buffer, row);
+  } catch (const std::bad_alloc&) {
+    buffer.rows.set_byte(row, col, old);
+    if (filler) filler->undo();
+    throw;
+  }
   ++buffer.changes;
 }
 
