@@ -11,7 +11,8 @@ namespace tazel {
 void main_loop(EDITOR& editor);
 
 // How the editor's run ended: the user quit, or the console delivers no more input (the
-// terminal hung up), after which nothing is stored.
+// terminal hung up, a signal to end came, the window is closing), after which only the changed
+// files are kept, in copies.
 enum class RUN_END { QUIT, INPUT_ENDED };
 
 // Runs main_loop again after an exhausted heap or any other failure (the failed command is

@@ -6,6 +6,7 @@
 #include "app/main_loop.h"
 #include "app/settings.h"
 #include "compile/compile_box.h"
+#include "files/emergency_copies.h"
 #include "files/paths.h"
 
 namespace tazel {
@@ -59,8 +60,16 @@ int run(EDITOR& editor, std::span<const START_FILE> arguments) {
   editor.platform.console.set_close_hook(
       [&editor] { return no_unsaved_changes(editor.file_list); });
   const RUN_END end = run_main_loop(editor);
+  if (end == RUN_END::QUIT) {
+    save_settings(editor);
+  } else {
+    // The editor ends without the user's say-so (the terminal gone, a signal to end, the
+    // window closed): the changed files are kept in copies beside them, and nothing else is
+    // written, the settings neither.
+    keep_changed_buffers(editor.files, editor.platform.settings.own_folder());
+    editor.platform.console.changes_kept();
+  }
   editor.platform.console.set_close_hook(nullptr);
-  if (end == RUN_END::QUIT) save_settings(editor);
   editor.file_list.delete_all();
   // The last compile's output goes with its temporary file: no run leaves one behind.
   editor.workspace.compile_box.reset();

@@ -17,8 +17,8 @@ inline constexpr std::string_view INSUFFICIENT_MEMORY_NOTICE = "insufficient mem
 
 // Restores the settings, opens the files the arguments name (or, without arguments, those open
 // at the end of the last run), each at its line when one was given, runs the main loop until the
-// user quits (or input ends for good), stores the settings when the user quit, and returns the
-// exit code.
+// user quits (or input ends for good), stores the settings when the user quit, else keeps the
+// changed files in emergency copies, and returns the exit code.
 int run_tazel(PLATFORM& platform, std::span<const START_FILE> arguments);
 
 }  // namespace tazel

@@ -132,8 +132,12 @@ class CONSOLE {
   virtual void write_text(std::string_view text) = 0;
 
   // Called when the window is closed, the user logs off or the session hangs up; returns
-  // whether there are no unsaved changes. It may run on another thread (Windows).
+  // whether there are no unsaved changes. It may run on another thread (Windows). When there
+  // are, input ends (read_event gives nothing) so that the editor keeps them.
   virtual void set_close_hook(std::function<bool()> hook) = 0;
+  // The editor has kept its changed files after input ended (in copies beside them): a window
+  // that is closing may take the process with it now.
+  virtual void changes_kept() = 0;
 };
 
 }  // namespace tazel

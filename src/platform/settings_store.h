@@ -31,6 +31,9 @@ class SETTINGS_STORE {
   virtual ~SETTINGS_STORE() = default;
   // Null when the store cannot be opened; callers then treat every value as absent.
   virtual std::unique_ptr<SETTINGS_KEY> open(bool writable) = 0;
+  // A folder of this user's own, where the editor keeps files beside its settings (the copy of
+  // an unnamed buffer it had to end without saving); made when missing, empty when none can be.
+  virtual std::string own_folder() = 0;
 };
 
 }  // namespace tazel

@@ -53,9 +53,10 @@ void edit_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
     return;
   }
   show_progress(files, "loading...");
-  if (open_file(files, with_home_folder(files.file_system, command.text1))) {
-    files.status_request = STATUS_PATH;
-  } else {
+  // The path is shown unless the load has more to say (an emergency copy of the file).
+  files.status_request = STATUS_PATH;
+  if (!open_file(files, with_home_folder(files.file_system, command.text1))) {
+    files.status_request = STATUS_NOTHING;
     files.status_line.post_message("could not open file", true);
   }
   make_current(current_file(workspace));

@@ -159,5 +159,32 @@ TEST(MainLoop, AFocusReportDuringAPromptLeavesThePromptAlone) {
   EXPECT_EQ(run.next, run.script.size());
 }
 
+// The window is closed (or the terminal goes) with a file changed: the editor keeps it in a copy
+// beside it, touches nothing else and stores no settings.
+TEST(MainLoop, ClosingTheWindowWithChangesKeepsThemInACopyAndStoresNoSettings) {
+  RUN run;
+  run.file_system.add_file("/work/a.txt", "one\n");
+  run.keys("\"x\"");
+  run.then([&run] { EXPECT_EQ(run.console.close_window(), false); });
+  EXPECT_EQ(run.run({{"a.txt"}}), 0);
+  EXPECT_EQ(run.next, run.script.size());
+  EXPECT_EQ(run.file_system.contents("/work/a.txt.tazel-save"), "xone\n");
+  EXPECT_EQ(run.file_system.contents("/work/a.txt"), "one\n");
+  EXPECT_EQ(run.console.changes_kept_count(), 1);
+  EXPECT_TRUE(run.settings.values.empty());
+}
+
+TEST(MainLoop, ClosingTheWindowWithNothingChangedLeavesTheEditorToTheSystem) {
+  RUN run;
+  run.file_system.add_file("/work/a.txt", "one\n");
+  run.then([&run] {
+    EXPECT_EQ(run.console.close_window(), true);
+    run.console.push_events(parse_key_sequence("Alt+X").events);
+  });
+  EXPECT_EQ(run.run({{"a.txt"}}), 0);
+  EXPECT_EQ(run.file_system.created, std::vector<std::string>{});
+  EXPECT_EQ(run.console.changes_kept_count(), 0);
+}
+
 }  // namespace
 }  // namespace tazel

@@ -75,6 +75,7 @@ bool FAKE_CONSOLE::can_draw_frames() {
 }
 
 std::optional<INPUT_EVENT> FAKE_CONSOLE::read_event() {
+  if (closing_) ended_ = true;
   if (ended_) {
     ++reads_after_end_;
     return std::nullopt;
@@ -145,7 +146,13 @@ void FAKE_CONSOLE::set_can_draw_frames(bool can) {
 
 std::optional<bool> FAKE_CONSOLE::close_window() {
   if (!close_hook_) return std::nullopt;
-  return close_hook_();
+  const bool clean = close_hook_();
+  if (!clean) closing_ = true;
+  return clean;
+}
+
+void FAKE_CONSOLE::changes_kept() {
+  ++changes_kept_count_;
 }
 
 FAKE_CONSOLE::CELL FAKE_CONSOLE::cell(int row, int col) const {

@@ -44,6 +44,7 @@ class FAKE_CONSOLE final : public CONSOLE {
   void resume() override;
   void write_text(std::string_view text) override { written_text_ += text; }
   void set_close_hook(std::function<bool()> hook) override;
+  void changes_kept() override;
 
   // Scripting the user.
   void push_event(const INPUT_EVENT& event);
@@ -57,7 +58,8 @@ class FAKE_CONSOLE final : public CONSOLE {
   // text attribute changes and a gained-focus event is queued.
   void change_colours(uint8_t attribute);
   void set_can_draw_frames(bool can);
-  // The user closes the window: runs the close hook; empty when none is installed.
+  // The user closes the window: runs the close hook and gives what it returned, empty when none
+  // is installed. With unsaved changes input ends, as a real console's does.
   std::optional<bool> close_window();
 
   // Reading the result back.
@@ -82,6 +84,8 @@ class FAKE_CONSOLE final : public CONSOLE {
   bool suspended() const { return suspend_count_ > resume_count_; }
   // What write_text wrote, all of it.
   const std::string& written_text() const { return written_text_; }
+  // How often the editor said that it kept its changes.
+  int changes_kept_count() const { return changes_kept_count_; }
 
  private:
   CELL& at(int row, int col);
@@ -103,6 +107,8 @@ class FAKE_CONSOLE final : public CONSOLE {
   std::string presented_screen_;
   std::string written_text_;
   std::function<bool()> close_hook_;
+  bool closing_ = false;
+  int changes_kept_count_ = 0;
 };
 
 }  // namespace tazel

@@ -334,6 +334,7 @@ NEW_FILE FAKE_FILE_SYSTEM::create_new_file(std::string_view path) {
   const std::string folder = parent_of(full->path);
   if (unwritable.contains(folder) || !is_directory(folder)) return {};
   add_file(full->path);
+  created.push_back(full->path);
   return {CREATION::CREATED, std::make_unique<WRITER>(*this, full->path, WRITER::MODE::NEW)};
 }
 

@@ -84,6 +84,8 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   // Called while a file is being put in place, so that a test can look at the screen then.
   std::function<void()> on_commit;
   REPLACEMENT last_replacement;
+  // The new files made so far, in the order they were made.
+  std::vector<std::string> created;
   // What home_directory gives: none, as on Windows, until a test sets one.
   std::string home;
   // Cleared, no temporary file can be made, as when the temporary folders are full or missing.

@@ -26,10 +26,14 @@ class FAKE_SETTINGS final : public SETTINGS_STORE {
     return std::make_unique<KEY>(*this, writable);
   }
 
+  std::string own_folder() override { return folder; }
+
   VALUES values;
   // The store cannot be opened at all, as a registry key without access.
   bool unavailable = false;
   int opened = 0;
+  // What own_folder gives: none until a test sets one.
+  std::string folder;
 
  private:
   class KEY final : public SETTINGS_KEY {

@@ -208,6 +208,10 @@ std::string settings_folder() {
   return {};
 }
 
+std::string SETTINGS_FILE::own_folder() {
+  return !folder_.empty() && make_folder(folder_) ? folder_ : std::string();
+}
+
 std::unique_ptr<SETTINGS_KEY> SETTINGS_FILE::open(bool writable) {
   if (folder_.empty()) return nullptr;
   const std::optional<std::string> contents = read_file(folder_ + "/" + std::string(FILE_NAME));

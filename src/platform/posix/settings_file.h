@@ -37,6 +37,8 @@ class SETTINGS_FILE : public SETTINGS_STORE {
   // Read-only: null when the file cannot be read. Writable: the folder is made when missing
   // (null when it cannot be); the values written replace those of the same names.
   std::unique_ptr<SETTINGS_KEY> open(bool writable) override;
+  // The settings file's folder.
+  std::string own_folder() override;
 
  private:
   std::string folder_;

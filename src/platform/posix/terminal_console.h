@@ -83,6 +83,7 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   void resume() override;
   void write_text(std::string_view text) override;
   void set_close_hook(std::function<bool()> hook) override;
+  void changes_kept() override {}
 
  private:
   enum class READY { NOTHING, INPUT, SIGNAL };

@@ -92,5 +92,47 @@ TEST_F(file_writer, a_symbolic_link_stays_a_link_and_its_target_gets_the_content
   EXPECT_EQ(read_file(file("link.txt")), "new\r\n");
 }
 
+// A file whose full path is longer than the 260 bytes of the system's name buffers opens, so it
+// must also save: the temporary file beside it is named without GetTempFileNameA, which refuses
+// such a folder.
+TEST_F(file_writer, a_file_with_a_path_over_260_bytes_is_saved) {
+  std::string folder = dir_.string();
+  while (folder.size() < 280) {
+    folder += "\\" + std::string(60, 'd');
+    if (!CreateDirectoryA(folder.c_str(), nullptr)) GTEST_SKIP() << "no folder of that length";
+  }
+  const std::string path = folder + "\\long.txt";
+  write_file(path, "old");
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(path);
+  ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->write("new\r\n"));
+  EXPECT_TRUE(writer->commit());
+  writer.reset();
+  EXPECT_EQ(read_file(path), "new\r\n");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"long.txt"});
+}
+
+// A file of several hard links is written in place; its room is made first.
+TEST_F(file_writer, in_place_the_room_is_made_before_anything_is_written) {
+  write_file(file("one.txt"), "original");
+  if (!CreateHardLinkA(file("two.txt").c_str(), file("one.txt").c_str(), nullptr)) {
+    GTEST_SKIP() << "this file system makes no hard links";
+  }
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(file("one.txt"));
+  ASSERT_NE(writer, nullptr);
+  ASSERT_TRUE(writer->in_place());
+  EXPECT_TRUE(writer->reserve(5000));
+  EXPECT_EQ(std::filesystem::file_size(file("two.txt")), 5000u);
+  EXPECT_EQ(read_file(file("two.txt")).substr(0, 8), "original");
+  EXPECT_TRUE(writer->write("new"));
+  EXPECT_TRUE(writer->commit());
+  writer.reset();
+  EXPECT_EQ(read_file(file("two.txt")), "new");
+}
+
 }  // namespace
 }  // namespace tazel

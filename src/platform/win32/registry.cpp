@@ -61,6 +61,21 @@ class REG : public SETTINGS_KEY {
 
 }  // namespace
 
+// The user's roaming application data, where a program keeps its files of this user's.
+std::string REGISTRY::own_folder() {
+  std::string folder = folder_;
+  if (folder.empty()) {
+    char data[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableA("APPDATA", data, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    folder = std::string(data, length) + "\\tazel";
+  }
+  if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    return {};
+  }
+  return folder;
+}
+
 std::unique_ptr<SETTINGS_KEY> REGISTRY::open(bool writable) {
   HKEY key = nullptr;
   const LONG result = writable

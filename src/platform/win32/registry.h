@@ -15,12 +15,16 @@ inline constexpr std::string_view SETTINGS_PLACE =
 
 class REGISTRY : public SETTINGS_STORE {
  public:
-  explicit REGISTRY(std::string sub_key = "software\\tazel") : sub_key_(std::move(sub_key)) {}
+  // The own folder is %APPDATA%\tazel unless one is given.
+  explicit REGISTRY(std::string sub_key = "software\\tazel", std::string folder = {})
+      : sub_key_(std::move(sub_key)), folder_(std::move(folder)) {}
   // Writable creates the key when it is missing. Null when the key cannot be opened.
   std::unique_ptr<SETTINGS_KEY> open(bool writable) override;
+  std::string own_folder() override;
 
  private:
   std::string sub_key_;
+  std::string folder_;
 };
 
 }  // namespace tazel

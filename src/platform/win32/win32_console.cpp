@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/cell_glyphs.h"
 #include "platform/win32/console_control.h"
 #include "platform/win32/console_save.h"
 #include "platform/win32/input_record.h"
@@ -84,6 +85,9 @@ struct WIN32_CONSOLE::STATE {
   uint8_t attribute = 0;
   // Reused by every put_cells, so that drawing a row does not allocate.
   std::vector<CHAR_INFO> row_cells;
+  // What the bytes show as in the console's code page, and in code page 437 for frames.
+  win32::CELL_GLYPHS glyphs = win32::cell_glyphs(GetConsoleOutputCP());
+  win32::CELL_GLYPHS oem_glyphs = win32::cell_glyphs(437);
 
   HANDLE in() const { return console_in.get(); }
   HANDLE out() const { return console_out.get(); }
@@ -117,6 +121,10 @@ WIN32_CONSOLE::WIN32_CONSOLE() : state(std::make_unique<STATE>()) {
 
   win32::CONSOLE_CONTROL& control = win32::process_console_control();
   control.closing_clean = false;
+  control.ending = false;
+  ResetEvent(control.ending_event);
+  ResetEvent(control.kept_event);
+  if (s.console_in.valid()) control.keys = s.in();
   SetConsoleCtrlHandler(win32::console_ctrl_handler, TRUE);
 
   s.frames = oem_has_frame_lines();
@@ -133,11 +141,12 @@ WIN32_CONSOLE::WIN32_CONSOLE() : state(std::make_unique<STATE>()) {
 
 WIN32_CONSOLE::~WIN32_CONSOLE() {
   STATE& s = *state;
+  win32::CONSOLE_CONTROL& control = win32::process_console_control();
+  control.keys = nullptr;
   s.saved.reset();
   s.console_in.close();
   s.console_out.close();
 
-  win32::CONSOLE_CONTROL& control = win32::process_console_control();
   SetConsoleCtrlHandler(win32::console_ctrl_handler, FALSE);
   {
     const std::lock_guard guard(control.lock);
@@ -166,7 +175,11 @@ uint8_t WIN32_CONSOLE::text_attribute() {
   return state->attribute;
 }
 
-bool WIN32_CONSOLE::put_cells(int row, int col, uint16_t attribute, std::string_view bytes) {
+// The cells go out as wide characters: a console that passes them on to a terminal (wine's)
+// then never sends a byte of a file as a control, and the Windows console shows the glyphs it
+// would show for the bytes.
+bool WIN32_CONSOLE::write_cells(int row, int col, uint16_t attribute, std::string_view bytes,
+                                const std::array<wchar_t, 256>& glyphs) {
   if (bytes.empty()) return true;
   if (!fits_short(row) || !fits_short(col) ||
       bytes.size() > static_cast<size_t>(SHORT_LIMIT - col)) {
@@ -175,17 +188,21 @@ bool WIN32_CONSOLE::put_cells(int row, int col, uint16_t attribute, std::string_
   std::vector<CHAR_INFO>& cells = state->row_cells;
   cells.resize(bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i) {
-    cells[i].Char.AsciiChar = bytes[i];
+    cells[i].Char.UnicodeChar = glyphs[static_cast<unsigned char>(bytes[i])];
     cells[i].Attributes = attribute;
   }
   const auto length = static_cast<SHORT>(bytes.size());
   SMALL_RECT rect = {static_cast<SHORT>(col), static_cast<SHORT>(row),
                      static_cast<SHORT>(col + length - 1), static_cast<SHORT>(row)};
-  return WriteConsoleOutputA(state->out(), cells.data(), {length, 1}, {0, 0}, &rect) != FALSE;
+  return WriteConsoleOutputW(state->out(), cells.data(), {length, 1}, {0, 0}, &rect) != FALSE;
+}
+
+bool WIN32_CONSOLE::put_cells(int row, int col, uint16_t attribute, std::string_view bytes) {
+  return write_cells(row, col, attribute, bytes, state->glyphs);
 }
 
 bool WIN32_CONSOLE::put_glyphs(int row, int col, uint16_t attribute, std::string_view bytes) {
-  return put_cells(row, col, attribute, bytes);
+  return write_cells(row, col, attribute, bytes, state->oem_glyphs);
 }
 
 bool WIN32_CONSOLE::clear(uint8_t attribute) {
@@ -235,7 +252,12 @@ bool WIN32_CONSOLE::can_draw_frames() {
 
 std::optional<INPUT_EVENT> WIN32_CONSOLE::read_event() {
   if (!state->console_in.valid()) return std::nullopt;
+  win32::CONSOLE_CONTROL& control = win32::process_console_control();
   for (;;) {
+    // A closing window ends the input, so that the editor keeps the changed files.
+    const HANDLE waits[] = {state->in(), control.ending_event};
+    const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    if (woken == WAIT_OBJECT_0 + 1 || control.ending) return std::nullopt;
     INPUT_RECORD record{};
     DWORD count = 0;
     // A read that fails, or that returns without a record although it should block, means the
@@ -246,12 +268,17 @@ std::optional<INPUT_EVENT> WIN32_CONSOLE::read_event() {
 }
 
 void WIN32_CONSOLE::suspend() {
+  win32::process_console_control().keys = nullptr;
   const win32::CON_SAVE& saved = *state->saved;
   if (saved.has_mode()) SetConsoleMode(state->in(), saved.saved_mode());
 }
 
 void WIN32_CONSOLE::resume() {
-  if (state->have_editor_mode) SetConsoleMode(state->in(), state->editor_mode);
+  STATE& s = *state;
+  if (s.have_editor_mode) SetConsoleMode(s.in(), s.editor_mode);
+  // The child may have changed the code page (chcp).
+  s.glyphs = win32::cell_glyphs(GetConsoleOutputCP());
+  if (s.console_in.valid()) win32::process_console_control().keys = s.in();
 }
 
 void WIN32_CONSOLE::write_text(std::string_view text) {
@@ -263,6 +290,10 @@ void WIN32_CONSOLE::set_close_hook(std::function<bool()> hook) {
   win32::CONSOLE_CONTROL& control = win32::process_console_control();
   const std::lock_guard guard(control.lock);
   control.close_hook = std::move(hook);
+}
+
+void WIN32_CONSOLE::changes_kept() {
+  win32::changes_kept(win32::process_console_control());
 }
 
 }  // namespace tazel

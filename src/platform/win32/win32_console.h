@@ -3,6 +3,7 @@
 // events; the console is taken over by the constructor and handed back by the destructor.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "platform/console.h"
@@ -35,8 +36,13 @@ class WIN32_CONSOLE final : public CONSOLE {
   void resume() override;
   void write_text(std::string_view text) override;
   void set_close_hook(std::function<bool()> hook) override;
+  // A closing window waits for this before it ends the process.
+  void changes_kept() override;
 
  private:
+  bool write_cells(int row, int col, uint16_t attribute, std::string_view bytes,
+                   const std::array<wchar_t, 256>& glyphs);
+
   // Everything that has a Windows type, kept out of this header so that code including it
   // does not see <windows.h> and its macros.
   struct STATE;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/win32/cell_glyphs.h"
+#include "platform/win32/console_control.h"
 #include "platform/win32/windows_api.h"
 
 namespace tazel {
@@ -83,6 +86,15 @@ class Win32Console : public ::testing::Test {
       result.attributes.push_back(cell.Attributes);
     }
     return result;
+  }
+
+  std::wstring read_wide(SHORT row, SHORT col, SHORT length) const {
+    std::vector<CHAR_INFO> cells(static_cast<size_t>(length));
+    SMALL_RECT rect = {col, row, static_cast<SHORT>(col + length - 1), row};
+    EXPECT_TRUE(ReadConsoleOutputW(out, cells.data(), {length, 1}, {0, 0}, &rect));
+    std::wstring text;
+    for (const CHAR_INFO& cell : cells) text += cell.Char.UnicodeChar;
+    return text;
   }
 
   // Whether every cell of the buffer is a blank in the attribute.
@@ -196,10 +208,14 @@ TEST_F(Win32Console, AResizedWindowIsClearedInsteadOfRestored) {
   EXPECT_EQ(back.wAttributes, 0x1E);
 }
 
+// Each byte is one cell, written as the character the console's code page has for it; the
+// control bytes show their glyphs, so that a terminal behind the console (wine's) never gets
+// them as controls, and NUL shows as a blank.
 TEST_F(Win32Console, PutCellsWritesOneCellPerByte) {
   WIN32_CONSOLE console;
   const int last_row = window_rows() - 1;
   const int last_col = window_cols() - 1;
+  const win32::CELL_GLYPHS glyphs = win32::cell_glyphs(GetConsoleOutputCP());
   struct CASE {
     std::string name;
     int row, col;
@@ -210,20 +226,36 @@ TEST_F(Win32Console, PutCellsWritesOneCellPerByte) {
       {"plain text", 0, 0, 0x1F, "hello"},
       {"line drawing and other high bytes", 1, 3, 0x3F, "\xC4\xB3\xDA\xBF\xC0\xD9\x82\xFF"},
       {"control bytes are cells too", 2, 0, 0x07,
-       std::string("a\x01\x1F"
-                   "b\0c",
-                   6)},
+       std::string("a\x01\x1B\x07\x1F"
+                   "b\0c\x7F",
+                   9)},
       {"a background colour with blink bit", 3, 10, 0xCE, "  x  "},
       {"up to the last column", last_row, last_col - 3, 0x4E, "edge"},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(console.put_cells(c.row, c.col, c.attribute, c.bytes));
-    const CELLS cells = read(static_cast<SHORT>(c.row), static_cast<SHORT>(c.col),
-                             static_cast<SHORT>(c.bytes.size()));
-    EXPECT_EQ(cells.text, c.bytes);
-    EXPECT_EQ(cells.attributes, std::vector<WORD>(c.bytes.size(), c.attribute));
+    const auto length = static_cast<SHORT>(c.bytes.size());
+    const std::wstring shown =
+        read_wide(static_cast<SHORT>(c.row), static_cast<SHORT>(c.col), length);
+    std::wstring expected;
+    for (char byte : c.bytes) expected += glyphs[static_cast<unsigned char>(byte)];
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(read(static_cast<SHORT>(c.row), static_cast<SHORT>(c.col), length).attributes,
+              std::vector<WORD>(c.bytes.size(), c.attribute));
   }
+  EXPECT_EQ(read_wide(0, 0, 5), L"hello");
+  for (int byte = 0; byte < 256; ++byte) {
+    EXPECT_TRUE(glyphs[byte] >= 0x20 && (glyphs[byte] < 0x7F || glyphs[byte] >= 0xA0)) << byte;
+  }
+  EXPECT_EQ(glyphs[0], L' ');
+}
+
+// Frames are drawn with code page 437's line-drawing glyphs whatever the console's code page.
+TEST_F(Win32Console, PutGlyphsShowsCodePage437) {
+  WIN32_CONSOLE console;
+  EXPECT_TRUE(console.put_glyphs(0, 0, 0x1F, "\xC4\xB3\xDA\x01"));
+  EXPECT_EQ(read_wide(0, 0, 4), L"\u2500\u2502\u250C\u263A");
 }
 
 TEST_F(Win32Console, PutCellsRefusesWhatCannotBeAddressed) {
@@ -323,6 +355,40 @@ TEST_F(Win32Console, ReadEventSkipsRecordsThatAreNoEvents) {
       KEY_EVENT{.down = true, .vk = VK_ESCAPE, .ch = 27, .control_state = 0, .repeat = 1},
   };
   for (const INPUT_EVENT& event : expected) EXPECT_EQ(console.read_event(), event);
+}
+
+// Where the console turns Ctrl+C into a control event although processed input is off (wine),
+// the key comes back into the input, so that it copies; not while a child process reads it.
+TEST_F(Win32Console, ACtrlCEventComesBackAsTheKey) {
+  WIN32_CONSOLE console;
+  win32::CONSOLE_CONTROL& control = win32::process_console_control();
+  EXPECT_TRUE(win32::on_control_event(CTRL_C_EVENT, control));
+  EXPECT_EQ(
+      console.read_event(),
+      INPUT_EVENT(KEY_EVENT{
+          .down = true, .vk = 'C', .ch = 3, .control_state = LEFT_CTRL_PRESSED, .repeat = 1}));
+  FlushConsoleInputBuffer(in);  // the key's release
+  console.suspend();
+  EXPECT_TRUE(win32::on_control_event(CTRL_C_EVENT, control));
+  DWORD waiting = 0;
+  ASSERT_TRUE(GetNumberOfConsoleInputEvents(in, &waiting));
+  EXPECT_EQ(waiting, 0u) << "the child's own Ctrl+C";
+  console.resume();
+}
+
+// The window is closing with unsaved changes: input ends, and the handler waits for the
+// editor to say that it kept them.
+TEST_F(Win32Console, ClosingWithChangesEndsTheInput) {
+  WIN32_CONSOLE console;
+  console.set_close_hook([] { return false; });
+  win32::CONSOLE_CONTROL& control = win32::process_console_control();
+  control.keep_wait_ms = INFINITE;
+  std::thread system([&control] { win32::on_control_event(CTRL_CLOSE_EVENT, control); });
+  EXPECT_EQ(console.read_event(), std::nullopt);
+  console.changes_kept();
+  system.join();
+  control.keep_wait_ms = win32::KEEP_WAIT_MS;
+  console.set_close_hook(nullptr);
 }
 
 TEST_F(Win32Console, SuspendGivesTheUsersInputModeBackUntilResume) {

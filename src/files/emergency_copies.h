@@ -1,0 +1,29 @@
+// Emergency copies keep the changed buffers when the editor has to end without the user's
+// say-so (the terminal gone, a signal to end, the console window closed): each buffer is written
+// as it stands to a new file beside its own, NAME.tazel-save (NAME.tazel-save.1, .2, ... when
+// that is taken), never over anything; the files themselves are not touched.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "files/file_context.h"
+
+namespace tazel {
+
+inline constexpr std::string_view EMERGENCY_SUFFIX = ".tazel-save";
+// The base name of the copy of a buffer that has no name.
+inline constexpr std::string_view UNNAMED_COPY = "unnamed";
+
+// Writes a copy of every changed buffer, the smallest first, so that the most of them are kept
+// when the time is short (a closing console window). A buffer without a name, or whose folder
+// takes no new file, goes to own_folder (the editor's settings folder; the current folder when
+// that is empty). Returns how many buffers could not be kept.
+int keep_changed_buffers(FILE_CONTEXT& context, std::string_view own_folder);
+
+// The emergency copy kept of the file of that name, the last of an unbroken run of them, when
+// there is one.
+std::optional<std::string> emergency_copy_of(FILE_SYSTEM& file_system, std::string_view name);
+
+}  // namespace tazel
