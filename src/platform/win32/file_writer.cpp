@@ -149,8 +149,10 @@ std::unique_ptr<FILE_WRITER> WIN32_FILE_SYSTEM::replace_file(std::string_view pa
   std::string temp;
   HANDLE file = create_unused_file(folder, "tzl", temp);
   if (file == INVALID_HANDLE_VALUE) {
-    // A folder where no new file can be made still lets an existing file be written in place.
-    if (existed && GetLastError() == ERROR_ACCESS_DENIED) {
+    // A folder where no new file can be made, or whose name leaves no room for another name in
+    // it, still lets an existing file be written in place.
+    const DWORD error = GetLastError();
+    if (existed && (error == ERROR_ACCESS_DENIED || error == ERROR_FILENAME_EXCED_RANGE)) {
       return write_in_place(open_for_writing(target, OPEN_EXISTING), target);
     }
     return nullptr;

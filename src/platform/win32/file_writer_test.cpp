@@ -92,28 +92,31 @@ TEST_F(file_writer, a_symbolic_link_stays_a_link_and_its_target_gets_the_content
   EXPECT_EQ(read_file(file("link.txt")), "new\r\n");
 }
 
-// A file whose full path is longer than the 260 bytes of the system's name buffers opens, so it
-// must also save: the temporary file beside it is named without GetTempFileNameA, which refuses
-// such a folder.
-TEST_F(file_writer, a_file_with_a_path_over_260_bytes_is_saved) {
-  std::string folder = dir_.string();
-  while (folder.size() < 280) {
-    folder += "\\" + std::string(60, 'd');
-    if (!CreateDirectoryA(folder.c_str(), nullptr)) GTEST_SKIP() << "no folder of that length";
+// A file in a folder whose name is nearly as long as a name may be (here a relative name, as
+// the editor keeps a name whose full form does not fit in 260 bytes) opens, so it must also
+// save: GetTempFileNameA refuses such a folder, and a temporary name there may not fit, so the
+// file is written in place, its room made first.
+TEST_F(file_writer, a_file_in_a_folder_with_a_name_of_nearly_260_bytes_is_saved) {
+  char old_directory[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, old_directory), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(dir_.string().c_str()));
+  std::string folder;
+  for (int length : {60, 60, 60, 70}) {
+    folder += std::string(static_cast<std::size_t>(length), 'd');
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder.size();
+    folder += '\\';
   }
-  const std::string path = folder + "\\long.txt";
-  write_file(path, "old");
+  const std::string path = folder + "x.txt";
+  write_file(path, "old contents");
   std::unique_ptr<FILE_WRITER> writer = files_.replace_file(path);
   ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->reserve(5));
   EXPECT_TRUE(writer->write("new\r\n"));
   EXPECT_TRUE(writer->commit());
   writer.reset();
   EXPECT_EQ(read_file(path), "new\r\n");
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    left.push_back(entry.path().filename().string());
-  }
-  EXPECT_EQ(left, std::vector<std::string>{"long.txt"});
+  EXPECT_EQ(files_.list_directory(folder + "*"), std::vector<std::string>{"x.txt"});
+  SetCurrentDirectoryA(old_directory);
 }
 
 // A file of several hard links is written in place; its room is made first.
