@@ -141,6 +141,12 @@ HELP_BOX::HELP_BOX(PROMPT_CONTEXT& context)
   rows.append_row("");
 }
 
+void HELP_BOX::put_text(int row, int col, uint32_t color, std::string_view text) {
+  if (!shown) return;
+  prompt_context.screen.put_glyphs(screen_row + row, screen_col + col, static_cast<uint16_t>(color),
+                                   text);
+}
+
 int HELP_BOX::handle(COMMAND& command, UNDO_MERGE merge) {
   COMMAND changed = command;
   if (command.action == UP) changed.action = SCROLL_UP;

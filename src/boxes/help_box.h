@@ -20,6 +20,9 @@ class HELP_BOX : public LIST_BOX {
   // Up and Down scroll the text a line at a time, and typing does nothing: a help has no
   // items to jump to.
   int handle(COMMAND& command, UNDO_MERGE merge) override;
+  // The help is ASCII and rules of line-drawing bytes: all of it is drawn as code page 437's
+  // glyphs, so that the rules show as lines whatever the console's encoding.
+  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) override;
 };
 
 }  // namespace tazel

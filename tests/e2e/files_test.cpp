@@ -119,6 +119,63 @@ class FilesInTerminal : public testing::Test {
     EXPECT_NE(terminal.screen_text().find("main screen text"), std::string::npos);
   }
 
+  // A file of its own for each run, so that none finds the cursor where another left it.
+  void show_help_and_leave(const std::string& locale, const std::string& name) {
+    write(name, "first row\nsecond row\nthird\n");
+    PTY_OPTIONS options = editing(name);
+    options.environment.push_back(locale);
+    PTY_TERMINAL terminal(options);
+    ASSERT_TRUE(terminal.wait_until([&] {
+      return location(terminal) == " line: 1    col: 1       ";
+    })) << terminal.screen_text();
+    ASSERT_TRUE(terminal.send_key("Down"));
+    ASSERT_TRUE(terminal.send_key("Right"));
+    ASSERT_TRUE(terminal.wait_until([&] { return terminal.cursor().col == 1; }));
+
+    ASSERT_TRUE(terminal.send_key("F1"));
+    const auto across = [](int count) {
+      std::string line;
+      for (int i = 0; i < count; ++i) line += "─";
+      return line;
+    };
+    const std::vector<std::string> help_rows = {
+        "s┌" + across(34) + " help " + across(35) + "┐  ",
+        "t│" + std::string(75, ' ') + "│  ",
+        " │what makes tazel a great editor?" + std::string(43, ' ') + "│  ",
+    };
+    const std::string rule_row = " │" + across(15) + std::string(60, ' ') + "│  ";
+    const std::string bottom_row = " └" + across(75) + "┘  ";
+    const auto help_shown = [&] {
+      return terminal.row_text(1) == help_rows[0] && terminal.row_text(2) == help_rows[1] &&
+             terminal.row_text(3) == help_rows[2] && terminal.row_text(15) == rule_row &&
+             terminal.row_text(22) == bottom_row && !terminal.cursor().visible;
+    };
+    EXPECT_TRUE(terminal.wait_until(help_shown)) << terminal.screen_text();
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(terminal.row_text(row), help_rows[row - 1]);
+    EXPECT_EQ(terminal.row_text(15), rule_row);
+    EXPECT_EQ(terminal.row_text(22), bottom_row);
+    EXPECT_FALSE(terminal.cursor().visible);
+    const SCREEN_CELL text = terminal.cell(3, 2);
+    EXPECT_EQ(windows_colour(text.fg), 15);
+    EXPECT_EQ(windows_colour(text.bg), 2) << "bright white on green";
+    EXPECT_EQ(windows_colour(terminal.cell(3, 78).bg), 0) << "the shadow";
+    EXPECT_EQ(windows_colour(terminal.cell(23, 2).bg), 0) << "the shadow";
+
+    ASSERT_TRUE(terminal.send_key("Escape"));
+    const std::vector<std::string> file_rows = {"first row", "second row", "third"};
+    const auto file_shown = [&] {
+      for (int row = 0; row < 24; ++row) {
+        const std::string text = row < 3 ? file_rows[static_cast<std::size_t>(row)] : "";
+        if (terminal.row_text(row) != shown_row(text, 80)) return false;
+      }
+      return terminal.cursor().visible && terminal.cursor().row == 1 && terminal.cursor().col == 1;
+    };
+    EXPECT_TRUE(terminal.wait_until(file_shown)) << terminal.screen_text();
+    EXPECT_EQ(location(terminal), " line: 2    col: 2       ");
+    expect_terminal_untouched(terminal);
+    quit_and_expect_handed_back(terminal);
+  }
+
   SCRATCH_HOME home_;
   const fs::path& folder_ = home_.path();
 };
@@ -345,58 +402,10 @@ TEST_F(FilesInTerminal, APipeIsNotReadAndTheEditorStaysResponsive) {
 
 // The help's frame is made of code page 437's line-drawing bytes, which the terminal shows as
 // their box-drawing characters; closing it puts the file and its cursor back.
+// Under a UTF-8 locale and without one, the frame and the help's rules are lines.
 TEST_F(FilesInTerminal, F1ShowsTheHelpFramedWithBoxDrawingAndEscapeGivesTheFileBack) {
-  write("notes.txt", "first row\nsecond row\nthird\n");
-  PTY_TERMINAL terminal(editing("notes.txt"));
-  ASSERT_TRUE(terminal.wait_until([&] {
-    return location(terminal) == " line: 1    col: 1       ";
-  })) << terminal.screen_text();
-  ASSERT_TRUE(terminal.send_key("Down"));
-  ASSERT_TRUE(terminal.send_key("Right"));
-  ASSERT_TRUE(terminal.wait_until([&] { return terminal.cursor().col == 1; }));
-
-  ASSERT_TRUE(terminal.send_key("F1"));
-  const auto across = [](int count) {
-    std::string line;
-    for (int i = 0; i < count; ++i) line += "─";
-    return line;
-  };
-  const std::vector<std::string> help_rows = {
-      "s┌" + across(34) + " help " + across(35) + "┐  ",
-      "t│" + std::string(75, ' ') + "│  ",
-      " │what makes tazel a great editor?" + std::string(43, ' ') + "│  ",
-  };
-  const std::string rule_row = " │" + across(15) + std::string(60, ' ') + "│  ";
-  const std::string bottom_row = " └" + across(75) + "┘  ";
-  const auto help_shown = [&] {
-    return terminal.row_text(1) == help_rows[0] && terminal.row_text(2) == help_rows[1] &&
-           terminal.row_text(3) == help_rows[2] && terminal.row_text(15) == rule_row &&
-           terminal.row_text(22) == bottom_row && !terminal.cursor().visible;
-  };
-  EXPECT_TRUE(terminal.wait_until(help_shown)) << terminal.screen_text();
-  for (int row = 1; row <= 3; ++row) EXPECT_EQ(terminal.row_text(row), help_rows[row - 1]);
-  EXPECT_EQ(terminal.row_text(15), rule_row);
-  EXPECT_EQ(terminal.row_text(22), bottom_row);
-  EXPECT_FALSE(terminal.cursor().visible);
-  const SCREEN_CELL text = terminal.cell(3, 2);
-  EXPECT_EQ(windows_colour(text.fg), 15);
-  EXPECT_EQ(windows_colour(text.bg), 2) << "bright white on green";
-  EXPECT_EQ(windows_colour(terminal.cell(3, 78).bg), 0) << "the shadow";
-  EXPECT_EQ(windows_colour(terminal.cell(23, 2).bg), 0) << "the shadow";
-
-  ASSERT_TRUE(terminal.send_key("Escape"));
-  const std::vector<std::string> file_rows = {"first row", "second row", "third"};
-  const auto file_shown = [&] {
-    for (int row = 0; row < 24; ++row) {
-      const std::string text = row < 3 ? file_rows[static_cast<std::size_t>(row)] : "";
-      if (terminal.row_text(row) != shown_row(text, 80)) return false;
-    }
-    return terminal.cursor().visible && terminal.cursor().row == 1 && terminal.cursor().col == 1;
-  };
-  EXPECT_TRUE(terminal.wait_until(file_shown)) << terminal.screen_text();
-  EXPECT_EQ(location(terminal), " line: 2    col: 2       ");
-  expect_terminal_untouched(terminal);
-  quit_and_expect_handed_back(terminal);
+  show_help_and_leave("LC_ALL=C.UTF-8", "utf-8.txt");
+  show_help_and_leave("LC_ALL=C", "c.txt");
 }
 
 }  // namespace

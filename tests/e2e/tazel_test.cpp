@@ -153,10 +153,11 @@ TEST_F(TazelUnderAShell, StoppedFromOutsideItHandsTheTerminalToTheShellAndTakesI
 
   kill(editor, SIGTSTP);
   EXPECT_TRUE(terminal.wait_until([&] {
-    return !terminal.alternate_screen() &&
+    return terminal.modes_left_on().empty() &&
            terminal.screen_text().find("Stopped") != std::string::npos;
-  })) << terminal.screen_text();
-  EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{}) << "the shell's terminal";
+  })) << "the shell's terminal: "
+      << testing::PrintToString(terminal.modes_left_on()) << "\n"
+      << terminal.screen_text();
   EXPECT_NE(terminal.screen_text().find("main screen text"), std::string::npos);
 
   terminal.send("fg\r");  // the shell sends SIGCONT
@@ -172,9 +173,10 @@ TEST_F(TazelUnderAShell, StoppedFromOutsideItHandsTheTerminalToTheShellAndTakesI
   terminal.send_key("Alt+x");
   ASSERT_TRUE(terminal.wait_for_text("before exit [yn]?"));
   terminal.send("n");
-  EXPECT_TRUE(terminal.wait_until([&] { return !terminal.alternate_screen(); }));
+  // The modes go in two steps (the sequences, then the line discipline): wait for both.
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.modes_left_on().empty(); }))
+      << testing::PrintToString(terminal.modes_left_on());
   EXPECT_TRUE(terminal.wait_for_text("$ "));
-  EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
 }
 
 // Nothing reaches the terminal but the main screen's text, the one line and the exit status.
