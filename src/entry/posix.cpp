@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     return *answered;
   }
   int exit_code = 0;
+  int ending_signal = 0;
   {
     TERMINAL_CONSOLE console;
     if (!console.has_terminal()) {
@@ -36,7 +37,10 @@ int main(int argc, char** argv) {
     POSIX_PROCESSES processes;
     PLATFORM platform{console, clipboard, settings, files, processes};
     exit_code = run_tazel(platform, command_line.files);
+    ending_signal = console.ending_signal();
   }
+  // Ended by a signal, with the changed files kept: the sender sees it end by that signal.
+  if (ending_signal != 0) end_by_signal(ending_signal);
   if (exit_code == EXIT_INSUFFICIENT_MEMORY) {
     std::fputs(INSUFFICIENT_MEMORY_NOTICE.data(), stdout);
   }

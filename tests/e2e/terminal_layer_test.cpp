@@ -374,26 +374,39 @@ TEST(TerminalLayer, ResizeArrivesAsOneSizeEvent) {
   EXPECT_TRUE(terminal.wait_for_text("size 22x70")) << terminal.screen_text();
 }
 
-TEST(TerminalLayer, SignalsHandTheTerminalBackAndEndTheProgram) {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT}) {
-    SCOPED_TRACE(strsignal(signal_number));
-    std::filesystem::path hook_file =
-        std::filesystem::temp_directory_path() / ("tazel-probe-hook-" + std::to_string(getpid()));
-    std::filesystem::remove(hook_file);
+// Every signal whose default ends the program hands the terminal back and ends it by that
+// signal. A crash does so at once; every other one first ends the input, so that the program
+// keeps what it must (the probe makes its kept file then).
+TEST(TerminalLayer, EveryFatalSignalHandsTheTerminalBackAndEndsTheProgram) {
+  struct CASE {
+    int signal_number;
+    bool keeps;
+  };
+  std::vector<CASE> cases = {
+      {SIGTERM, true},  {SIGHUP, true},   {SIGINT, true},   {SIGQUIT, true},   {SIGUSR1, true},
+      {SIGUSR2, true},  {SIGALRM, true},  {SIGPIPE, true},  {SIGXCPU, true},   {SIGVTALRM, true},
+      {SIGPROF, true},  {SIGPOLL, true},  {SIGPWR, true},   {SIGSTKFLT, true}, {SIGRTMIN, true},
+      {SIGRTMAX, true}, {SIGSEGV, false}, {SIGABRT, false}, {SIGBUS, false},   {SIGFPE, false},
+      {SIGILL, false},  {SIGSYS, false},  {SIGTRAP, false},
+  };
+  const std::filesystem::path kept_file =
+      std::filesystem::temp_directory_path() / ("tazel-probe-kept-" + std::to_string(getpid()));
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal_number));
+    std::filesystem::remove(kept_file);
     // The address sanitizer's own crash handlers would otherwise report and end the program.
     PTY_TERMINAL terminal(probe_after_text(
-        {"PROBE_HOOK_FILE=" + hook_file.string(),
+        {"PROBE_KEPT_FILE=" + kept_file.string(),
          "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"}));
     ASSERT_TRUE(terminal.wait_for_text("ready"));
-    terminal.send_signal(signal_number);
+    terminal.send_signal(c.signal_number);
     std::optional<int> status = terminal.wait_for_exit();
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number) << *status;
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal_number) << *status;
     expect_handed_back(terminal);
-    bool closing = signal_number == SIGTERM || signal_number == SIGHUP;
-    EXPECT_EQ(std::filesystem::exists(hook_file), closing) << "the close hook runs on close";
-    std::filesystem::remove(hook_file);
+    EXPECT_EQ(std::filesystem::exists(kept_file), c.keeps);
   }
+  std::filesystem::remove(kept_file);
 }
 
 TEST(TerminalLayer, WithoutUtf8PrintableAsciiAndAStandIn) {

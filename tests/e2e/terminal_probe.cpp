@@ -3,7 +3,8 @@
 // bottom rows until 'q' is typed.
 //   terminal_probe [title]   also sets a window title made of every byte value 1 to 255
 // Typing 's' hands the terminal to a shell that prints "child runs" and reads one line.
-// PROBE_HOOK_FILE names a file the close hook creates when the terminal is closed.
+// PROBE_KEPT_FILE names a file the probe makes when a signal ended its input, where the editor
+// keeps its changed files, before it hands the terminal back and ends by that signal.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,16 +41,7 @@ std::string describe(const tazel::INPUT_EVENT& event) {
   return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  tazel::TERMINAL_CONSOLE console;
-  if (!console.has_terminal()) return 2;
-  const char* hook_file = std::getenv("PROBE_HOOK_FILE");
-  console.set_close_hook([hook_file] {
-    if (hook_file) ::close(::open(hook_file, O_WRONLY | O_CREAT, 0600));
-    return true;
-  });
+int run(tazel::TERMINAL_CONSOLE& console, int argc, char** argv) {
   console.clear(0x07);
   // Every byte value, 32 to a row, framed so that no row starts or ends inside a character.
   for (int row = 0; row < 8; ++row) {
@@ -110,4 +102,21 @@ int main(int argc, char** argv) {
     previous = line;
   }
   return 3;  // input ended
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = 0;
+  int ending_signal = 0;
+  {
+    tazel::TERMINAL_CONSOLE console;
+    if (!console.has_terminal()) return 2;
+    status = run(console, argc, argv);
+    ending_signal = console.ending_signal();
+    const char* kept_file = std::getenv("PROBE_KEPT_FILE");
+    if (ending_signal != 0 && kept_file) ::close(::open(kept_file, O_WRONLY | O_CREAT, 0600));
+  }
+  if (ending_signal != 0) tazel::end_by_signal(ending_signal);
+  return status;
 }

@@ -20,6 +20,7 @@
 
 #include "platform/posix/descriptor_writes.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/unfinished_file.h"
 
 namespace tazel {
 
@@ -38,10 +39,14 @@ class POSIX_FILE_WRITER : public FILE_WRITER {
         target_(std::move(target)),
         temp_(std::move(temp)),
         regular_(regular),
-        original_(original) {}
+        original_(original) {
+    if (!temp_.empty()) note_unfinished_file(temp_);
+  }
   ~POSIX_FILE_WRITER() override {
     if (fd_ >= 0) (void)close(fd_);
-    if (!temp_.empty()) (void)unlink(temp_.c_str());
+    if (temp_.empty()) return;
+    (void)unlink(temp_.c_str());
+    forget_unfinished_file();
   }
   POSIX_FILE_WRITER(const POSIX_FILE_WRITER&) = delete;
   POSIX_FILE_WRITER& operator=(const POSIX_FILE_WRITER&) = delete;
@@ -120,6 +125,7 @@ bool POSIX_FILE_WRITER::commit() {
   if (temp_.empty()) return true;
   if (!put_in_place()) return false;
   temp_.clear();
+  forget_unfinished_file();
   // The rename itself is made durable by syncing the folder; a folder that cannot be synced
   // still holds the new file.
   std::string folder = target_.substr(0, target_.find_last_of('/') + 1);

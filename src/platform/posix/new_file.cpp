@@ -9,6 +9,7 @@
 #include "platform/c_path.h"
 #include "platform/posix/descriptor_writes.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/unfinished_file.h"
 
 namespace tazel {
 
@@ -17,11 +18,14 @@ namespace {
 // Writes into the new file; commit syncs and closes it, and a file never committed goes again.
 class NEW_FILE_WRITER : public FILE_WRITER {
  public:
-  NEW_FILE_WRITER(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  NEW_FILE_WRITER(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
+    note_unfinished_file(path_);
+  }
   ~NEW_FILE_WRITER() override {
     if (fd_ < 0) return;
     (void)close(fd_);
     (void)unlink(path_.c_str());
+    forget_unfinished_file();
   }
   NEW_FILE_WRITER(const NEW_FILE_WRITER&) = delete;
   NEW_FILE_WRITER& operator=(const NEW_FILE_WRITER&) = delete;
@@ -35,6 +39,7 @@ class NEW_FILE_WRITER : public FILE_WRITER {
     const bool closed = close(fd_) == 0;
     fd_ = -1;
     if (!closed) (void)unlink(path_.c_str());
+    forget_unfinished_file();
     return closed;
   }
 

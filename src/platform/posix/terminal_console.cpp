@@ -13,15 +13,31 @@
 #include <span>
 #include <string_view>
 
+#include "platform/posix/unfinished_file.h"
 #include "platform/posix/utf8.h"
 
 namespace tazel {
 
 namespace {
 
-constexpr int CLOSE_SIGNALS[] = {SIGTERM, SIGHUP};
-constexpr int INTERRUPT_SIGNALS[] = {SIGINT, SIGQUIT};
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// The signals whose default ends the process and that tell of nothing wrong with the editor
+// itself: the window closed, the session hung up, the system going down, a time or resource
+// limit, a stray signal of another program's. The first is recorded and input ends, so that
+// the editor keeps its changed files before it ends by that signal. The real-time signals
+// (whose default ends the process too) join them at installation.
+constexpr int ENDING_SIGNALS[] = {
+    SIGHUP,    SIGTERM, SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// The process cannot go on: the terminal goes back, the file a save left unfinished goes, and
+// the process dies by the signal at once.
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
 constexpr int WAKE_SIGNALS[] = {SIGWINCH, SIGCONT};
 constexpr int STOP_SIGNALS[] = {SIGTSTP};
 
@@ -34,7 +50,8 @@ struct HAND_BACK_RECORD {
   const char* bytes = nullptr;
   size_t size = 0;
   termios saved{};
-  const std::function<bool()>* close_hook = nullptr;
+  // The first ending signal that came; 0 while none has.
+  volatile sig_atomic_t ending = 0;
   int wake_fd = -1;
   struct sigaction previous[NSIG] {};
   bool installed[NSIG]{};
@@ -65,31 +82,29 @@ void hand_back_from_signal() {
 
 // Dies by the signal as it would have without this program's handler.
 [[noreturn]] void die_by(int signal_number) {
-  hand_back_from_signal();
   ::sigaction(signal_number, &record.previous[signal_number], nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal_number);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(signal_number);
-  ::_exit(128 + signal_number);
+  end_by_signal(signal_number);
 }
 
-// The window is closed or the session hung up: the editor may look at its state first.
-void on_close_signal(int signal_number) {
-  if (record.close_hook && *record.close_hook) (*record.close_hook)();
+void on_crash_signal(int signal_number) {
+  remove_unfinished_file_from_signal();
+  hand_back_from_signal();
   die_by(signal_number);
 }
 
-void on_fatal_signal(int signal_number) {
-  die_by(signal_number);
-}
-
-// Tells the main loop why it should look again: 'w' the window changed, 'c' continued.
+// Tells the main loop why it should look again: 'w' the window changed, 'c' continued, 'e' an
+// ending signal came.
 void wake(char reason) {
   int saved_errno = errno;
   [[maybe_unused]] ssize_t n = ::write(record.wake_fd, &reason, 1);
   errno = saved_errno;
+}
+
+// Nothing is done in the handler but noting the signal: the main loop's next step writes the
+// copies of the changed files, outside it, and the editor then ends by the signal.
+void on_ending_signal(int signal_number) {
+  if (record.ending == 0) record.ending = signal_number;
+  wake('e');
 }
 
 void on_wake_signal(int signal_number) {
@@ -131,10 +146,11 @@ void install(int signal_number, void (*handler)(int), bool keep_ignored) {
   ::sigaction(signal_number, &action, nullptr);
 }
 
+// Signals ignored from the start (nohup, a job in the background) stay ignored.
 void install_handlers() {
-  for (int s : CLOSE_SIGNALS) install(s, on_close_signal, true);
-  for (int s : INTERRUPT_SIGNALS) install(s, on_fatal_signal, true);
-  for (int s : CRASH_SIGNALS) install(s, on_fatal_signal, false);
+  for (int s : ENDING_SIGNALS) install(s, on_ending_signal, true);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, on_ending_signal, true);
+  for (int s : CRASH_SIGNALS) install(s, on_crash_signal, false);
   for (int s : WAKE_SIGNALS) install(s, on_wake_signal, false);
   for (int s : STOP_SIGNALS) install(s, on_stop_signal, true);
 }
@@ -293,7 +309,6 @@ void TERMINAL_CONSOLE::register_hand_back() {
   record.bytes = sequences_.hand_back.data();
   record.size = sequences_.hand_back.size();
   record.saved = saved_;
-  record.close_hook = &close_hook_;
   record.wake_fd = wake_write_;
   install_handlers();
 }
@@ -424,6 +439,12 @@ int TERMINAL_CONSOLE::timeout_for(DECODER_WAIT wait) const {
 
 std::optional<INPUT_EVENT> TERMINAL_CONSOLE::read_event() {
   for (;;) {
+    // Keys not yet handed out are dropped: the session is over, and the changed files are
+    // kept as they are.
+    if (ending_signal() != 0) {
+      ended_ = true;
+      return std::nullopt;
+    }
     if (!events_.empty()) {
       INPUT_EVENT event = events_.front();
       events_.pop_front();
@@ -537,9 +558,24 @@ bool TERMINAL_CONSOLE::can_draw_frames() {
   return true;
 }
 
-void TERMINAL_CONSOLE::set_close_hook(std::function<bool()> hook) {
-  // A close handler never sees the hook half assigned.
-  with_signals_held(CLOSE_SIGNALS, [&] { close_hook_ = std::move(hook); });
+// A signal that closes the session only ends the input: the editor keeps its changes itself,
+// outside any handler, and has no use for the hook.
+void TERMINAL_CONSOLE::set_close_hook(std::function<bool()>) {}
+
+int TERMINAL_CONSOLE::ending_signal() const {
+  return record.owner == this ? record.ending : 0;
+}
+
+void end_by_signal(int signal_number) {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  ::sigaction(signal_number, &default_action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal_number);
+  ::_exit(128 + signal_number);
 }
 
 }  // namespace tazel

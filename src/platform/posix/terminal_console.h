@@ -51,6 +51,9 @@ struct TERMINAL_OPTIONS {
   static TERMINAL_OPTIONS from_environment();
 };
 
+// Ends the process by the signal, with its default action.
+[[noreturn]] void end_by_signal(int signal_number);
+
 class TERMINAL_CONSOLE final : public CONSOLE {
  public:
   explicit TERMINAL_CONSOLE(TERMINAL_OPTIONS options = TERMINAL_OPTIONS::from_environment());
@@ -84,6 +87,12 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   void write_text(std::string_view text) override;
   void set_close_hook(std::function<bool()> hook) override;
   void changes_kept() override {}
+
+  // The signal that ended the input so that the editor could keep its changes (SIGHUP,
+  // SIGTERM and every other signal whose default ends the process, but the crashes); 0 when
+  // none came. Once the terminal is handed back, the process should end by it
+  // (end_by_signal), as the signal's sender expects.
+  int ending_signal() const;
 
  private:
   enum class READY { NOTHING, INPUT, SIGNAL };
@@ -123,7 +132,6 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   bool ended_ = false;
   bool answered_ = false;  // the terminal answered the device attributes query
   bool suspended_ = false;
-  std::function<bool()> close_hook_;
   std::string output_;
 };
 
