@@ -50,6 +50,14 @@ void report_failures(EDITOR& editor, int failures) {
   editor.status_request = STATUS_NOTHING;
 }
 
+// Told again once the status line is laid out (which shows a message standing from before in
+// the text colour): a copy left by an earlier run is the most urgent news of all.
+void tell_of_emergency_copies(EDITOR& editor) {
+  for (const std::unique_ptr<EBUF>& file : editor.file_list.files) {
+    if (tell_of_emergency_copy(*file)) return;
+  }
+}
+
 int run(EDITOR& editor, std::span<const START_FILE> arguments) {
   const std::vector<START_FILE> files = load_settings(editor, arguments);
   const int failures = open_start_up_files(editor, files);
@@ -57,6 +65,7 @@ int run(EDITOR& editor, std::span<const START_FILE> arguments) {
   editor.file_list.current = 0;
   editor.file_list.current_file().resize(editor.screen.screen_rows, editor.screen.screen_cols);
   report_failures(editor, failures);
+  tell_of_emergency_copies(editor);
   editor.platform.console.set_close_hook(
       [&editor] { return no_unsaved_changes(editor.file_list); });
   const RUN_END end = run_main_loop(editor);

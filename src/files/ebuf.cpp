@@ -39,7 +39,10 @@ bool EBUF::load() {
   if (result == LOAD_RESULT::READ_FAILED) message("file could not be read to its end", true);
   if (result == LOAD_RESULT::TOO_LARGE)
     message("file has a line of 2 GiB or more, or too many lines", true);
-  if (result == LOAD_RESULT::LOADED || result == LOAD_RESULT::NOT_FOUND) tell_of_emergency_copy();
+  // An earlier run had to end with this file changed: the user should know before editing on.
+  if (result == LOAD_RESULT::LOADED || result == LOAD_RESULT::NOT_FOUND) {
+    tell_of_emergency_copy(*this);
+  }
   if (result != LOAD_RESULT::LOADED) return false;
   // Only a row that is still there: a view restored past the end would show no text at all.
   const POSITION* remembered = file_context.position_memory.find(name);
@@ -50,16 +53,6 @@ bool EBUF::load() {
     origin = remembered->origin;
   }
   return true;
-}
-
-// Left by an earlier run that had to end with this file changed: the user should know before
-// editing on. It stands instead of the path or the banner the next status refresh would show.
-void EBUF::tell_of_emergency_copy() {
-  FILE_SYSTEM& file_system = file_context.file_system;
-  const std::optional<std::string> copy = emergency_copy_of(file_system, name);
-  if (!copy) return;
-  message("emergency copy found: " + file_part(file_system, *copy), true);
-  file_context.status_request = STATUS_NOTHING;
 }
 
 // Only the current file owns the screen. A command sent to every file (Insert) still makes the

@@ -47,7 +47,6 @@ class EBUF : public BUFFER {
 
  private:
   bool is_current() const;
-  void tell_of_emergency_copy();
 };
 
 // How the buffer is shown to the user: the file name (or the whole path when full), "new file"

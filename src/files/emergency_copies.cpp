@@ -86,4 +86,13 @@ std::optional<std::string> emergency_copy_of(FILE_SYSTEM& file_system, std::stri
   return found;
 }
 
+bool tell_of_emergency_copy(EBUF& buffer) {
+  FILE_SYSTEM& file_system = buffer.file_context.file_system;
+  const std::optional<std::string> copy = emergency_copy_of(file_system, buffer.name);
+  if (!copy) return false;
+  buffer.message("emergency copy found: " + file_part(file_system, *copy), true);
+  buffer.file_context.status_request = STATUS_NOTHING;
+  return true;
+}
+
 }  // namespace tazel

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/ebuf.h"
 #include "files/file_context.h"
 
 namespace tazel {
@@ -25,5 +26,10 @@ int keep_changed_buffers(FILE_CONTEXT& context, std::string_view own_folder);
 // The emergency copy kept of the file of that name, the last of an unbroken run of them, when
 // there is one.
 std::optional<std::string> emergency_copy_of(FILE_SYSTEM& file_system, std::string_view name);
+
+// Says "emergency copy found: NAME.tazel-save" in the error colour when the buffer's file has a
+// copy an earlier run left, and keeps the next status refresh from showing anything over it;
+// true when it said so. The copy is left for the user to open.
+bool tell_of_emergency_copy(EBUF& buffer);
 
 }  // namespace tazel

@@ -412,6 +412,13 @@ void PTY_TERMINAL::send_signal(int signal_number) {
   if (pid_ > 0 && !status_) kill(pid_, signal_number);
 }
 
+void PTY_TERMINAL::hang_up() {
+  if (master_ < 0) return;
+  close(master_);
+  master_ = -1;
+  closed_ = true;
+}
+
 std::optional<int> PTY_TERMINAL::wait_for_exit(std::chrono::milliseconds timeout) {
   if (pid_ <= 0) return std::nullopt;
   wait_until(

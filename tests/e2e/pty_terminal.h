@@ -130,6 +130,9 @@ class PTY_TERMINAL {
   void watch(std::function<bool()> condition);
   bool watched() const { return watched_; }
   void send_signal(int signal_number);
+  // The terminal goes away (its window is closed): the pseudo-terminal's master side is closed,
+  // so the program gets SIGHUP and reads no more. The screen stays as it was last seen.
+  void hang_up();
   // The program's wait status once it has ended, pumping its output meanwhile.
   std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = 10s);
 

@@ -15,6 +15,7 @@
 #include "platform/posix/screen_shadow.h"
 #include "platform/posix/utf8.h"
 #include "pty_terminal.h"
+#include "support/file_bytes.h"
 
 namespace tazel {
 namespace {
@@ -407,6 +408,34 @@ TEST(TerminalLayer, EveryFatalSignalHandsTheTerminalBackAndEndsTheProgram) {
     EXPECT_EQ(std::filesystem::exists(kept_file), c.keeps);
   }
   std::filesystem::remove(kept_file);
+}
+
+// A crash while a file is replaced removes the temporary file the replacement was writing.
+TEST(TerminalLayer, ACrashDuringASaveLeavesNoTemporaryFileBehind) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tazel-probe-save-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  write_file(folder / "f.txt", "original");
+  PTY_TERMINAL terminal(probe_after_text(
+      {"PROBE_SAVE_FILE=" + (folder / "f.txt").string(),
+       "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"}));
+  ASSERT_TRUE(terminal.wait_for_text("ready"));
+  terminal.send("w");
+  ASSERT_TRUE(terminal.wait_for_text("ch=77"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "the file and its unfinished replacement";
+  terminal.send_signal(SIGSEGV);
+  ASSERT_TRUE(terminal.wait_for_exit());
+  expect_handed_back(terminal);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"f.txt"});
+  EXPECT_EQ(read_file(folder / "f.txt"), "original");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(TerminalLayer, WithoutUtf8PrintableAsciiAndAStandIn) {

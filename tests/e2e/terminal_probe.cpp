@@ -5,15 +5,19 @@
 // Typing 's' hands the terminal to a shell that prints "child runs" and reads one line.
 // PROBE_KEPT_FILE names a file the probe makes when a signal ended its input, where the editor
 // keeps its changed files, before it hands the terminal back and ends by that signal.
+// Typing 'w' starts replacing the file PROBE_SAVE_FILE names and leaves it unfinished: its
+// temporary file stands beside it until the replacement ends.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "platform/posix/posix_file_system.h"
 #include "platform/posix/terminal_console.h"
 
 namespace {
@@ -42,6 +46,8 @@ std::string describe(const tazel::INPUT_EVENT& event) {
 }
 
 int run(tazel::TERMINAL_CONSOLE& console, int argc, char** argv) {
+  tazel::POSIX_FILE_SYSTEM files;
+  std::unique_ptr<tazel::FILE_WRITER> unfinished;
   console.clear(0x07);
   // Every byte value, 32 to a row, framed so that no row starts or ends inside a character.
   for (int row = 0; row < 8; ++row) {
@@ -93,6 +99,11 @@ int run(tazel::TERMINAL_CONSOLE& console, int argc, char** argv) {
       console.suspend();
       [[maybe_unused]] int status = std::system("echo child runs; read line");
       console.resume();
+    }
+    if (const char* save_file = std::getenv("PROBE_SAVE_FILE");
+        key && key->ch == 'w' && save_file) {
+      unfinished = files.replace_file(save_file);
+      if (unfinished) unfinished->write("half of the new contents");
     }
     tazel::SCREEN_SIZE size = console.window_size();
     std::string line = std::to_string(row++) + " " + describe(*event);

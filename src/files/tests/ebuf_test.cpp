@@ -147,6 +147,32 @@ TEST(SAVE_BUFFER, AFailedSaveKeepsTheBufferChanged) {
   EXPECT_EQ(world.read("a.txt"), "a\n");
 }
 
+// A file written where it lies (one of several hard links): no room fails before it is touched;
+// a write failing later leaves it incomplete, and the message says so.
+TEST(SAVE_BUFFER, AFailedSaveInPlaceSaysWhetherTheFileOnDiskIsIncomplete) {
+  TEST_WORLD world;
+  world.write("a.txt", std::string(5000, 'a'));
+  EBUF& buffer = world.open("a.txt");
+  type_text(buffer, "xxx");
+  world.file_system.written_in_place.insert(buffer.name);
+  world.file_system.failing_reserve = true;
+  EXPECT_FALSE(save_buffer(buffer));
+  EXPECT_EQ(world.message(), "save failed");
+  EXPECT_EQ(world.read("a.txt"), std::string(5000, 'a'));
+
+  world.file_system.failing_reserve = false;
+  world.file_system.failing_write = 1;
+  EXPECT_FALSE(save_buffer(buffer));
+  EXPECT_EQ(world.message(), "save failed, the file on disk is incomplete");
+  EXPECT_EQ(world.status_line.status_message.color, world.colors.error);
+  EXPECT_EQ(buffer.changes, 3);
+
+  // The half-written file is the editor's own: the next save asks nothing.
+  world.file_system.failing_write.reset();
+  EXPECT_TRUE(save_buffer(buffer));
+  EXPECT_EQ(world.read("a.txt"), "xxx" + std::string(5000, 'a'));
+}
+
 TEST(SAVE_BUFFER, AFileReadInPartIsSavedOnlyUnderAnotherName) {
   TEST_WORLD world;
   world.write("a.txt", "the part that was read\n");

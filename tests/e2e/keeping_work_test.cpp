@@ -1,0 +1,284 @@
+// The real tazel in a pseudo-terminal on a worst day: the editor made to end with files changed
+// (a hang-up, SIGTERM, the terminal closed) keeps them in copies; a file other programs change
+// between the load and the save is not written over without a yes; a save under a file-size
+// limit or on a full disk fails with the editor running and the file as it was.
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pty_terminal.h"
+#include "scratch_home.h"
+#include "support/file_bytes.h"
+
+namespace tazel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeepingWork : public testing::Test {
+ protected:
+  // The editor on the named files, started by a shell that first runs `before` (a limit, a
+  // signal left ignored).
+  PTY_OPTIONS editing(const std::vector<std::string>& names, const std::string& before = "") const {
+    PTY_OPTIONS o;
+    o.command = {"/bin/sh", "-c", before + "echo main screen text; exec \"$0\" \"$@\"",
+                 TAZEL_BINARY};
+    o.command.insert(o.command.end(), names.begin(), names.end());
+    o.environment = home_.environment();
+    o.directory = folder().string();
+    return o;
+  }
+
+  const fs::path& folder() const { return home_.path(); }
+  void write(const std::string& name, std::string_view contents) const {
+    write_file(folder() / name, contents);
+  }
+  std::string read(const std::string& name) const { return read_file(folder() / name); }
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder())) {
+      if (entry.is_regular_file()) found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  static bool bottom_says(PTY_TERMINAL& terminal, std::string_view text) {
+    return terminal.row_text(terminal.rows() - 1).starts_with(text);
+  }
+  static bool in_error_colour(PTY_TERMINAL& terminal) {
+    const SCREEN_CELL first = terminal.cell(terminal.rows() - 1, 0);
+    return windows_colour(first.fg) == 12 && windows_colour(first.bg) == 1;
+  }
+  static void quit_and_expect_handed_back(PTY_TERMINAL& terminal) {
+    ASSERT_TRUE(terminal.send_key("Alt+x"));
+    std::optional<int> status = terminal.wait_for_exit();
+    ASSERT_TRUE(status) << terminal.screen_text();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
+  }
+
+  SCRATCH_HOME home_;
+};
+
+enum class ENDING { SIGNAL_HUP, SIGNAL_TERM, TERMINAL_CLOSED, TERMINAL_CLOSED_HANG_UP_IGNORED };
+
+// Edits in two files, then the editor is made to end: both copies hold exactly the buffers, the
+// files are untouched, no settings are stored, and the next start with a file tells of its copy.
+TEST_F(KeepingWork, AnEditorMadeToEndKeepsEveryChangedFileInACopy) {
+  const struct {
+    std::string name;
+    ENDING ending;
+  } cases[] = {
+      {"SIGHUP", ENDING::SIGNAL_HUP},
+      {"SIGTERM", ENDING::SIGNAL_TERM},
+      {"the terminal closed", ENDING::TERMINAL_CLOSED},
+      {"the terminal closed, SIGHUP ignored", ENDING::TERMINAL_CLOSED_HANG_UP_IGNORED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : names()) fs::remove(folder() / name);
+    fs::remove_all(folder() / "tazel");
+    write("a.txt", "alpha\n");
+    write("b.txt", "beta\r\n");
+    const bool hang_up_ignored = c.ending == ENDING::TERMINAL_CLOSED_HANG_UP_IGNORED;
+    {
+      PTY_TERMINAL terminal(editing({"a.txt", "b.txt"}, hang_up_ignored ? "trap '' HUP; " : ""));
+      ASSERT_TRUE(terminal.wait_for_text("alpha"));
+      terminal.send("one ");
+      ASSERT_TRUE(terminal.wait_for_text("one alpha"));
+      ASSERT_TRUE(terminal.send_key("Alt+n"));
+      ASSERT_TRUE(terminal.wait_for_text("beta"));
+      terminal.send("two ");
+      ASSERT_TRUE(terminal.wait_for_text("two beta"));
+      switch (c.ending) {
+        case ENDING::SIGNAL_HUP:
+          terminal.send_signal(SIGHUP);
+          break;
+        case ENDING::SIGNAL_TERM:
+          terminal.send_signal(SIGTERM);
+          break;
+        case ENDING::TERMINAL_CLOSED:
+        case ENDING::TERMINAL_CLOSED_HANG_UP_IGNORED:
+          terminal.hang_up();
+          break;
+      }
+      const std::optional<int> status = terminal.wait_for_exit();
+      ASSERT_TRUE(status);
+      if (hang_up_ignored) {
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+      } else {
+        const int signal_number = c.ending == ENDING::SIGNAL_TERM ? SIGTERM : SIGHUP;
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number) << *status;
+      }
+      if (c.ending == ENDING::SIGNAL_HUP || c.ending == ENDING::SIGNAL_TERM) {
+        EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
+      }
+    }
+    EXPECT_EQ(read("a.txt.tazel-save"), "one alpha\n");
+    EXPECT_EQ(read("b.txt.tazel-save"), "two beta\r\n");
+    EXPECT_EQ(read("a.txt"), "alpha\n");
+    EXPECT_EQ(read("b.txt"), "beta\r\n");
+    struct stat status {};
+    ASSERT_EQ(stat((folder() / "a.txt.tazel-save").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_FALSE(fs::exists(folder() / "tazel" / "settings")) << "no settings stored";
+
+    PTY_TERMINAL again(editing({"b.txt"}));
+    EXPECT_TRUE(again.wait_until([&] {
+      return bottom_says(again, "emergency copy found: b.txt.tazel-save") && in_error_colour(again);
+    })) << again.screen_text();
+    quit_and_expect_handed_back(again);
+  }
+}
+
+// Between the load and the save another program changes the file: the save asks, n leaves the
+// disk as the other program left it, y writes. Coming back to the unchanged file tells of it.
+TEST_F(KeepingWork, AFileChangedOnDiskIsWrittenOnlyOnYes) {
+  const struct {
+    std::string name;
+    std::function<void(const fs::path&)> change;
+  } cases[] = {
+      {"appended to", [](const fs::path& f) { std::ofstream(f, std::ios::app) << "more\n"; }},
+      {"truncated", [](const fs::path& f) { fs::resize_file(f, 0); }},
+      {"replaced by a rename",
+       [](const fs::path& f) {
+         write_file(f.string() + ".new", "theirs\n");
+         fs::rename(f.string() + ".new", f);
+       }},
+      {"deleted", [](const fs::path& f) { fs::remove(f); }},
+      {"made a symbolic link to another file",
+       [](const fs::path& f) {
+         fs::remove(f);
+         fs::create_symlink("other.txt", f);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : names()) fs::remove(folder() / name);
+    if (fs::is_symlink(folder() / "f.txt")) fs::remove(folder() / "f.txt");
+    fs::remove_all(folder() / "tazel");  // the cursor is not remembered from the last case
+    write("f.txt", "mine\n");
+    write("other.txt", "other\n");
+    PTY_TERMINAL terminal(editing({"f.txt"}));
+    ASSERT_TRUE(terminal.wait_for_text("mine"));
+    terminal.send("x");
+    ASSERT_TRUE(terminal.wait_for_text("xmine"));
+    c.change(folder() / "f.txt");
+    const bool existed = fs::exists(folder() / "f.txt");
+    const std::string left = existed ? read("f.txt") : "";
+    ASSERT_TRUE(terminal.send_key("Ctrl+s"));
+    ASSERT_TRUE(terminal.wait_until([&] {
+      return bottom_says(terminal, "file changed on disk, overwrite [yn]? ");
+    })) << terminal.screen_text();
+    terminal.send("n");
+    ASSERT_TRUE(terminal.wait_until([&] { return bottom_says(terminal, "file not saved"); }));
+    EXPECT_EQ(fs::exists(folder() / "f.txt"), existed);
+    if (existed) {
+      EXPECT_EQ(read("f.txt"), left);
+    }
+    EXPECT_EQ(read("other.txt"), "other\n") << "the link's file is not written without yes";
+    ASSERT_TRUE(terminal.send_key("Ctrl+s"));
+    ASSERT_TRUE(terminal.wait_until(
+        [&] { return bottom_says(terminal, "file changed on disk, overwrite [yn]? "); }));
+    terminal.send("y");
+    ASSERT_TRUE(terminal.wait_until([&] { return bottom_says(terminal, "save successful"); }));
+    EXPECT_EQ(read("f.txt"), "xmine\n");
+    const bool linked = c.name.find("link") != std::string::npos;
+    EXPECT_EQ(read("other.txt"), linked ? "xmine\n" : "other\n");
+    EXPECT_EQ(fs::is_symlink(folder() / "f.txt"), linked) << "a link stays a link";
+    quit_and_expect_handed_back(terminal);
+  }
+}
+
+TEST_F(KeepingWork, ComingBackToTheWindowTellsThatTheFileChanged) {
+  write("f.txt", "mine\n");
+  PTY_TERMINAL terminal(editing({"f.txt"}));
+  ASSERT_TRUE(terminal.wait_for_text("mine"));
+  write("f.txt", "theirs, longer\n");
+  terminal.send("\x1b[O\x1b[I");  // the focus goes and comes back
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return bottom_says(terminal, "file changed on disk") && in_error_colour(terminal);
+  })) << terminal.screen_text();
+  EXPECT_TRUE(terminal.row_text(0).starts_with("mine")) << "nothing reloaded";
+  quit_and_expect_handed_back(terminal);
+}
+
+// The shell's file-size limit (ulimit -f, in blocks of 512 bytes) is below the file's size: the
+// save fails as on a full disk, the editor keeps running with the file changed, and neither the
+// file nor a temporary one beside it is left changed.
+TEST_F(KeepingWork, ASaveBeyondTheFileSizeLimitFailsWithTheEditorRunning) {
+  const std::string big(64 * 1024, 'b');
+  write("big.txt", big);
+  PTY_TERMINAL terminal(editing({"big.txt"}, "ulimit -f 16; "));
+  ASSERT_TRUE(terminal.wait_for_text("bbbb"));
+  terminal.send("x");
+  ASSERT_TRUE(terminal.wait_for_text("xbbb"));
+  ASSERT_TRUE(terminal.send_key("Ctrl+s"));
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return bottom_says(terminal, "save failed ") && in_error_colour(terminal);
+  })) << terminal.screen_text();
+  terminal.send("y");
+  EXPECT_TRUE(terminal.wait_for_text("xybbb")) << "the editor runs on";
+  EXPECT_EQ(read("big.txt"), big);
+  EXPECT_EQ(names(), std::vector<std::string>{"big.txt"});
+  ASSERT_TRUE(terminal.send_key("Alt+x"));
+  ASSERT_TRUE(terminal.wait_for_text("save 1 changed file before exit [yn]? "));
+  terminal.send("n");
+  const std::optional<int> status = terminal.wait_for_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
+}
+
+// One of two hard links is written in place; on a file system with no room left for the new
+// contents the save fails before a byte of it is overwritten. Needs a file system of its own,
+// which this process may mount only as root.
+TEST_F(KeepingWork, AHardLinkedFileOnAFullDiskKeepsItsContents) {
+  const fs::path small = folder() / "small";
+  fs::create_directory(small);
+  if (mount("tazel-test", small.c_str(), "tmpfs", 0, "size=256k") != 0) {
+    GTEST_SKIP() << "no file system can be mounted here";
+  }
+  const std::string original(100'000, 'o');
+  write_file(small / "one.txt", original);
+  ASSERT_EQ(link((small / "one.txt").c_str(), (small / "two.txt").c_str()), 0);
+  {
+    // Whatever room is left is taken.
+    std::ofstream filler(small / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size())) {
+    }
+  }
+  {
+    PTY_TERMINAL terminal(editing({"small/one.txt"}));
+    ASSERT_TRUE(terminal.wait_for_text("oooo"));
+    terminal.paste(std::string(20'000, 'n'));
+    ASSERT_TRUE(
+        terminal.wait_for_text("nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"));
+    ASSERT_TRUE(terminal.send_key("Ctrl+s"));
+    EXPECT_TRUE(terminal.wait_until([&] {
+      return bottom_says(terminal, "save failed ") && in_error_colour(terminal);
+    })) << terminal.screen_text();
+    EXPECT_EQ(read_file(small / "two.txt"), original);
+    ASSERT_TRUE(terminal.send_key("Alt+x"));
+    ASSERT_TRUE(terminal.wait_for_text("save 1 changed file before exit [yn]? "));
+    terminal.send("n");
+    ASSERT_TRUE(terminal.wait_for_exit());
+  }
+  EXPECT_EQ(read_file(small / "one.txt"), original);
+  EXPECT_EQ(umount2(small.c_str(), MNT_DETACH), 0);
+}
+
+}  // namespace
+}  // namespace tazel
