@@ -1,15 +1,17 @@
 // tazel.exe of the Windows build, run under wine in an 80x25 pseudo-terminal: the console is
 // taken over, the version banner shows in its colours, keys reach the editor, a file is saved,
 // the shell runs and gives the screen back, Alt+X ends the program with status 0, and a compiler
-// run by the command processor has its errors stepped through. Wine delivers no size, focus or
-// wheel events, reports Escape without its character, passes control bytes through raw and
-// resets colours wrongly after a cell of foreground 7, so this run steers clear of all of them.
+// run by the command processor has its errors stepped through, every byte shows without one
+// reaching the terminal as a control, Ctrl+C copies and a long path saves. Wine delivers no size,
+// focus or wheel events, reports Escape without its character and resets colours wrongly after a
+// cell of foreground 7, so these runs steer clear of all of them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pty_terminal.h"
 #include "support/file_bytes.h"
@@ -216,6 +218,68 @@ TEST(WineEndToEnd, StepsThroughTheErrorsOfACompilerRunByTheCommandProcessor) {
   ASSERT_TRUE(terminal.send_key("F4"));
   ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("no more errors"); }))
       << terminal.screen_text();
+
+  ASSERT_TRUE(terminal.send_key("Alt+x"));
+  const std::optional<int> status_code = terminal.wait_for_exit(30s);
+  ASSERT_TRUE(status_code.has_value()) << "still running after Alt+X:\n" << terminal.screen_text();
+  EXPECT_TRUE(WIFEXITED(*status_code) && WEXITSTATUS(*status_code) == 0);
+}
+
+// A file of every byte, shown through wine's console on a terminal: no byte of it reaches the
+// terminal as a control, so the title, the modes and the cursor stay as the editor set them
+// (byte 0 shows as a blank, the others as code page 437's glyphs). Ctrl+C, which wine turns into
+// a control event, copies. A file whose full path is longer than 260 bytes, named relatively,
+// saves. (Wine ends the program without a close event when its terminal hangs up, so the close
+// handler's copies are shown by the Windows build's unit tests instead.)
+TEST(WineEndToEnd, EveryByteShowsSafelyCtrlCCopiesAndALongPathSaves) {
+  if (const std::string missing = missing_windows_editor(); !missing.empty())
+    GTEST_SKIP() << missing;
+  WINE_PREFIX wine;
+  ASSERT_FALSE(wine.root.empty());
+  fs::create_directories(wine.work());
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  write_file(wine.work() / "all.bin", every_byte);
+  fs::path deep = wine.work();
+  for (int i = 0; i < 6; ++i) deep /= std::string(40, 'd');
+  fs::create_directories(deep);
+  write_file(deep / "long.txt", "long\r\n");
+  const std::string long_name = (deep / "long.txt").lexically_relative(wine.work()).string();
+  ASSERT_GT(("z:" + (deep / "long.txt").string()).size(), 260u);
+
+  PTY_TERMINAL terminal({.command = {"wine", TAZEL_WINDOWS_EXE, long_name, "all.bin"},
+                         .environment = {"WINEPREFIX=" + wine.prefix().string(), "WINEDEBUG=-all"},
+                         .rows = 25,
+                         .cols = 80,
+                         .directory = wine.work().string()});
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.wait_for_text("tazel v4.00", START_UP)) << terminal.screen_text();
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.raw_mode(); }));
+  const std::vector<std::string> modes = terminal.modes_left_on();
+
+  terminal.send("abc");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("abclong"); }));
+  ASSERT_TRUE(terminal.send_key("Ctrl+S"));
+  ASSERT_TRUE(terminal.wait_until([&] { return read_file(deep / "long.txt") == "abclong\r\n"; }))
+      << terminal.screen_text();
+  EXPECT_TRUE(terminal.row_text(terminal.rows() - 1).starts_with("save successful"));
+
+  ASSERT_TRUE(terminal.send_key("Alt+n"));
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.title() == "all.bin - tazel"; }))
+      << terminal.title();
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return terminal.row_text(0).starts_with(" \u263A\u263B\u2665\u2666\u2663\u2660");
+  })) << terminal.screen_text();
+  EXPECT_EQ(terminal.modes_left_on(), modes);
+  EXPECT_TRUE(terminal.other_osc_commands().empty()) << "clipboard, hyperlink or other OSC";
+  EXPECT_TRUE(terminal.cursor().visible);
+  EXPECT_EQ(terminal.cursor().row, 0);
+  EXPECT_EQ(terminal.cursor().col, 0);
+
+  ASSERT_TRUE(terminal.send_key("Ctrl+c"));
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return terminal.row_text(terminal.rows() - 1).starts_with("line copied");
+  })) << terminal.screen_text();
 
   ASSERT_TRUE(terminal.send_key("Alt+x"));
   const std::optional<int> status_code = terminal.wait_for_exit(30s);
