@@ -1,6 +1,6 @@
 // A FILE_SYSTEM names files the way the operating system does: full and long path names,
-// directory listings, the current directory, temporary files, reading a file and safe
-// replacement of a file.
+// directory listings, the current directory, temporary files, reading a file, safe
+// replacement of a file, what tells a file from another, and new files made exclusively.
 #pragma once
 
 #include <cstddef>

@@ -267,14 +267,14 @@ TEST(WineEndToEnd, EveryByteShowsSafelyCtrlCCopiesAndALongPathSaves) {
   ASSERT_TRUE(terminal.send_key("Alt+n"));
   ASSERT_TRUE(terminal.wait_until([&] { return terminal.title() == "all.bin - tazel"; }))
       << terminal.title();
+  // The cursor comes to the top left once the file is drawn.
   ASSERT_TRUE(terminal.wait_until([&] {
-    return terminal.row_text(0).starts_with(" \u263A\u263B\u2665\u2666\u2663\u2660");
+    const TERMINAL_CURSOR cursor = terminal.cursor();
+    return terminal.row_text(0).starts_with(" \u263A\u263B\u2665\u2666\u2663\u2660") &&
+           cursor.visible && cursor.row == 0 && cursor.col == 0;
   })) << terminal.screen_text();
   EXPECT_EQ(terminal.modes_left_on(), modes);
   EXPECT_TRUE(terminal.other_osc_commands().empty()) << "clipboard, hyperlink or other OSC";
-  EXPECT_TRUE(terminal.cursor().visible);
-  EXPECT_EQ(terminal.cursor().row, 0);
-  EXPECT_EQ(terminal.cursor().col, 0);
 
   ASSERT_TRUE(terminal.send_key("Ctrl+c"));
   EXPECT_TRUE(terminal.wait_until([&] {

@@ -12,6 +12,11 @@
 namespace tazel {
 namespace {
 
+// A name inside the folder, spelled the native way.
+std::string inside(const TEST_WORLD& world, std::string_view folder, std::string_view name) {
+  return world.path(folder) + world.file_system.syntax().separator + std::string(name);
+}
+
 TEST(EMERGENCY_COPIES, EveryChangedBufferIsKeptBesideItsFileSmallestFirst) {
   TEST_WORLD world;
   world.settings.folder = world.path("settings");
@@ -33,24 +38,27 @@ TEST(EMERGENCY_COPIES, EveryChangedBufferIsKeptBesideItsFileSmallestFirst) {
   EXPECT_EQ(world.read("small.txt.tazel-save"), "ssmall\n");
   EXPECT_EQ(world.read("taken.txt.tazel-save"), "an older copy") << "never written over";
   EXPECT_EQ(world.read("taken.txt.tazel-save.1"), "tttaken\n");
-  EXPECT_EQ(world.read("settings/unnamed.tazel-save"), "no name yet");
+  EXPECT_EQ(world.file_system.contents(inside(world, "settings", "unnamed.tazel-save")),
+            "no name yet");
   EXPECT_FALSE(world.file_system.contents(world.path("same.txt.tazel-save")));
   EXPECT_EQ(world.read("big.txt"), "big\n") << "the files themselves are left alone";
-  EXPECT_EQ(world.file_system.created,
-            (std::vector<std::string>{
-                world.path("small.txt.tazel-save"), world.path("taken.txt.tazel-save.1"),
-                world.path("settings/unnamed.tazel-save"), world.path("big.txt.tazel-save")}));
+  EXPECT_EQ(
+      world.file_system.created,
+      (std::vector<std::string>{
+          world.path("small.txt.tazel-save"), world.path("taken.txt.tazel-save.1"),
+          inside(world, "settings", "unnamed.tazel-save"), world.path("big.txt.tazel-save")}));
 }
 
 TEST(EMERGENCY_COPIES, AFolderThatTakesNoNewFileSendsTheCopyToTheOwnFolder) {
   TEST_WORLD world;
   world.settings.folder = world.path("settings");
   world.file_system.add_directory(world.settings.folder);
-  world.write("locked/a.txt", "a\n");
+  world.file_system.add_file(inside(world, "locked", "a.txt"), "a\n");
   world.file_system.unwritable.insert(world.path("locked"));
-  type_text(world.open("locked/a.txt"), "x");
+  open_file(world.files, inside(world, "locked", "a.txt"));
+  type_text(world.current(), "x");
   EXPECT_EQ(keep_changed_buffers(world.files, world.settings.folder), 0);
-  EXPECT_EQ(world.read("settings/a.txt.tazel-save"), "xa\n");
+  EXPECT_EQ(world.file_system.contents(inside(world, "settings", "a.txt.tazel-save")), "xa\n");
 }
 
 TEST(EMERGENCY_COPIES, ACopyThatCannotBeWrittenWholeIsNotLeftHalfWritten) {

@@ -88,6 +88,7 @@ struct WIN32_CONSOLE::STATE {
   // What the bytes show as in the console's code page, and in code page 437 for frames.
   win32::CELL_GLYPHS glyphs = win32::cell_glyphs(GetConsoleOutputCP());
   win32::CELL_GLYPHS oem_glyphs = win32::cell_glyphs(437);
+  win32::CELL_GLYPHS title_glyphs = win32::cell_glyphs(GetACP());
 
   HANDLE in() const { return console_in.get(); }
   HANDLE out() const { return console_out.get(); }
@@ -242,8 +243,12 @@ void WIN32_CONSOLE::restore_cursor_state(const CURSOR_STATE& saved) {
   set_cursor_position(saved.row, saved.col);
 }
 
+// A name is in the system's code page; its control bytes show as glyphs, as in the cells, so
+// that a console that sends the title on to a terminal (wine's) never sends them raw.
 void WIN32_CONSOLE::set_title(std::string_view title) {
-  SetConsoleTitleA(std::string(title).c_str());
+  std::wstring shown;
+  for (char byte : title) shown += state->title_glyphs[static_cast<unsigned char>(byte)];
+  SetConsoleTitleW(shown.c_str());
 }
 
 bool WIN32_CONSOLE::can_draw_frames() {

@@ -318,6 +318,10 @@ TEST_F(Win32Console, SetsTheTitle) {
   char title[64] = {};
   ASSERT_GT(GetConsoleTitleA(title, sizeof title), 0u);
   EXPECT_STREQ(title, "notes.txt - tazel");
+  console.set_title("a\x1b]0;b\x07 - tazel");
+  wchar_t wide[64] = {};
+  ASSERT_GT(GetConsoleTitleW(wide, 64), 0u);
+  EXPECT_STREQ(wide, L"a\u2190]0;b\u2022 - tazel") << "control bytes as their glyphs";
 }
 
 TEST_F(Win32Console, FramesAreDrawnWithLinesOnCodePage437) {
