@@ -89,7 +89,7 @@ bool POSIX_FILE_WRITER::reserve(uint64_t size) {
   // A file system that cannot allocate ahead is written as it is.
   if (error == 0 || error == EOPNOTSUPP || error == EINVAL) return true;
   // Whatever part of the extension was made goes again.
-  (void)ftruncate(fd_, status.st_size);
+  [[maybe_unused]] const int restored = ftruncate(fd_, status.st_size);
   return false;
 }
 
