@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "buffer/bytes.h"
+
 namespace tazel {
 
 EDIT_BOX::EDIT_BOX(PROMPT_CONTEXT& context, std::string_view prompt)
@@ -128,8 +130,8 @@ std::string prompt_line(EDIT_BOX& box, HISTORY& history) {
 char prompt_key(EDIT_BOX& box) {
   CURSOR_SAVE cursor_save(box.prompt_context.screen);
   open(box);
-  char ch = static_cast<char>(read_key(box.prompt_context.keyboard, box.prompt_context.screen).ch);
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + ('a' - 'A'));
+  const char ch = lower_case(
+      static_cast<char>(read_key(box.prompt_context.keyboard, box.prompt_context.screen).ch));
   report(box, ch == 27);
   return ch;
 }

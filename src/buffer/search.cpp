@@ -20,11 +20,6 @@ constexpr std::size_t NOT_FOUND = std::string_view::npos;
 // finding the previous match costs about the distance to it rather than the whole row before it.
 constexpr std::size_t BACKWARD_WINDOW = 4096;
 
-// Ignoring case folds only A to Z, as lower-casing in the classic locale does.
-char folded(char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
-}
-
 // A pattern as the text of one row is searched for: the library's byte search finds where a
 // match may start (at either case of a letter when case is ignored), and only there is the rest
 // of the pattern compared. A match lies wholly inside the text it is looked for in.
@@ -32,7 +27,7 @@ class PATTERN {
  public:
   PATTERN(std::string_view pattern, SAME_CHAR same_char)
       : pattern_(pattern), ignore_case_(same_char == SAME_CHAR::IGNORE_CASE) {
-    if (ignore_case_) std::transform(pattern_.begin(), pattern_.end(), pattern_.begin(), folded);
+    if (ignore_case_) pattern_ = lower_case(pattern_);
     first_[0] = first_[1] = pattern_[0];
     if (ignore_case_ && first_[0] >= 'a' && first_[0] <= 'z') {
       first_[1] = static_cast<char>(first_[0] - 'a' + 'A');
@@ -92,7 +87,7 @@ class PATTERN {
     const std::string_view candidate = text.substr(at, size());
     if (!ignore_case_) return candidate == pattern_;
     return std::equal(candidate.begin() + 1, candidate.end(), pattern_.begin() + 1,
-                      [](char byte, char wanted) { return folded(byte) == wanted; });
+                      [](char byte, char wanted) { return lower_case(byte) == wanted; });
   }
 
   // Folded to lower case when case is ignored.

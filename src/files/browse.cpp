@@ -13,13 +13,9 @@ namespace {
 constexpr uint32_t LIST_TEXT_COLOR = 0x3F;  // bright white on aqua
 constexpr uint32_t LIST_MARK_COLOR = 0x0F;  // bright white on black
 
-char folded(char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : byte;
-}
-
 bool folded_less(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(folded(x)) < static_cast<unsigned char>(folded(y));
+    return static_cast<unsigned char>(lower_case(x)) < static_cast<unsigned char>(lower_case(y));
   });
 }
 
