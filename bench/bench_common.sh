@@ -29,12 +29,14 @@ machine() { echo "machine: $(nproc) cores, $(free -g | awk '/Mem:/ { print $2 }'
 
 # Runs an editor in the pseudo-terminal under /usr/bin/time: STEP... -- COMMAND...; prints the
 # driver's time stamps, one per awaited screen, then the peak resident size in KiB; "failed" when
-# a screen never came.
+# a screen never came. Every run starts without tazel's settings, as the first did: a run that
+# edits a file would otherwise find the cursor where the run before left it in a file of that
+# name, and type somewhere else.
 drive_editor() {
   local steps=() memory=$scratch/memory stamps
   while [[ $1 != -- ]]; do steps+=("$1"); shift; done
   shift
-  rm -f "$memory"
+  rm -rf "$memory" "$scratch/tazel"
   if ! stamps=$(HOME=$scratch TAZEL_CONFIG_DIR=$scratch/tazel "$drive" --size 25x80 \
     --timeout "$drive_timeout" "${steps[@]}" -- /usr/bin/time -f %M -o "$memory" "$@" 2>"$scratch/screen"); then
     echo failed
