@@ -168,7 +168,7 @@ for file in "${files[@]}"; do
     if [[ $best == failed ]]; then
       report "$name" "$editor" "save" "failed"
     else
-      report "$name" "$editor" "save" "$best ($(ratio "$best" "$replace_time") x cp+fsync+mv)"
+      report "$name" "$editor" "save" "$(seconds "$best") ($(ratio "$best" "$replace_time") x cp+fsync+mv)"
     fi
   done
   [[ $file == "$bigger" ]] && rm -f "$bigger"
