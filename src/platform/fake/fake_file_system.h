@@ -18,9 +18,6 @@
 
 namespace tazel {
 
-inline constexpr PATH_SYNTAX WINDOWS_SYNTAX{":\\", '\\'};
-inline constexpr PATH_SYNTAX POSIX_SYNTAX{"/", '/'};
-
 // The spelling of the machine the tests are built for.
 inline PATH_SYNTAX native_syntax() {
   return std::filesystem::path::preferred_separator == '\\' ? WINDOWS_SYNTAX : POSIX_SYNTAX;

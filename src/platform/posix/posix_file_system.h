@@ -13,7 +13,7 @@ class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
  public:
   POSIX_FILE_SYSTEM();
 
-  PATH_SYNTAX syntax() const override { return {"/", '/'}; }
+  PATH_SYNTAX syntax() const override { return POSIX_SYNTAX; }
   // Resolves "." and ".." by the names alone, against the current directory.
   std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) override;
   // The path with every symbolic link resolved; empty when it does not exist.
