@@ -11,7 +11,6 @@ namespace tazel {
 
 namespace {
 
-constexpr uint32_t DEFAULT_SETTING_COLOR = DEFAULT_COLOR;
 // At most this many remembered positions are kept between runs, the newest.
 constexpr std::size_t RECALLED_POSITIONS = 200;
 
@@ -141,8 +140,8 @@ std::string compilers_text(const WORKSPACE& workspace) {
 std::vector<START_FILE> load_settings(EDITOR& editor, std::span<const START_FILE> arguments) {
   const std::unique_ptr<SETTINGS_KEY> key = editor.platform.settings.open(false);
   load_prompt_answers(key.get(), editor);
-  uint32_t color = DEFAULT_SETTING_COLOR;
-  if (key) color = key->read_number("color").value_or(DEFAULT_SETTING_COLOR) & 0xFF;
+  uint32_t color = DEFAULT_COLOR;
+  if (key) color = key->read_number("color").value_or(DEFAULT_COLOR) & 0xFF;
   editor.colors = COLORS::derived_from(color);
   std::vector<START_FILE> names = start_up_names(key.get(), editor.platform.files, arguments);
   if (key) {
