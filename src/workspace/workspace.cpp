@@ -9,10 +9,7 @@
 namespace tazel {
 
 WORKSPACE::WORKSPACE(FILE_CONTEXT& files, PLATFORM& platform)
-    : files(files),
-      processes(platform.processes),
-      console(platform.console),
-      settings(platform.settings) {}
+    : files(files), processes(platform.processes), console(platform.console) {}
 
 WORKSPACE::~WORKSPACE() = default;
 

@@ -38,7 +38,6 @@ struct WORKSPACE {
   PROCESSES& processes;
   // Handed to the shell while it runs.
   CONSOLE& console;
-  SETTINGS_STORE& settings;
 
   std::array<BOOKMARK, BOOKMARK_COUNT> bookmarks{};
   // The recorded commands, each with the answers its prompts received.
