@@ -215,7 +215,9 @@ void LIST_BOX::draw_frame() {
   if (!shown) return;
   const int32_t h = height;
   const int32_t w = width;
-  if (h > 0 && w > 0) {
+  // A box without rows (empty compiler output) still shows its frame: a pick that showed
+  // nothing would take the keys without a sign of why.
+  if (w > 0) {
     const auto& piece = prompt_context.screen.frame_chars;
     const std::string& across = piece[HORIZONTAL];
     const int32_t title_shown = std::min(static_cast<int32_t>(title.size()), w);
