@@ -74,6 +74,7 @@ void EDIT_BOX::resize(int32_t console_rows, int32_t console_cols) {
   mark_color = mark_color_for(prompt_context.colors.message);
   height = 1;
   width = std::max(console_cols - prompt_width - LOCATION_WIDTH, 0);
+  bring_view_back();
   put_text(0, -prompt_width, text_color,
            std::string_view(prompt).substr(0, static_cast<std::size_t>(prompt_width)));
   draw();
