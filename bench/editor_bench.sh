@@ -22,6 +22,7 @@ others=${OTHERS:-1}
 huge=${HUGE:-1}
 tazel=$(realpath "$build/tazel")
 drive=$(realpath "$build/bench/editor_drive")
+drive_timeout=900
 floor=$(realpath "$build/bench/read_floor")
 buffer_bench=$(realpath "$build/bench/buffer_bench")
 cores=$(nproc)
@@ -32,6 +33,7 @@ bigger=$dir/lines-10g.txt
 lines=$dir/lines-100m.txt
 line=$dir/line-100m.txt
 trap 'rm -rf "$scratch" "$big" "$bigger"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/bench_common.sh"
 
 # Lines of 79 digits and a line feed, numbered from 1, so that the first and the last line can
 # each be told on the screen.
@@ -66,19 +68,6 @@ make_lines "$lines" 1250000 # 100,000,000 bytes
 make_line "$line" 100000000
 files+=("$lines" "$line")
 
-now() { date +%s.%N; }
-# The best wall time of the command over the runs, in seconds.
-best_of() {
-  local best='' start end took
-  for ((i = 0; i < runs; i++)); do
-    start=$(now)
-    "$@" >/dev/null
-    end=$(now)
-    took=$(echo "$end - $start" | bc)
-    if [[ -z $best ]] || (($(echo "$took < $best" | bc))); then best=$took; fi
-  done
-  printf '%.3f' "$best"
-}
 # The best of read_floor's own times over the runs.
 best_floor() {
   local best='' took
@@ -87,22 +76,6 @@ best_floor() {
     if [[ -z $best ]] || (($(echo "$took < $best" | bc))); then best=$took; fi
   done
   echo "$best"
-}
-ratio() { printf '%.2f' "$(echo "scale=4; $1 / $2" | bc)"; }
-
-# Runs an editor in the pseudo-terminal under /usr/bin/time; prints the driver's time stamps,
-# one per awaited screen, then the peak resident size in KiB; "failed" when a screen never came.
-drive_editor() {
-  local steps=() memory=$scratch/memory stamps
-  while [[ $1 != -- ]]; do steps+=("$1"); shift; done
-  shift
-  rm -f "$memory"
-  if ! stamps=$(HOME=$scratch TAZEL_CONFIG_DIR=$scratch/tazel "$drive" --size 25x80 \
-    --timeout 900 "${steps[@]}" -- /usr/bin/time -f %M -o "$memory" "$@" 2>"$scratch/screen"); then
-    echo failed
-    return
-  fi
-  echo "$(awk '{ print $1 }' <<<"$stamps" | tr '\n' ' ')$(tail -1 "$memory")"
 }
 
 # The keys of each editor: go to the end of the file, quit without saving, save.
@@ -124,7 +97,7 @@ editor_command() {
 
 report() { printf '%-15s %-10s %-22s %s\n' "$@"; }
 
-echo "machine: $cores cores, $(free -g | awk '/Mem:/ { print $2 }') GiB; $(uname -sr)"
+machine
 report file tool "what" "seconds / KiB"
 for file in "${files[@]}"; do
   name=$(basename "$file")
@@ -195,7 +168,7 @@ for file in "${files[@]}"; do
     if [[ $best == failed ]]; then
       report "$name" "$editor" "save" "failed"
     else
-      report "$name" "$editor" "save" "$best ($(ratio "$best" "$replace_time") x cp+fsync+mv)"
+      report "$name" "$editor" "save" "$(seconds "$best") ($(ratio "$best" "$replace_time") x cp+fsync+mv)"
     fi
   done
   [[ $file == "$bigger" ]] && rm -f "$bigger"

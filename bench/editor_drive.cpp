@@ -1,6 +1,7 @@
 // editor_drive runs an editor in a pseudo-terminal, as a user at a terminal would, for
-// bench/editor_bench.sh: it sends keys, waits until the screen shows a text, and prints when
-// each awaited screen appeared, so that any editor can be timed the same way.
+// bench/editor_bench.sh and bench/search_bench.sh: it sends keys, waits until the screen shows a
+// text, and prints when each awaited screen appeared, so that any editor can be timed the same
+// way.
 //
 //   editor_drive [--size ROWSxCOLS] [--timeout SECONDS] STEP... -- PROGRAM ARGUMENT...
 //

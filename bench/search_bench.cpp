@@ -150,6 +150,30 @@ BENCHMARK(replace_all_100m)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The same over one row of that many megabytes with an occurrence every 41 bytes, the pattern
+// in another case than the text: the row is edited at every occurrence, so this shows whether a
+// replacement costs the rest of the row.
+void replace_all_in_one_row(benchmark::State& state) {
+  const auto bytes = static_cast<std::size_t>(state.range(0)) << 20;
+  std::string row;
+  while (row.size() < bytes) row += "needle hay stack and straw of the field ";
+  row.resize(bytes);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<bench::BENCH_WORLD>();
+    world->buffer.rows.append_row(row);
+    world->buffer.answer = 'g';
+    state.ResumeTiming();
+    COMMAND replace{REPLACE, 0, "Needle", "thimble"};
+    benchmark::DoNotOptimize(world->buffer.handle(replace, UNDO_MERGE::OWN_GROUP));
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(replace_all_in_one_row)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 }  // namespace tazel
 

@@ -17,10 +17,12 @@ runs=${RUNS:-3}
 others=${OTHERS:-1}
 tazel=$(realpath "$build/tazel")
 drive=$(realpath "$build/bench/editor_drive")
+drive_timeout=600
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/bench_common.sh"
 
-echo "machine: $(nproc) cpus, $(free -g | awk '/Mem:/ { print $2 }') GiB; $(uname -sr)"
+machine
 TAZEL_BENCH_DIR=$dir "$build/bench/search_bench"
 text=$dir/text-1g.txt
 needles=$dir/needles-1000000.txt
@@ -28,43 +30,14 @@ cat "$text" "$needles" >/dev/null # warm
 
 report() { printf '%-22s %-8s %-28s %s\n' "$@"; }
 
-now() { date +%s.%N; }
-# The best wall time of the command over the runs, in seconds; grep's exit status 1 (nothing
-# found) is not a failure here. The output goes to a file: grep stops at the first match when
-# it writes to /dev/null.
-best_of() {
-  local best='' start end took
-  for ((i = 0; i < runs; i++)); do
-    start=$(now)
-    "$@" >"$scratch/output" || [[ $? -eq 1 ]]
-    end=$(now)
-    took=$(echo "$end - $start" | bc)
-    if [[ -z $best ]] || (($(echo "$took < $best" | bc))); then best=$took; fi
-  done
-  printf '%.3f' "$best"
-}
+# grep -c with its exit status 1 (nothing found) taken as the count it is.
+count() { grep -c "$@" || [[ $? -eq 1 ]]; }
 
 report file tool what seconds
-report text-1g.txt "grep -c" "needle (absent)" "$(best_of grep -c needle "$text")"
-report text-1g.txt "grep -ci" "needle (absent)" "$(best_of grep -ci needle "$text")"
-report text-1g.txt "grep -c" "haystack (last line)" "$(best_of grep -c haystack "$text")"
-report needles-1000000.txt "grep -c" "needle (1000000 lines)" "$(best_of grep -c needle "$needles")"
-
-# Runs an editor in the pseudo-terminal under /usr/bin/time: STEP... -- COMMAND...; prints the
-# driver's time stamps, one per awaited screen, then the peak resident size in KiB; "failed" when
-# a screen never came.
-drive_editor() {
-  local steps=() memory=$scratch/memory stamps
-  while [[ $1 != -- ]]; do steps+=("$1"); shift; done
-  shift
-  rm -f "$memory"
-  if ! stamps=$(HOME=$scratch TAZEL_CONFIG_DIR=$scratch/tazel "$drive" --size 25x80 \
-    --timeout 600 "${steps[@]}" -- /usr/bin/time -f %M -o "$memory" "$@" 2>"$scratch/screen"); then
-    echo failed
-    return
-  fi
-  echo "$(awk '{ print $1 }' <<<"$stamps" | tr '\n' ' ')$(tail -1 "$memory")"
-}
+report text-1g.txt "grep -c" "needle (absent)" "$(best_of count needle "$text")"
+report text-1g.txt "grep -ci" "needle (absent)" "$(best_of count -i needle "$text")"
+report text-1g.txt "grep -c" "haystack (last line)" "$(best_of count haystack "$text")"
+report needles-1000000.txt "grep -c" "needle (1000000 lines)" "$(best_of count needle "$needles")"
 
 # The seconds between the first and the second awaited screen of a drive_editor result.
 between() {
@@ -72,8 +45,6 @@ between() {
   read -r first second _ <<<"$1"
   seconds "$second - $first"
 }
-
-seconds() { printf '%.3f' "$(echo "$1" | bc)"; }
 
 # One search in a freshly opened file: EDITOR LABEL STEPS...; the steps start once the first
 # line is on screen and must await two screens, the start and the end of the search.

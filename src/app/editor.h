@@ -2,8 +2,6 @@
 // wired together, so that a test can build a fresh editor on any platform in one line.
 #pragma once
 
-#include <cstdint>
-
 #include "boxes/colors.h"
 #include "boxes/histories.h"
 #include "boxes/status_line.h"

@@ -11,7 +11,6 @@ namespace tazel {
 
 namespace {
 
-constexpr uint32_t DEFAULT_SETTING_COLOR = DEFAULT_COLOR;
 // At most this many remembered positions are kept between runs, the newest.
 constexpr std::size_t RECALLED_POSITIONS = 200;
 
@@ -97,13 +96,19 @@ std::vector<START_FILE> start_up_names(SETTINGS_KEY* key, FILE_SYSTEM& file_syst
   return names;
 }
 
+// A record ends at a line feed, so a name holding one could not be read back; it is left out
+// rather than read as two other names.
+bool fits_a_record(std::string_view name) {
+  return !name.empty() && name.find('\n') == std::string_view::npos;
+}
+
 // The open files, the current one first and then on in list order, round to the one before it;
 // files never on disk and unnamed ones are left out.
 std::string open_files_text(const FILE_LIST& list) {
   RECORD_WRITER writer;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const EBUF& file = *list.files[(list.current + i) % list.size()];
-    if (!file.is_new && !file.name.empty()) writer.add(file.name + '\n');
+    if (!file.is_new && fits_a_record(file.name)) writer.add(file.name + '\n');
   }
   return writer.text();
 }
@@ -112,7 +117,7 @@ std::string bookmarks_text(const WORKSPACE& workspace) {
   RECORD_WRITER writer;
   for (std::size_t number = 0; number < BOOKMARK_COUNT; ++number) {
     const BOOKMARK& bookmark = workspace.bookmarks[number];
-    if (!bookmark.file_name.empty()) {
+    if (fits_a_record(bookmark.file_name)) {
       writer.add(bookmark_record(number, bookmark.position, bookmark.file_name));
     }
   }
@@ -123,7 +128,7 @@ std::string positions_text(const POSITION_MEMORY& memory) {
   RECORD_WRITER writer;
   const std::size_t considered = std::min(memory.records.size(), RECALLED_POSITIONS);
   for (std::size_t i = 0; i < considered; ++i) {
-    if (!memory.records[i].path.empty()) writer.add(recall_record(memory.records[i]));
+    if (fits_a_record(memory.records[i].path)) writer.add(recall_record(memory.records[i]));
   }
   return writer.text();
 }
@@ -141,8 +146,8 @@ std::string compilers_text(const WORKSPACE& workspace) {
 std::vector<START_FILE> load_settings(EDITOR& editor, std::span<const START_FILE> arguments) {
   const std::unique_ptr<SETTINGS_KEY> key = editor.platform.settings.open(false);
   load_prompt_answers(key.get(), editor);
-  uint32_t color = DEFAULT_SETTING_COLOR;
-  if (key) color = key->read_number("color").value_or(DEFAULT_SETTING_COLOR) & 0xFF;
+  uint32_t color = DEFAULT_COLOR;
+  if (key) color = key->read_number("color").value_or(DEFAULT_COLOR) & 0xFF;
   editor.colors = COLORS::derived_from(color);
   std::vector<START_FILE> names = start_up_names(key.get(), editor.platform.files, arguments);
   if (key) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "buffer/bytes.h"
+
 namespace tazel {
 
 EDIT_BOX::EDIT_BOX(PROMPT_CONTEXT& context, std::string_view prompt)
@@ -72,6 +74,7 @@ void EDIT_BOX::resize(int32_t console_rows, int32_t console_cols) {
   mark_color = mark_color_for(prompt_context.colors.message);
   height = 1;
   width = std::max(console_cols - prompt_width - LOCATION_WIDTH, 0);
+  bring_view_back();
   put_text(0, -prompt_width, text_color,
            std::string_view(prompt).substr(0, static_cast<std::size_t>(prompt_width)));
   draw();
@@ -128,8 +131,8 @@ std::string prompt_line(EDIT_BOX& box, HISTORY& history) {
 char prompt_key(EDIT_BOX& box) {
   CURSOR_SAVE cursor_save(box.prompt_context.screen);
   open(box);
-  char ch = static_cast<char>(read_key(box.prompt_context.keyboard, box.prompt_context.screen).ch);
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + ('a' - 'A'));
+  const char ch = lower_case(
+      static_cast<char>(read_key(box.prompt_context.keyboard, box.prompt_context.screen).ch));
   report(box, ch == 27);
   return ch;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "buffer/bytes.h"
+
 namespace tazel {
 
 namespace {
@@ -19,10 +21,6 @@ enum FRAME_PIECE : std::size_t {
   BOTTOM_LEFT,
   BOTTOM_RIGHT
 };
-
-char lower_ascii(char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
-}
 
 // The title with a blank on each side.
 std::string padded(std::string_view title) {
@@ -143,12 +141,12 @@ void LIST_BOX::send_to_buffer(ACTION action, UNDO_MERGE merge) {
 
 void LIST_BOX::jump_to_letter(const COMMAND& command, UNDO_MERGE merge) {
   const int32_t count = rows.size();
-  const char wanted = lower_ascii(command.ch);
+  const char wanted = lower_case(command.ch);
   int64_t found = cursor.row;
   for (int32_t step = 1; step < count; ++step) {
     const auto row = static_cast<int32_t>((int64_t{cursor.row} + step) % count);
     const std::string_view text = rows[row];
-    if (!text.empty() && lower_ascii(text.front()) == wanted) {
+    if (!text.empty() && lower_case(text.front()) == wanted) {
       found = row;
       break;
     }
@@ -217,7 +215,9 @@ void LIST_BOX::draw_frame() {
   if (!shown) return;
   const int32_t h = height;
   const int32_t w = width;
-  if (h > 0 && w > 0) {
+  // A box without rows (empty compiler output) still shows its frame: a pick that showed
+  // nothing would take the keys without a sign of why.
+  if (w > 0) {
     const auto& piece = prompt_context.screen.frame_chars;
     const std::string& across = piece[HORIZONTAL];
     const int32_t title_shown = std::min(static_cast<int32_t>(title.size()), w);

@@ -64,6 +64,13 @@ int32_t BUFFER::clamp_left(int32_t left) {
 void BUFFER::resize(int32_t new_height, int32_t new_width) {
   height = std::max(new_height, 0);
   width = std::max(new_width, 0);
+  bring_view_back();
+}
+
+void BUFFER::bring_view_back() {
+  origin.row = clamp_top(origin.row);
+  origin.col = clamp_left(origin.col);
+  if (int64_t{cursor.col} < (int64_t{width} * 3) / 4) origin.col = 0;
 }
 
 void BUFFER::on_resize(int screen_rows, int screen_cols) {

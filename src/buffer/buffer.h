@@ -129,6 +129,9 @@ class BUFFER : public RESIZE {
   bool step_forward();
   bool step_back();
   void follow_cursor(bool after_command);
+  // After a resize: a view that a smaller screen pushed down or right comes back as far as
+  // the clamps allow, and to the left edge when the cursor fits well inside the width.
+  void bring_view_back();
   int32_t auto_indent(int32_t row) const;
   void word_left();
   void word_right();

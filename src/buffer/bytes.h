@@ -1,5 +1,5 @@
-// Byte-level helpers shared by the buffer's own sources: line ends, saturation and joined
-// clipboard pieces.
+// Byte-level helpers shared by the buffer and the layers above it: line ends, saturation, joined
+// clipboard pieces and the one case folding the editor knows.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +25,18 @@ inline std::string_view visible_part(std::string_view row) {
 
 inline bool has_line_end(std::string_view row) {
   return !row.empty() && is_line_end(row.back());
+}
+
+// A to Z become a to z and every other byte stays as it is, as lower-casing in the classic
+// locale does whatever the console's code page: how searches, lists and names ignore case.
+inline char lower_case(char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+}
+
+inline std::string lower_case(std::string_view text) {
+  std::string lower(text);
+  for (char& byte : lower) byte = lower_case(byte);
+  return lower;
 }
 
 inline int32_t saturate(int64_t value) {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +50,9 @@ class ROW_STORE {
   char byte_at(int32_t row, std::size_t col) const;
   // The row's length without its trailing CR and LF bytes.
   std::size_t visible_size(int32_t row) const;
+  // The row's bytes in at most two pieces, terminator included: an edited row's lie on both
+  // sides of its gap. Valid until the store changes.
+  std::array<std::string_view, 2> pieces(int32_t row) const;
   // Copies up to to.size() bytes of the row from `from` on; the count copied.
   std::size_t copy(int32_t row, std::size_t from, std::span<char> to) const;
 
@@ -126,9 +128,6 @@ class ROW_STORE {
   uint32_t segment_of_many(int32_t row) const;
   std::size_t plain_end(int32_t row) const;
   std::string_view side_view(uint32_t entry) const;
-  // The row's bytes in at most two pieces: an edited row's lie on both sides of its gap.
-  std::array<std::string_view, 2> pieces(int32_t row) const;
-
   void insert_entry(int32_t at, uint32_t value);
   void erase_entry(int32_t at);
   void move_gap(std::size_t to);

@@ -20,11 +20,6 @@ constexpr std::size_t NOT_FOUND = std::string_view::npos;
 // finding the previous match costs about the distance to it rather than the whole row before it.
 constexpr std::size_t BACKWARD_WINDOW = 4096;
 
-// Ignoring case folds only A to Z, as lower-casing in the classic locale does.
-char folded(char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
-}
-
 // A pattern as the text of one row is searched for: the library's byte search finds where a
 // match may start (at either case of a letter when case is ignored), and only there is the rest
 // of the pattern compared. A match lies wholly inside the text it is looked for in.
@@ -32,7 +27,7 @@ class PATTERN {
  public:
   PATTERN(std::string_view pattern, SAME_CHAR same_char)
       : pattern_(pattern), ignore_case_(same_char == SAME_CHAR::IGNORE_CASE) {
-    if (ignore_case_) std::transform(pattern_.begin(), pattern_.end(), pattern_.begin(), folded);
+    if (ignore_case_) pattern_ = lower_case(pattern_);
     first_[0] = first_[1] = pattern_[0];
     if (ignore_case_ && first_[0] >= 'a' && first_[0] <= 'z') {
       first_[1] = static_cast<char>(first_[0] - 'a' + 'A');
@@ -72,19 +67,25 @@ class PATTERN {
 
  private:
   // Calls visit, in order, with each position from `from` on at which a match could start and
-  // still end inside the text, until visit returns true. The next place of each first byte is
-  // kept, so that a text full of one case is not searched again for the other at every stop.
+  // still end inside the text, until visit returns true. The other case of a letter is looked
+  // for only up to the next place of the first, so that a search that finds its match early
+  // never reads the rest of a long row (a replace over one searches it once per occurrence),
+  // and no stretch of the text is read twice for the same byte.
   template <typename VISIT>
   void each_start(std::string_view text, std::size_t from, VISIT visit) const {
     if (text.size() < size()) return;
     const std::string_view starts = text.substr(0, text.size() - size() + 1);
-    std::size_t next[2] = {starts.find(first_[0], from),
-                           first_[1] == first_[0] ? NOT_FOUND : starts.find(first_[1], from)};
-    while (true) {
-      const int which = next[1] < next[0] ? 1 : 0;
-      const std::size_t at = next[which];
+    std::size_t next = starts.find(first_[0], from);
+    for (std::size_t low = from;;) {
+      if (next != NOT_FOUND && next < low) next = starts.find(first_[0], low);
+      std::size_t at = next;
+      if (first_[1] != first_[0] && low < starts.size()) {
+        const std::size_t other =
+            starts.substr(0, std::min(next, starts.size())).find(first_[1], low);
+        if (other != NOT_FOUND) at = other;
+      }
       if (at == NOT_FOUND || visit(at)) return;
-      next[which] = starts.find(first_[which], at + 1);
+      low = at + 1;
     }
   }
 
@@ -92,7 +93,7 @@ class PATTERN {
     const std::string_view candidate = text.substr(at, size());
     if (!ignore_case_) return candidate == pattern_;
     return std::equal(candidate.begin() + 1, candidate.end(), pattern_.begin() + 1,
-                      [](char byte, char wanted) { return folded(byte) == wanted; });
+                      [](char byte, char wanted) { return lower_case(byte) == wanted; });
   }
 
   // Folded to lower case when case is ignored.
@@ -102,16 +103,65 @@ class PATTERN {
   char first_[2];
 };
 
-// The first match at or after the cursor, or after it when advance_first. The rows' texts are
-// looked at where they lie; a row too short to hold the pattern, even with its line end, is
-// passed over without finding where its text ends.
+// A row's visible text where the store holds it: an edited row in two pieces on either side of
+// the gap where it was last changed. It is searched there, never joined: a replace over a long
+// row changes it again and again, and joining it for every search moved half the row each time.
+struct ROW_TEXT {
+  ROW_TEXT(const ROW_STORE& rows, int32_t row) {
+    const auto [first, second] = rows.pieces(row);
+    const std::size_t visible = rows.visible_size(row);
+    head = first.substr(0, std::min(first.size(), visible));
+    tail = second.substr(0, visible - head.size());
+  }
+
+  // The bytes on both sides of the gap that a match across it can lie in.
+  std::string across_gap(std::size_t reach, std::size_t& starts_at) const {
+    starts_at = head.size() - std::min(head.size(), reach);
+    std::string bytes(head.substr(starts_at));
+    bytes.append(tail.substr(0, std::min(tail.size(), reach)));
+    return bytes;
+  }
+
+  std::string_view head;
+  std::string_view tail;
+};
+
+std::size_t first_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size_t from) {
+  std::size_t at = pattern.first_in(text.head, from);
+  if (at != NOT_FOUND || text.tail.empty()) return at;
+  std::size_t window_start = 0;
+  const std::string window = text.across_gap(pattern.size() - 1, window_start);
+  at = pattern.first_in(window, from > window_start ? from - window_start : 0);
+  if (at != NOT_FOUND && window_start + at < text.head.size()) return window_start + at;
+  const std::size_t head = text.head.size();
+  at = pattern.first_in(text.tail, from > head ? from - head : 0);
+  return at == NOT_FOUND ? NOT_FOUND : head + at;
+}
+
+std::size_t last_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size_t upto) {
+  const std::size_t head = text.head.size();
+  if (text.tail.empty()) return pattern.last_in(text.head, upto);
+  if (upto >= head) {
+    const std::size_t at = pattern.last_in(text.tail, upto - head);
+    if (at != NOT_FOUND) return head + at;
+  }
+  std::size_t window_start = 0;
+  const std::string window = text.across_gap(pattern.size() - 1, window_start);
+  if (head > 0 && upto >= window_start) {
+    const std::size_t at = pattern.last_in(window, std::min(upto, head - 1) - window_start);
+    if (at != NOT_FOUND && window_start + at < head) return window_start + at;
+  }
+  return pattern.last_in(text.head, upto);
+}
+
+// The first match at or after the cursor, or after it when advance_first. A row too short to
+// hold the pattern, even with its line end, is passed over without finding where its text ends.
 std::optional<CORD> match_forward(const BUFFER& b, const PATTERN& pattern, CORD from,
                                   bool advance_first) {
   std::size_t start = static_cast<std::size_t>(from.col) + (advance_first ? 1 : 0);
   for (int32_t row = from.row; row < b.rows.size(); ++row, start = 0) {
-    const std::string_view bytes = b.rows[row];
-    if (bytes.size() < pattern.size()) continue;
-    const std::size_t at = pattern.first_in(visible_part(bytes), start);
+    if (b.rows.row_size(row) < pattern.size()) continue;
+    const std::size_t at = first_in_row(pattern, ROW_TEXT(b.rows, row), start);
     if (at != NOT_FOUND) return CORD{row, to_int32(at)};
   }
   return std::nullopt;
@@ -130,9 +180,9 @@ std::optional<CORD> match_backward(const BUFFER& b, const PATTERN& pattern, CORD
     upto = ROW_END;
   }
   for (;; --row, upto = ROW_END) {
-    const std::string_view bytes = b.rows[row];
-    if (upto >= 0 && bytes.size() >= pattern.size()) {
-      const std::size_t at = pattern.last_in(visible_part(bytes), static_cast<std::size_t>(upto));
+    if (upto >= 0 && b.rows.row_size(row) >= pattern.size()) {
+      const std::size_t at =
+          last_in_row(pattern, ROW_TEXT(b.rows, row), static_cast<std::size_t>(upto));
       if (at != NOT_FOUND) return CORD{row, to_int32(at)};
     }
     if (row == 0) return std::nullopt;

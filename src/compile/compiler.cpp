@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "boxes/edit_box.h"
-#include "compile/in_folder.h"
+#include "files/in_folder.h"
 #include "files/paths.h"
 
 namespace tazel {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "buffer/bytes.h"
+
 namespace tazel {
 
 namespace {
@@ -150,14 +152,6 @@ std::optional<ERROR_LOCATION> file_row_and_column(std::string_view line) {
   error.row = row_of(*row);
   error.col = column_of(*column);
   return with_message_after(std::move(error), rest);
-}
-
-std::string lower_case(std::string_view text) {
-  std::string lower(text);
-  for (char& byte : lower) {
-    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
-  }
-  return lower;
 }
 
 std::string_view trimmed(std::string_view text) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "compile/in_folder.h"
 #include "files/file_list.h"
+#include "files/in_folder.h"
 #include "files/paths.h"
 
 namespace tazel {

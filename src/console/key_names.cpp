@@ -48,17 +48,17 @@ struct KEY_CAP {
 };
 
 constexpr std::array<KEY_CAP, 11> PUNCTUATION = {{
-    {0xBA, ';', ':'},
-    {0xBB, '=', '+'},
-    {0xBC, ',', '<'},
-    {0xBD, '-', '_'},
-    {0xBE, '.', '>'},
-    {0xBF, '/', '?'},
-    {0xC0, '`', '~'},
-    {0xDB, '[', '{'},
-    {0xDC, '\\', '|'},
-    {0xDD, ']', '}'},
-    {0xDE, '\'', '"'},
+    {vk::OEM_1, ';', ':'},
+    {vk::OEM_PLUS, '=', '+'},
+    {vk::OEM_COMMA, ',', '<'},
+    {vk::OEM_MINUS, '-', '_'},
+    {vk::OEM_PERIOD, '.', '>'},
+    {vk::OEM_2, '/', '?'},
+    {vk::OEM_3, '`', '~'},
+    {vk::OEM_4, '[', '{'},
+    {vk::OEM_5, '\\', '|'},
+    {vk::OEM_6, ']', '}'},
+    {vk::OEM_7, '\'', '"'},
 }};
 
 constexpr std::string_view SHIFTED_DIGITS = ")!@#$%^&*(";
@@ -140,6 +140,16 @@ bool all_digits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// The digits of a name that is "Keypad" (its letters in any case) followed by digits.
+std::optional<std::string_view> keypad_digits(std::string_view name) {
+  constexpr std::string_view KEYPAD = "Keypad";
+  if (name.size() <= KEYPAD.size() || !same_letters(name.substr(0, KEYPAD.size()), KEYPAD)) {
+    return std::nullopt;
+  }
+  const std::string_view digits = name.substr(KEYPAD.size());
+  return all_digits(digits) ? std::optional(digits) : std::nullopt;
+}
+
 // A key that is not a character on the main keyboard: its code, the character it gives
 // without and with Ctrl, and whether Windows marks it as a dedicated (enhanced) key.
 struct NAMED_KEY {
@@ -191,10 +201,8 @@ std::optional<KEY_EVENT> named_key_event(std::string_view name, MODIFIERS mods) 
     }
     return std::nullopt;
   }
-  constexpr std::string_view KEYPAD = "Keypad";
-  if (name.size() == KEYPAD.size() + 1 && same_letters(name.substr(0, KEYPAD.size()), KEYPAD) &&
-      all_digits(name.substr(KEYPAD.size()))) {
-    return key_down(vk::KEYPAD_WITHOUT_NUM_LOCK[static_cast<std::size_t>(name.back() - '0')], 0,
+  if (const auto digit = keypad_digits(name); digit && digit->size() == 1) {
+    return key_down(vk::KEYPAD_WITHOUT_NUM_LOCK[static_cast<std::size_t>(digit->front() - '0')], 0,
                     mods.control_state());
   }
   return std::nullopt;
@@ -232,10 +240,9 @@ std::optional<std::vector<INPUT_EVENT>> key_name_events(std::string_view name) {
     if (mods.any()) return std::nullopt;
     return std::vector<INPUT_EVENT>{WHEEL_EVENT{same_letters(key, "WheelDown")}};
   }
-  constexpr std::string_view KEYPAD = "Keypad";
-  if (mods.alt && !mods.shift && !mods.ctrl && !mods.alt_gr && key.size() > KEYPAD.size() &&
-      same_letters(key.substr(0, KEYPAD.size()), KEYPAD) && all_digits(key.substr(KEYPAD.size()))) {
-    return alt_number_events(key.substr(KEYPAD.size()));
+  if (const auto digits = keypad_digits(key);
+      digits && mods.alt && !mods.shift && !mods.ctrl && !mods.alt_gr) {
+    return alt_number_events(*digits);
   }
   if (const auto event = named_key_event(key, mods)) return std::vector<INPUT_EVENT>{*event};
   if (key.size() != 1) return std::nullopt;

@@ -10,16 +10,9 @@ namespace tazel {
 
 namespace {
 
-constexpr uint32_t LIST_TEXT_COLOR = 0x3F;  // bright white on aqua
-constexpr uint32_t LIST_MARK_COLOR = 0x0F;  // bright white on black
-
-char folded(char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : byte;
-}
-
 bool folded_less(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(folded(x)) < static_cast<unsigned char>(folded(y));
+    return static_cast<unsigned char>(lower_case(x)) < static_cast<unsigned char>(lower_case(y));
   });
 }
 
@@ -65,7 +58,8 @@ void BROWSE::complete() {
   if (matches.size() == 1 && depth_ == 1) answer = matches.front();
   if (listed) {
     sort_for_list(matches, syntax.separator);
-    LIST_BOX box(file_context_, "select file to open", LIST_TEXT_COLOR, LIST_MARK_COLOR, "");
+    LIST_BOX box(file_context_, "select file to open", NAME_LIST_TEXT_COLOR, NAME_LIST_MARK_COLOR,
+                 "");
     box.rows.append_row(std::string("..") + syntax.separator + eol);
     for (const std::string& match : matches) box.rows.append_row(match + eol);
     box.rows.append_row("");

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "buffer/bytes.h"
+
 namespace tazel {
 
 bool has_drive_letters(const PATH_SYNTAX& syntax) {
@@ -9,10 +11,6 @@ bool has_drive_letters(const PATH_SYNTAX& syntax) {
 }
 
 namespace {
-
-char lower_case(char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
-}
 
 // A "?" in a long form stands for a character the code page cannot show; such a name could not
 // be opened again.
@@ -81,9 +79,7 @@ std::string extension_of(const PATH_SYNTAX& syntax, std::string_view path) {
   ends += '.';
   const std::size_t last = path.find_last_of(ends);
   if (last == std::string_view::npos || path[last] != '.') return {};
-  std::string extension(path.substr(last + 1));
-  for (char& byte : extension) byte = lower_case(byte);
-  return extension;
+  return lower_case(path.substr(last + 1));
 }
 
 std::string with_home_folder(FILE_SYSTEM& file_system, std::string_view typed) {

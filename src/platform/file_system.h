@@ -21,6 +21,9 @@ struct PATH_SYNTAX {
   char separator;
 };
 
+inline constexpr PATH_SYNTAX WINDOWS_SYNTAX{":\\", '\\'};
+inline constexpr PATH_SYNTAX POSIX_SYNTAX{"/", '/'};
+
 struct FULL_PATH_NAME {
   std::string path;
   std::size_t last_component = 0;  // index of the last component in path; npos when none

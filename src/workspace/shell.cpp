@@ -2,24 +2,33 @@
 // to it until it ends.
 #include "files/disk_changes.h"
 #include "files/file_list.h"
+#include "files/in_folder.h"
 #include "files/paths.h"
 #include "workspace/workspace_commands.h"
 
 namespace tazel {
 
-void run_shell(WORKSPACE& workspace) {
-  FILE_CONTEXT& files = workspace.files;
-  FILE_SYSTEM& file_system = files.file_system;
-  CURSOR_SAVE cursor_save(files.screen);
-  files.screen.clear_screen(files.colors.text);
-  const std::string folder = file_system.current_directory();
-  const EBUF& file = current_file(workspace);
-  if (!file.name.empty()) file_system.change_directory(directory_of(file_system, file.name));
+namespace {
+
+// The shell has the console from its start to its end, in that folder.
+bool run_shell_in(WORKSPACE& workspace, std::string_view folder) {
+  IN_FOLDER in_folder(workspace.files.file_system, folder);
   workspace.console.suspend();
   workspace.console.write_text("type \"exit\" to return to tazel\n\n");
   const bool ran = workspace.processes.run_shell();
   workspace.console.resume();
-  file_system.change_directory(folder);
+  return ran;
+}
+
+}  // namespace
+
+void run_shell(WORKSPACE& workspace) {
+  FILE_CONTEXT& files = workspace.files;
+  CURSOR_SAVE cursor_save(files.screen);
+  files.screen.clear_screen(files.colors.text);
+  const EBUF& file = current_file(workspace);
+  const bool ran = run_shell_in(
+      workspace, file.name.empty() ? std::string() : directory_of(files.file_system, file.name));
   EBUF& current = current_file(workspace);
   make_current(current);
   if (ran) {

@@ -9,10 +9,7 @@
 namespace tazel {
 
 WORKSPACE::WORKSPACE(FILE_CONTEXT& files, PLATFORM& platform)
-    : files(files),
-      processes(platform.processes),
-      console(platform.console),
-      settings(platform.settings) {}
+    : files(files), processes(platform.processes), console(platform.console) {}
 
 WORKSPACE::~WORKSPACE() = default;
 
@@ -57,10 +54,8 @@ void show_help(WORKSPACE& workspace) {
 // Every open file by its full title, in list order, the current one highlighted; the one
 // picked becomes current.
 void pick_file(WORKSPACE& workspace) {
-  constexpr uint32_t SWITCH_TEXT_COLOR = 0x3F;  // bright white on aqua
-  constexpr uint32_t SWITCH_MARK_COLOR = 0x0F;  // bright white on black
   FILE_LIST& list = workspace.files.file_list;
-  LIST_BOX box(workspace.files, "switch to file", SWITCH_TEXT_COLOR, SWITCH_MARK_COLOR, "");
+  LIST_BOX box(workspace.files, "switch to file", NAME_LIST_TEXT_COLOR, NAME_LIST_MARK_COLOR, "");
   for (const auto& file : list.files) box.rows.append_row(file_title(*file, true) + "\r\n");
   box.rows.append_row("");
   box.cursor.row = static_cast<int32_t>(list.current);

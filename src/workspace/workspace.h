@@ -1,19 +1,18 @@
 // The WORKSPACE is the set of open files as the user works with it: the files and what they
 // share, the platform services the workspace commands use, and the state those commands keep
 // between commands (bookmarks, the keystroke macro, the compiler command lines, the compile box
-// of the last compile). Its handler
-// carries out the commands that act on the set of open files and the status line, and hands
-// every other command to the current file's handle.
+// of the last compile). Its handler carries out the commands that act on the set of open files
+// and the status line, and hands every other command to the current file's handle.
 #pragma once
 
 #include <array>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "buffer/buffer.h"
 #include "buffer/command.h"
+#include "compile/compiler.h"
 #include "files/file_context.h"
 #include "platform/platform.h"
 
@@ -28,8 +27,6 @@ struct BOOKMARK {
 
 inline constexpr std::size_t BOOKMARK_COUNT = 10;
 
-class COMPILE;
-
 struct WORKSPACE {
   WORKSPACE(FILE_CONTEXT& files, PLATFORM& platform);
   WORKSPACE(const WORKSPACE&) = delete;
@@ -41,14 +38,12 @@ struct WORKSPACE {
   PROCESSES& processes;
   // Handed to the shell while it runs.
   CONSOLE& console;
-  SETTINGS_STORE& settings;
 
   std::array<BOOKMARK, BOOKMARK_COUNT> bookmarks{};
   // The recorded commands, each with the answers its prompts received.
   std::vector<COMMAND> macro;
   bool recording = false;
-  // Lower-case file extension -> the command line that compiles such a file.
-  std::map<std::string, std::string> compilers;
+  COMPILERS compilers;
   // The output of the last successful compile; none before one, or after one that failed.
   std::unique_ptr<COMPILE> compile_box;
 };

@@ -1,7 +1,7 @@
 // Runs one acceptance case: the whole editor on the fake console, the case's keys in, its
 // screen, cursor, title, files and exit code checked, and files taken away between keys where
-// the case says so. "--update" rewrites the expected screens,
-// colours and cursors of the case file with what the editor showed, for review.
+// the case says so. "--update" rewrites the expected screens, colours and cursors of the case
+// file with what the editor showed, for review.
 
 #include <algorithm>
 #include <cstdio>

@@ -9,7 +9,6 @@
 // The picture is taken once the program has drawn everything it had to draw.
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "pty_terminal.h"

@@ -1,8 +1,6 @@
 #include "terminal_keys.h"
 
 #include <array>
-#include <cctype>
-#include <charconv>
 #include <cstdint>
 
 #include "platform/posix/code_page.h"

@@ -1,4 +1,4 @@
-// TERMINAL_KEYS says which bytes a terminal sends for a key, in each of the three keyboard
+// terminal_bytes says which bytes a terminal sends for a key, in each of the three keyboard
 // encodings a program may meet: the legacy xterm/VT one, xterm's modifyOtherKeys (level 2) and
 // the kitty keyboard protocol (flag 1, "disambiguate"). All three assume the application keypad
 // (DECKPAM) that tazel asks for.

@@ -4,28 +4,7 @@
 # keypad keys only in application keypad mode) must all reach their commands.
 # Usage: tmux_test.sh TAZEL_BINARY
 set -euo pipefail
-tazel=$1
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
-
-work=$(mktemp -d)
-socket="tazel-test-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $1"
-  tmux_ capture-pane -p -t t 2>/dev/null || true
-  exit 1
-}
-
-# Waits up to five seconds for the pane to show the text.
-wait_for() {
-  for _ in $(seq 100); do
-    tmux_ capture-pane -p -t t 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "the screen never showed: $1"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_session.sh"
 
 printf 'one\ttwo\nsecond\n' >"$work/a.txt"
 tmux_ new-session -d -s t -x 80 -y 25 "cd '$work' && '$tazel' a.txt; echo \"exit=\$?\"; sleep 30"
@@ -48,7 +27,5 @@ wait_for "save successful"
 tmux_ send-keys -t t M-x
 wait_for "exit=0"
 
-expected=$'Hone    twoE\nne\nseco\n'
-actual=$(cat "$work/a.txt"; echo .)
-[[ "$actual" == "$expected." ]] || fail "a.txt holds: ${actual%.}"
+expect_file a.txt $'Hone    twoE\nne\nseco\n'
 echo "ok"

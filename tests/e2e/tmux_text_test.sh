@@ -5,42 +5,8 @@
 # shown as printable ASCII and stand-ins.
 # Usage: tmux_text_test.sh TAZEL_BINARY
 set -euo pipefail
-tazel=$1
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_session.sh"
 export LC_ALL=C.UTF-8
-
-work=$(mktemp -d)
-socket="tazel-text-test-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $1"
-  tmux_ capture-pane -p -t t 2>/dev/null || true
-  exit 1
-}
-
-# Waits up to five seconds for the pane to show the text, or (gone) to stop showing it.
-wait_for() {
-  for _ in $(seq 100); do
-    tmux_ capture-pane -p -t t 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "the screen never showed: $1"
-}
-wait_gone() {
-  for _ in $(seq 100); do
-    tmux_ capture-pane -p -t t 2>/dev/null | grep -qF -- "$1" || return 0
-    sleep 0.05
-  done
-  fail "the screen still shows: $1"
-}
-
-expect_file() {
-  local expected=$2 actual
-  actual=$(cat "$work/$1"; echo .)
-  [[ "$actual" == "$expected." ]] || fail "$1 holds: $(od -c "$work/$1" | head -5)"
-}
 
 start() {
   tmux_ new-session -d -s t -x 80 -y 25 \

@@ -104,6 +104,16 @@ TEST(Settings, ANewFileAndAnUnnamedOneLeaveNoTrace) {
   EXPECT_EQ(machine.text("recall"), "");
 }
 
+TEST(Settings, ANameHoldingALineFeedIsLeftOutRatherThanReadAsTwoNames) {
+  MACHINE machine;
+  machine.write("x\ny.txt", "odd\n");
+  machine.write("plain.txt", "plain\n");
+  machine.run({machine.path("x\ny.txt"), machine.path("plain.txt")}, "Ctrl+1 Alt+X");
+  EXPECT_EQ(machine.text("command line"), machine.path("plain.txt") + "\n");
+  EXPECT_EQ(machine.text("recall")->find("x\n"), std::string::npos) << *machine.text("recall");
+  EXPECT_EQ(machine.text("bookmarks"), "");
+}
+
 TEST(Settings, TheColourComesBackAndIsKept) {
   MACHINE machine;
   machine.settings.values["color"] = uint32_t{0x70};

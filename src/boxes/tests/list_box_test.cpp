@@ -224,9 +224,15 @@ TEST(LIST_BOX, KeysMoveAmongTheItemsAndEnterOrEscapeEndsThePick) {
   }
 }
 
-TEST(LIST_BOX, AListWithoutItemsPicksNothing) {
+TEST(LIST_BOX, AListWithoutItemsShowsItsFrameAndPicksNothing) {
   LIST_WORLD world({});
-  EXPECT_EQ(world.pick_after({"Down"}, "Enter"), (PICKED{"\033", -1}));
+  world.when_keys_run_out(
+      [&] {
+        EXPECT_EQ(world.cells(11, 31, 18), "\xDA switch to file \xBF");
+        EXPECT_EQ(world.cells(12, 31, 18), joined({"\xC0", std::string(16, '\xC4'), "\xD9"}));
+      },
+      {"Enter"});
+  EXPECT_EQ(world.box.pick(), (PICKED{"\033", -1}));
 }
 
 TEST(LIST_BOX, PgDnPagesALongListOneBoxHeightAtATime) {

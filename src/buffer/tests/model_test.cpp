@@ -193,8 +193,8 @@ TEST_F(MODEL, each_kind_of_mark_paints_its_own_cells) {
     buffer.mark_mode = c.kind;
     buffer.anchor = c.anchor;
     buffer.cursor = c.cursor;
-    buffer.origin = {0, c.origin_col};
     buffer.resize(5, 12);
+    buffer.origin = {0, c.origin_col};
     buffer.draw();
     EXPECT_EQ(buffer.colors, c.colors) << c.name;
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "buffer/bytes.h"
 #include "buffer/search.h"
 #include "buffer/tests/dice.h"
 #include "buffer/tests/test_buffer.h"
@@ -94,8 +95,16 @@ TEST(find_next, gives_what_stepping_one_position_at_a_time_gives) {
     TEST_BUFFER fast{world.context, static_cast<int32_t>(1 + dice.below(6))};
     TEST_BUFFER slow{world.context, fast.height};
     const ROWS rows = random_rows(dice);
-    for (TEST_BUFFER* b : {&fast, &slow}) {
-      for (const std::string& row : rows) b->rows.append_row(row);
+    // The fast buffer's rows are edited into place, so that each lies in two pieces around the
+    // gap where it was changed, as a row does after a replacement.
+    for (const std::string& row : rows) {
+      slow.rows.append_row(row);
+      const std::size_t visible = visible_part(row).size();
+      const std::size_t cut = dice.below(static_cast<uint32_t>(visible) + 1);
+      const std::size_t count = dice.below(static_cast<uint32_t>(visible - cut) + 1);
+      fast.rows.append_row(row.substr(0, cut) + row.substr(cut + count));
+      fast.rows.insert_bytes(fast.rows.size() - 1, static_cast<int32_t>(cut),
+                             row.substr(cut, count));
     }
     for (int search = 0; search < 40; ++search) {
       const std::string pattern = random_pattern(dice, rows);

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "files/loader.h"
 #include "platform/fake/fake_file_system.h"

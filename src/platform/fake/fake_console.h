@@ -36,9 +36,10 @@ class FAKE_CONSOLE final : public CONSOLE {
   void restore_cursor_state(const CURSOR_STATE& state) override;
   void set_title(std::string_view title) override;
   bool can_draw_frames() override;
+  // Keeps the screen as it is now, for presented_screen.
+  void present() override;
   // The next scripted event; when none is left, the idle hook may script more, and if it does
   // not, input has ended.
-  void present() override;
   std::optional<INPUT_EVENT> read_event() override;
   void suspend() override;
   void resume() override;
@@ -80,7 +81,6 @@ class FAKE_CONSOLE final : public CONSOLE {
   // The screen as it was when the editor last presented it before a slow step.
   const std::string& presented_screen() const { return presented_screen_; }
   int suspend_count() const { return suspend_count_; }
-  int resume_count() const { return resume_count_; }
   bool suspended() const { return suspend_count_ > resume_count_; }
   // What write_text wrote, all of it.
   const std::string& written_text() const { return written_text_; }

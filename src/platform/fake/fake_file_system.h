@@ -18,14 +18,6 @@
 
 namespace tazel {
 
-inline constexpr PATH_SYNTAX WINDOWS_SYNTAX{":\\", '\\'};
-inline constexpr PATH_SYNTAX POSIX_SYNTAX{"/", '/'};
-
-// The spelling of the machine the tests run on, told from how a real directory of it is named.
-inline PATH_SYNTAX syntax_of(std::string_view directory) {
-  return directory.size() > 1 && directory[1] == ':' ? WINDOWS_SYNTAX : POSIX_SYNTAX;
-}
-
 // The spelling of the machine the tests are built for.
 inline PATH_SYNTAX native_syntax() {
   return std::filesystem::path::preferred_separator == '\\' ? WINDOWS_SYNTAX : POSIX_SYNTAX;

@@ -14,7 +14,7 @@ class WIN32_FILE_SYSTEM : public FILE_SYSTEM {
  public:
   WIN32_FILE_SYSTEM();
 
-  PATH_SYNTAX syntax() const override { return {":\\", '\\'}; }
+  PATH_SYNTAX syntax() const override { return WINDOWS_SYNTAX; }
   // Empty when the full form does not fit in 260 bytes: callers then keep the path unchanged.
   std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) override;
   std::optional<std::string> long_path_name(std::string_view path) override;

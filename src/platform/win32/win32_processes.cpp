@@ -1,7 +1,5 @@
 #include "platform/win32/win32_processes.h"
 
-#include <vector>
-
 #include "platform/win32/console_save.h"
 #include "platform/win32/windows_api.h"
 

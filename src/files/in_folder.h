@@ -1,5 +1,6 @@
 // An IN_FOLDER makes another folder the process's current one for as long as it lives, and
-// changes back to the folder it found when it goes, however the work in between ends.
+// changes back to the folder it found when it goes, however the work in between ends. An empty
+// folder (that of a file without a name) leaves the current one as it is.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@ class IN_FOLDER {
  public:
   IN_FOLDER(FILE_SYSTEM& file_system, std::string_view folder)
       : file_system_(file_system), found_(file_system.current_directory()) {
-    file_system_.change_directory(folder);
+    if (!folder.empty()) file_system_.change_directory(folder);
   }
   IN_FOLDER(const IN_FOLDER&) = delete;
   IN_FOLDER& operator=(const IN_FOLDER&) = delete;
