@@ -75,7 +75,7 @@ int run(EDITOR& editor, std::span<const START_FILE> arguments) {
     // The editor ends without the user's say-so (the terminal gone, a signal to end, the
     // window closed): the changed files are kept in copies beside them, and nothing else is
     // written, the settings neither.
-    keep_changed_buffers(editor.files, editor.platform.settings.own_folder());
+    keep_changed_buffers(editor.files, [&editor] { return editor.platform.settings.own_folder(); });
     editor.platform.console.changes_kept();
   }
   editor.platform.console.set_close_hook(nullptr);

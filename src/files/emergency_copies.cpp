@@ -38,13 +38,13 @@ std::string in_folder(FILE_SYSTEM& file_system, std::string_view folder, std::st
   return path + std::string(name);
 }
 
-bool keep(FILE_CONTEXT& context, const EBUF& buffer, std::string_view own_folder) {
+bool keep(FILE_CONTEXT& context, const EBUF& buffer, const OWN_FOLDER& own_folder) {
   FILE_SYSTEM& file_system = context.file_system;
   const std::string part = file_part(file_system, buffer.name);
   const std::string suffix(EMERGENCY_SUFFIX);
   if (!part.empty() && write_copy(file_system, buffer, buffer.name + suffix)) return true;
   const std::string name = part.empty() ? std::string(UNNAMED_COPY) : part;
-  return write_copy(file_system, buffer, in_folder(file_system, own_folder, name + suffix));
+  return write_copy(file_system, buffer, in_folder(file_system, own_folder(), name + suffix));
 }
 
 uint64_t size_of(const EBUF& buffer) {
@@ -55,7 +55,7 @@ uint64_t size_of(const EBUF& buffer) {
 
 }  // namespace
 
-int keep_changed_buffers(FILE_CONTEXT& context, std::string_view own_folder) {
+int keep_changed_buffers(FILE_CONTEXT& context, const OWN_FOLDER& own_folder) {
   std::vector<std::pair<uint64_t, const EBUF*>> changed;
   for (const std::unique_ptr<EBUF>& file : context.file_list.files) {
     if (file->changes != 0) changed.emplace_back(size_of(*file), file.get());

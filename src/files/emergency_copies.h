@@ -4,6 +4,7 @@
 // that is taken), never over anything; the files themselves are not touched.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +18,14 @@ inline constexpr std::string_view EMERGENCY_SUFFIX = ".tazel-save";
 // The base name of the copy of a buffer that has no name.
 inline constexpr std::string_view UNNAMED_COPY = "unnamed";
 
+// The folder for the copies that cannot go beside their file: the editor's settings folder,
+// asked for (and made) only when one is needed; empty for the current folder.
+using OWN_FOLDER = std::function<std::string()>;
+
 // Writes a copy of every changed buffer, the smallest first, so that the most of them are kept
 // when the time is short (a closing console window). A buffer without a name, or whose folder
-// takes no new file, goes to own_folder (the editor's settings folder; the current folder when
-// that is empty). Returns how many buffers could not be kept.
-int keep_changed_buffers(FILE_CONTEXT& context, std::string_view own_folder);
+// takes no new file, goes to the own folder. Returns how many buffers could not be kept.
+int keep_changed_buffers(FILE_CONTEXT& context, const OWN_FOLDER& own_folder);
 
 // The emergency copy kept of the file of that name, the last of an unbroken run of them, when
 // there is one.

@@ -132,7 +132,7 @@ TEST_F(KeepingWork, AnEditorMadeToEndKeepsEveryChangedFileInACopy) {
     struct stat status {};
     ASSERT_EQ(stat((folder() / "a.txt.tazel-save").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
-    EXPECT_FALSE(fs::exists(folder() / "tazel" / "settings")) << "no settings stored";
+    EXPECT_FALSE(fs::exists(folder() / "tazel")) << "no settings stored, nor their folder made";
 
     PTY_TERMINAL again(editing({"b.txt"}));
     EXPECT_TRUE(again.wait_until([&] {

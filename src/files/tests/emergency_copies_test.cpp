@@ -33,7 +33,7 @@ TEST(EMERGENCY_COPIES, EveryChangedBufferIsKeptBesideItsFileSmallestFirst) {
   EBUF& unnamed = world.file_list.append(std::make_unique<EBUF>(world.files, std::string()));
   type_text(unnamed, "no name yet");
 
-  EXPECT_EQ(keep_changed_buffers(world.files, world.settings.folder), 0);
+  EXPECT_EQ(keep_changed_buffers(world.files, [&world] { return world.settings.folder; }), 0);
   EXPECT_EQ(world.read("big.txt.tazel-save"), std::string(100, 'b') + "big\n");
   EXPECT_EQ(world.read("small.txt.tazel-save"), "ssmall\n");
   EXPECT_EQ(world.read("taken.txt.tazel-save"), "an older copy") << "never written over";
@@ -57,7 +57,7 @@ TEST(EMERGENCY_COPIES, AFolderThatTakesNoNewFileSendsTheCopyToTheOwnFolder) {
   world.file_system.unwritable.insert(world.path("locked"));
   open_file(world.files, inside(world, "locked", "a.txt"));
   type_text(world.current(), "x");
-  EXPECT_EQ(keep_changed_buffers(world.files, world.settings.folder), 0);
+  EXPECT_EQ(keep_changed_buffers(world.files, [&world] { return world.settings.folder; }), 0);
   EXPECT_EQ(world.file_system.contents(inside(world, "settings", "a.txt.tazel-save")), "xa\n");
 }
 
@@ -66,7 +66,7 @@ TEST(EMERGENCY_COPIES, ACopyThatCannotBeWrittenWholeIsNotLeftHalfWritten) {
   world.write("a.txt", "a\n");
   type_text(world.open("a.txt"), "x");
   world.file_system.failing_write = 1;
-  EXPECT_EQ(keep_changed_buffers(world.files, ""), 1);
+  EXPECT_EQ(keep_changed_buffers(world.files, [] { return std::string(); }), 1);
   EXPECT_FALSE(world.file_system.contents(world.path("a.txt.tazel-save")));
   EXPECT_FALSE(world.file_system.contents(world.path("a.txt.tazel-save.1")));
 }
