@@ -2,6 +2,7 @@
 
 #include "boxes/edit_box.h"
 #include "compile/next_error.h"
+#include "files/disk_changes.h"
 #include "files/file_list.h"
 #include "files/paths.h"
 
@@ -40,7 +41,10 @@ void compile_current_file(const COMPILING& compiling) {
       std::make_unique<COMPILE>(files, files.file_system, files.file_list.current_file().name);
   if (!compile_file(*box, compiling.processes, compiling.compilers)) return;
   compiling.compile_box = std::move(box);
+  EBUF& compiled = files.file_list.current_file();
   next_error(*compiling.compile_box, files, 0);
+  // A compiler may rewrite the file it compiles: said last, so that it is the message standing.
+  notice_change_on_disk(compiled);
 }
 
 void show_next_error(const COMPILING& compiling) {

@@ -260,9 +260,12 @@ TEST(WineEndToEnd, EveryByteShowsSafelyCtrlCCopiesAndALongPathSaves) {
   terminal.send("abc");
   ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("abclong"); }));
   ASSERT_TRUE(terminal.send_key("Ctrl+S"));
-  ASSERT_TRUE(terminal.wait_until([&] { return read_file(deep / "long.txt") == "abclong\r\n"; }))
+  // The file is in place before the message is drawn: wait for both.
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return read_file(deep / "long.txt") == "abclong\r\n" &&
+           terminal.row_text(terminal.rows() - 1).starts_with("save successful");
+  })) << read_file(deep / "long.txt")
       << terminal.screen_text();
-  EXPECT_TRUE(terminal.row_text(terminal.rows() - 1).starts_with("save successful"));
 
   ASSERT_TRUE(terminal.send_key("Alt+n"));
   ASSERT_TRUE(terminal.wait_until([&] { return terminal.title() == "all.bin - tazel"; }))

@@ -76,12 +76,14 @@ TEST_F(WorkspaceInTerminal, TheShellRunsInTheFileFolderAndGivesTheScreenBack) {
   EXPECT_FALSE(terminal.raw_mode());
   terminal.send("pwd > out.txt; exit\n");
   ASSERT_TRUE(terminal.wait_until([&] { return terminal.alternate_screen(); }));
-  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("xnotes"); }))
-      << terminal.screen_text();
+  // The whole screen is drawn anew, which may reach the terminal in more than one read.
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return terminal.row_text(0).starts_with("xnotes") &&
+           location(terminal) == " line: 1    col: 2       ";
+  })) << terminal.screen_text();
   EXPECT_TRUE(terminal.raw_mode());
   EXPECT_EQ(read_file(home_.path() / "project" / "out.txt"),
             (home_.path() / "project").string() + "\n");
-  EXPECT_EQ(location(terminal), " line: 1    col: 2       ");
   ASSERT_TRUE(terminal.send_key("Ctrl+s"));
   ASSERT_TRUE(terminal.wait_for_text("save successful"));
   EXPECT_EQ(read_file(home_.path() / "project" / "notes.txt"), "xnotes\n");

@@ -234,6 +234,20 @@ TEST(NextError, StepsFromErrorToErrorAndThenSaysThereAreNoMore) {
   EXPECT_TRUE(world.says("no more errors", false));
 }
 
+TEST(CompileFile, AFileTheCompilerRewroteIsSaidToHaveChanged) {
+  WORLD world;
+  world.write("a.c", rows(6));
+  world.open("a.c");
+  world.workspace.compilers["c"] = "cc";
+  world.processes.on_run = [&](const REDIRECTIONS& redirections) {
+    world.file_system.add_file(*redirections.output, "a.c(2) : error one\r\n");
+    world.file_system.add_file(world.path("a.c"), "rewritten by the compiler\n");
+  };
+  world.give(COMPILE_FILE);
+  EXPECT_EQ(world.current().cursor, (CORD{1, 0})) << "at the first error";
+  EXPECT_TRUE(world.says("file changed on disk", true));
+}
+
 TEST(NextError, OutputOfNothingButNoiseHasNoErrors) {
   for (const std::string output :
        {"", "Microsoft (R) Compiler\r\nCopyright (C)\r\n\r\na.c\r\n", "a.c"}) {
