@@ -7,20 +7,10 @@
 #include "app/settings.h"
 #include "compile/compile_box.h"
 #include "files/emergency_copies.h"
-#include "files/paths.h"
 
 namespace tazel {
 
 namespace {
-
-// Whether the file just opened is missing only because the user names a new file: nothing of
-// that name is there (the one load result that leaves the buffer new with nothing unread) and
-// its folder is.
-bool is_new_file_as_asked(EDITOR& editor) {
-  const EBUF& file = editor.file_list.current_file();
-  return file.is_new && file.unread_file.empty() &&
-         is_directory(editor.platform.files, directory_of(editor.platform.files, file.name));
-}
 
 void show_line(EBUF& file, const std::string& line) {
   COMMAND command = key_command(GOTO_LINE);
@@ -34,7 +24,10 @@ void show_line(EBUF& file, const std::string& line) {
 int open_start_up_files(EDITOR& editor, std::span<const START_FILE> files) {
   int failures = 0;
   for (const START_FILE& file : files) {
-    if (!open_file(editor.files, file.name) && !is_new_file_as_asked(editor)) ++failures;
+    if (!open_file(editor.files, file.name) &&
+        !is_new_file_as_asked(editor.files, editor.file_list.current_file())) {
+      ++failures;
+    }
     if (!file.line.empty()) show_line(editor.file_list.current_file(), file.line);
   }
   if (editor.file_list.empty()) {

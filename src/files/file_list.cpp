@@ -48,6 +48,11 @@ bool open_file(FILE_CONTEXT& context, std::string_view path) {
   return buffer.load();
 }
 
+bool is_new_file_as_asked(FILE_CONTEXT& context, const EBUF& buffer) {
+  return buffer.is_new && buffer.unread_file.empty() &&
+         is_directory(context.file_system, directory_of(context.file_system, buffer.name));
+}
+
 bool save_all(FILE_CONTEXT& context) {
   FILE_LIST& list = context.file_list;
   for (std::size_t i = 0; i < list.size(); ++i) {

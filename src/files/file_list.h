@@ -41,6 +41,11 @@ struct FILE_LIST {
 // or, when it opened but could not be read to its end, with the part that was read.
 bool open_file(FILE_CONTEXT& context, std::string_view path);
 
+// Whether a buffer open_file left new is so only because the user names a new file: nothing of
+// that name is there (the one load result that leaves the buffer new with nothing unread) and
+// its folder is.
+bool is_new_file_as_asked(FILE_CONTEXT& context, const EBUF& buffer);
+
 // Saves every changed file, asking names for unnamed ones. Stops at the first that could not be
 // saved or named, makes it current and returns false.
 bool save_all(FILE_CONTEXT& context);

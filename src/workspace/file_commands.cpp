@@ -55,7 +55,9 @@ void edit_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
   show_progress(files, "loading...");
   // The path is shown unless the load has more to say (an emergency copy of the file).
   files.status_request = STATUS_PATH;
-  if (!open_file(files, with_home_folder(files.file_system, command.text1))) {
+  // A new name in a folder that exists is the new file the user asked for, not a failure.
+  if (!open_file(files, with_home_folder(files.file_system, command.text1)) &&
+      !is_new_file_as_asked(files, current_file(workspace))) {
     files.status_request = STATUS_NOTHING;
     files.status_line.post_message("could not open file", true);
   }

@@ -168,6 +168,13 @@ TEST(Workspace, EditFileOpensTheNamedFileOrSaysWhyNot) {
   world.type({world.path("folder"), "Enter"});
   world.give(EDIT_FILE);
   EXPECT_EQ(world.message(), "could not open file");
+
+  // A name not yet on disk, in a folder that is, is the new file asked for.
+  world.status_request = STATUS_NOTHING;
+  world.type({"Backspace", world.path("brand-new.txt"), "Enter"});
+  world.give(EDIT_FILE);
+  EXPECT_EQ(world.current_name(), world.path("brand-new.txt"));
+  EXPECT_EQ(world.status_request, STATUS_PATH);
 }
 
 TEST(Workspace, TheShellRunsInTheFileFolderWithTheConsoleHandedToIt) {
