@@ -79,7 +79,8 @@ bool change_output_name(EBUF& buffer) {
     answer = prompt_line(box, offered);
   }
   if (answer.empty() || answer == CANCELLED) return false;
-  const std::string name = full_path(context.file_system, answer);
+  const std::string name =
+      full_path(context.file_system, with_home_folder(context.file_system, answer));
   for (const std::unique_ptr<EBUF>& other : context.file_list.files) {
     if (other.get() != &buffer && other->name == name) {
       context.status_line.post_message("that file is being edited", true);
