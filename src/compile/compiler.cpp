@@ -43,11 +43,13 @@ bool compile_file(COMPILE& box, PROCESSES& processes, const COMPILERS& compilers
   show_progress(box.prompt_context, "compiling...");
   // The compiler finds the file by its bare name in its own folder; the name is quoted so that
   // none of its bytes can change the command.
+  // The bare name is compiled in the file's folder; in any other it may name another file.
   IN_FOLDER in_folder(file_system, directory_of(file_system, box.source));
   const std::optional<std::string> quoted = processes.quote(file_part(file_system, box.source));
-  if (!quoted || !processes.run_command(
-                     found->second + " " + *quoted,
-                     {.output = box.name, .input = processes.null_device(), .errors = box.name})) {
+  if (!in_folder.entered() || !quoted ||
+      !processes.run_command(
+          found->second + " " + *quoted,
+          {.output = box.name, .input = processes.null_device(), .errors = box.name})) {
     status_line.post_message("could not run compiler", true);
     return false;
   }

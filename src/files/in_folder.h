@@ -13,16 +13,20 @@ namespace tazel {
 class IN_FOLDER {
  public:
   IN_FOLDER(FILE_SYSTEM& file_system, std::string_view folder)
-      : file_system_(file_system), found_(file_system.current_directory()) {
-    if (!folder.empty()) file_system_.change_directory(folder);
-  }
+      : file_system_(file_system),
+        found_(file_system.current_directory()),
+        entered_(folder.empty() || file_system_.change_directory(folder)) {}
   IN_FOLDER(const IN_FOLDER&) = delete;
   IN_FOLDER& operator=(const IN_FOLDER&) = delete;
   ~IN_FOLDER() { file_system_.change_directory(found_); }
 
+  // False when the folder could not be made current (it is gone): the current one stays.
+  bool entered() const { return entered_; }
+
  private:
   FILE_SYSTEM& file_system_;
   std::string found_;
+  bool entered_;
 };
 
 }  // namespace tazel

@@ -187,6 +187,20 @@ TEST(CompileFile, AFailedCompileLeavesNoCompileBoxAndNoTemporaryFile) {
   }
 }
 
+TEST(CompileFile, AFileWhoseFolderIsGoneIsNotCompiledElsewhere) {
+  WORLD world;
+  world.file_system.add_directory(world.path("sub"));
+  world.write("a.c", "the other a.c\n");
+  world.file_system.add_file(world.in({"sub", "a.c"}), "int a;\n");
+  world.open_path(world.in({"sub", "a.c"}));
+  world.workspace.compilers["c"] = "cc";
+  world.file_system.remove_tree(world.path("sub"));
+  world.give(COMPILE_FILE);
+  EXPECT_TRUE(world.processes.commands.empty()) << "a.c here is another file";
+  EXPECT_TRUE(world.says("could not run compiler", true));
+  EXPECT_EQ(world.box(), nullptr);
+}
+
 TEST(CompileFile, AFileThatCannotBeSavedStopsTheCompile) {
   WORLD world;
   world.write("a.c", "int a;\n");

@@ -284,6 +284,15 @@ std::string FAKE_FILE_SYSTEM::temp_file_name() {
   return name;
 }
 
+void FAKE_FILE_SYSTEM::remove_tree(std::string_view path) {
+  const std::string top = key_of(without_trailing_separator(path));
+  const auto inside = [&](const std::string& key) {
+    return key == top || (key.starts_with(top) && key[top.size()] == syntax_.separator);
+  };
+  std::erase_if(entries_, [&](const auto& entry) { return inside(entry.first); });
+  std::erase_if(order_, inside);
+}
+
 bool FAKE_FILE_SYSTEM::delete_file(std::string_view path) {
   const std::string key = key_of(path);
   const auto found = entries_.find(key);

@@ -57,6 +57,8 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   // Another program writes the file where it lies: the same file, new contents, a later
   // modification time.
   void change_file(std::string_view path, std::string_view bytes);
+  // Takes a file or a folder away, with everything in it, as another program would.
+  void remove_tree(std::string_view path);
   // The bytes of the file of that name; none when there is no such file.
   std::optional<std::string> contents(std::string_view path);
   void fault_reads(std::string_view path, uint64_t from, READ_FAULT fault);
