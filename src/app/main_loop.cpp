@@ -1,7 +1,6 @@
 #include "app/main_loop.h"
 
 #include <algorithm>
-#include <exception>
 #include <new>
 #include <string>
 
@@ -171,8 +170,7 @@ class MAIN_LOOP {
   }
 
   void ask_before_exit() {
-    const auto changed = std::count_if(editor.file_list.files.begin(), editor.file_list.files.end(),
-                                       [](const auto& file) { return file->changes != 0; });
+    const std::size_t changed = changed_files(editor.file_list);
     if (changed == 0) {
       quit = true;
       return;
@@ -217,8 +215,7 @@ RUN_END run_main_loop(EDITOR& editor) {
 }
 
 bool no_unsaved_changes(const FILE_LIST& file_list) {
-  return std::none_of(file_list.files.begin(), file_list.files.end(),
-                      [](const auto& file) { return file->changes != 0; });
+  return changed_files(file_list) == 0;
 }
 
 }  // namespace tazel

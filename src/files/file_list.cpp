@@ -1,5 +1,7 @@
 #include "files/file_list.h"
 
+#include <algorithm>
+
 #include "boxes/edit_box.h"
 #include "files/paths.h"
 
@@ -58,8 +60,7 @@ bool save_all(FILE_CONTEXT& context) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     EBUF& buffer = *list.files[i];
     if (buffer.changes == 0) continue;
-    const bool saved =
-        (!buffer.name.empty() || change_output_name(buffer)) && save_with_progress(buffer);
+    const bool saved = save_named(buffer);
     if (!saved) {
       list.current = i;
       make_current(buffer);
@@ -67,6 +68,15 @@ bool save_all(FILE_CONTEXT& context) {
     }
   }
   return true;
+}
+
+bool save_named(EBUF& buffer) {
+  return (!buffer.name.empty() || change_output_name(buffer)) && save_with_progress(buffer);
+}
+
+std::size_t changed_files(const FILE_LIST& list) {
+  return static_cast<std::size_t>(std::count_if(
+      list.files.begin(), list.files.end(), [](const auto& file) { return file->changes != 0; }));
 }
 
 bool change_output_name(EBUF& buffer) {

@@ -53,4 +53,10 @@ bool save_all(FILE_CONTEXT& context);
 // Asks for a new name for the buffer; false when none was given or another buffer has it.
 bool change_output_name(EBUF& buffer);
 
+// Saves the buffer, asking for a name first when it has none; false when it was not saved.
+bool save_named(EBUF& buffer);
+
+// How many open files have changes not saved.
+std::size_t changed_files(const FILE_LIST& list);
+
 }  // namespace tazel

@@ -17,7 +17,7 @@ bool settled_before_closing(EBUF& file) {
     case 'n':
       return true;
     case 'y':
-      return (!file.name.empty() || change_output_name(file)) && save_with_progress(file);
+      return save_named(file);
     default:
       return false;
   }

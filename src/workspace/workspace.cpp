@@ -21,8 +21,9 @@ void write_file(WORKSPACE& workspace, bool replaying) {
     workspace.files.status_line.post_message("file has not been changed");
     return;
   }
-  if (file.name.empty() && (replaying || !change_output_name(file))) return;
-  save_with_progress(file);
+  // A replayed step asks no name: the recording had none to give.
+  if (file.name.empty() && replaying) return;
+  save_named(file);
 }
 
 // The answer goes into text1, so that a recorded run can name the file the same way.
