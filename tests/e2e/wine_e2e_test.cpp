@@ -42,11 +42,30 @@ class WINE_PREFIX {
   fs::path prefix() const { return root / "prefix"; }
   fs::path work() const { return root / "work"; }
 
+  // tazel.exe with these arguments in this prefix, in the work folder, on an 80x25 terminal.
+  PTY_OPTIONS editing(std::vector<std::string> arguments) const {
+    PTY_OPTIONS options{.command = {"wine", TAZEL_WINDOWS_EXE},
+                        .environment = {"WINEPREFIX=" + prefix().string(), "WINEDEBUG=-all"},
+                        .rows = 25,
+                        .cols = 80,
+                        .directory = work().string()};
+    options.command.insert(options.command.end(), arguments.begin(), arguments.end());
+    return options;
+  }
+
   fs::path root;
 };
 
 // Starting wine in a fresh prefix first sets the prefix up, which takes a while.
 constexpr auto START_UP = 120s;
+
+// Waits until the editor under wine shows its banner and reads its input: wine makes the
+// terminal raw only then, and keys sent before would be echoed by the line discipline.
+void await_editor(PTY_TERMINAL& terminal) {
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.wait_for_text("tazel v4.00", START_UP)) << terminal.screen_text();
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.raw_mode(); }));
+}
 
 // Why the Windows editor cannot be run here; empty when it can.
 std::string missing_windows_editor() {
@@ -59,7 +78,6 @@ std::string missing_windows_editor() {
 }
 
 TEST(WineEndToEnd, ShowsTheBannerEditsSavesAndQuits) {
-  const fs::path exe = TAZEL_WINDOWS_EXE;
   if (const std::string missing = missing_windows_editor(); !missing.empty())
     GTEST_SKIP() << missing;
   WINE_PREFIX wine;
@@ -71,13 +89,8 @@ TEST(WineEndToEnd, ShowsTheBannerEditsSavesAndQuits) {
   write_file(wine.work() / "real" / "data.txt", "linked\r\n");
   fs::create_symlink("real/data.txt", wine.work() / "link.txt");
 
-  PTY_TERMINAL terminal({.command = {"wine", exe.string(), "notes.txt", "link.txt"},
-                         .environment = {"WINEPREFIX=" + wine.prefix().string(), "WINEDEBUG=-all"},
-                         .rows = 25,
-                         .cols = 80,
-                         .directory = wine.work().string()});
-  ASSERT_TRUE(terminal.started());
-  ASSERT_TRUE(terminal.wait_for_text("tazel v4.00", START_UP)) << terminal.screen_text();
+  PTY_TERMINAL terminal(wine.editing({"notes.txt", "link.txt"}));
+  ASSERT_NO_FATAL_FAILURE(await_editor(terminal));
 
   const int bottom = terminal.rows() - 1;
   const std::string status = terminal.row_text(bottom);
@@ -90,9 +103,6 @@ TEST(WineEndToEnd, ShowsTheBannerEditsSavesAndQuits) {
   }
   EXPECT_EQ(terminal.row_text(0).substr(0, 10), "hello wine");
   EXPECT_EQ(terminal.row_text(1).substr(0, 11), "second line");
-  // Wine makes the terminal raw only when the editor first reads its input; keys sent before
-  // that would be echoed by the terminal's line discipline.
-  ASSERT_TRUE(terminal.wait_until([&] { return terminal.raw_mode(); }));
 
   terminal.send("abc");
   ASSERT_TRUE(terminal.wait_until([&] {
@@ -187,14 +197,8 @@ TEST(WineEndToEnd, StepsThroughTheErrorsOfACompilerRunByTheCommandProcessor) {
              "main.c(2) : error one\r\nmain.c(3,9) : error two\r\n");
   write_file(wine.work() / "compiler.bat", "@type errors.txt\r\n");
 
-  PTY_TERMINAL terminal({.command = {"wine", TAZEL_WINDOWS_EXE, "main.c"},
-                         .environment = {"WINEPREFIX=" + wine.prefix().string(), "WINEDEBUG=-all"},
-                         .rows = 25,
-                         .cols = 80,
-                         .directory = wine.work().string()});
-  ASSERT_TRUE(terminal.started());
-  ASSERT_TRUE(terminal.wait_for_text("tazel v4.00", START_UP)) << terminal.screen_text();
-  ASSERT_TRUE(terminal.wait_until([&] { return terminal.raw_mode(); }));
+  PTY_TERMINAL terminal(wine.editing({"main.c"}));
+  ASSERT_NO_FATAL_FAILURE(await_editor(terminal));
   const auto status = [&] { return terminal.row_text(terminal.rows() - 1); };
 
   ASSERT_TRUE(terminal.send_key("Ctrl+F10"));
@@ -247,14 +251,8 @@ TEST(WineEndToEnd, EveryByteShowsSafelyCtrlCCopiesAndALongPathSaves) {
   const std::string long_name = (deep / "long.txt").lexically_relative(wine.work()).string();
   ASSERT_GT(("z:" + (deep / "long.txt").string()).size(), 260u);
 
-  PTY_TERMINAL terminal({.command = {"wine", TAZEL_WINDOWS_EXE, long_name, "all.bin"},
-                         .environment = {"WINEPREFIX=" + wine.prefix().string(), "WINEDEBUG=-all"},
-                         .rows = 25,
-                         .cols = 80,
-                         .directory = wine.work().string()});
-  ASSERT_TRUE(terminal.started());
-  ASSERT_TRUE(terminal.wait_for_text("tazel v4.00", START_UP)) << terminal.screen_text();
-  ASSERT_TRUE(terminal.wait_until([&] { return terminal.raw_mode(); }));
+  PTY_TERMINAL terminal(wine.editing({long_name, "all.bin"}));
+  ASSERT_NO_FATAL_FAILURE(await_editor(terminal));
   const std::vector<std::string> modes = terminal.modes_left_on();
 
   terminal.send("abc");
