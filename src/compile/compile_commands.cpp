@@ -36,6 +36,9 @@ void compile_current_file(const COMPILING& compiling) {
   FILE_CONTEXT& files = compiling.files;
   compiling.compile_box.reset();
   if (!save_all(files)) return;
+  // A name given during the save asked for the path to be shown; what the compile says next
+  // (that no command is set, say) is the message that must stand.
+  files.status_request = STATUS_NOTHING;
   // Made once every file is saved, so that a new file named by the save is the one compiled.
   auto box =
       std::make_unique<COMPILE>(files, files.file_system, files.file_list.current_file().name);

@@ -216,6 +216,17 @@ TEST(CompileFile, AFileThatCannotBeSavedStopsTheCompile) {
   EXPECT_EQ(file.changes, 1);
 }
 
+TEST(CompileFile, AnUnnamedFileNamedForTheCompileSaysWhyNothingCompiled) {
+  WORLD world;
+  world.file_list.append(std::make_unique<EBUF>(world.files, ""));
+  type_text(world.current(), "text");
+  world.type({world.path("notes.txt"), "Enter"});
+  world.give(COMPILE_FILE);
+  EXPECT_EQ(world.read("notes.txt"), "text");
+  EXPECT_TRUE(world.says("press ctrl-f10 to set a compiler command line", false));
+  EXPECT_EQ(world.status_request, STATUS_NOTHING) << "the path would replace the message";
+}
+
 TEST(CompileFile, EachCompileReplacesTheBoxAndItsTemporaryFile) {
   WORLD world;
   world.write("a.c", "int a;\n");
