@@ -67,95 +67,97 @@ int64_t leading_number(std::string_view text) {
 
 class COMMAND_RUN {
  public:
-  COMMAND_RUN(BUFFER& buffer, RUN_STATE& state) : b(buffer), c(state) {}
+  COMMAND_RUN(BUFFER& buffer, RUN_STATE& state) : buffer(buffer), state(state) {}
 
   void run() {
-    switch (c.action) {
+    switch (state.action) {
       case UP:
-        b.cursor.row = b.clamp_row(saturate(int64_t{b.cursor.row} - 1));
+        buffer.cursor.row = buffer.clamp_row(saturate(int64_t{buffer.cursor.row} - 1));
         break;
       case DOWN:
-        b.cursor.row = b.clamp_row(saturate(int64_t{b.cursor.row} + 1));
+        buffer.cursor.row = buffer.clamp_row(saturate(int64_t{buffer.cursor.row} + 1));
         break;
       case LEFT:
-        if (b.cursor.col > 0) --b.cursor.col;
+        if (buffer.cursor.col > 0) --buffer.cursor.col;
         break;
       case RIGHT:
         right();
         break;
       case HOME:
-        b.cursor.col = 0;
+        buffer.cursor.col = 0;
         break;
       case END:
-        b.cursor.col = b.row_length(b.cursor.row);
+        buffer.cursor.col = buffer.row_length(buffer.cursor.row);
         break;
       case END_END:
-        to_row_end(saturate(int64_t{b.origin.row} + b.height - 1));
+        to_row_end(saturate(int64_t{buffer.origin.row} + buffer.height - 1));
         break;
       case END_END_END:
       case END_OF_FILE:
-        to_row_end(b.rows.size() - 1);
+        to_row_end(buffer.rows.size() - 1);
         break;
       case HOME_HOME:
       case TOP_OF_SCREEN:
-        b.cursor.row = b.origin.row;
+        buffer.cursor.row = buffer.origin.row;
         break;
       case HOME_HOME_HOME:
-        b.cursor.row = 0;
+        buffer.cursor.row = 0;
         break;
       case START_OF_FILE:
-        b.cursor = {};
+        buffer.cursor = {};
         break;
       case BOTTOM_OF_SCREEN:
-        b.cursor.row = b.clamp_row(saturate(int64_t{b.origin.row} + b.height - 1));
+        buffer.cursor.row =
+            buffer.clamp_row(saturate(int64_t{buffer.origin.row} + buffer.height - 1));
         break;
       case LEFT_OF_SCREEN:
-        b.cursor.col = b.origin.col;
+        buffer.cursor.col = buffer.origin.col;
         break;
       case RIGHT_OF_SCREEN:
-        b.cursor.col = std::max(saturate(int64_t{b.origin.col} + b.width - 1), 0);
+        buffer.cursor.col = std::max(saturate(int64_t{buffer.origin.col} + buffer.width - 1), 0);
         break;
       case PAGE_DOWN:
-        page(b.height);
+        page(buffer.height);
         break;
       case PAGE_UP:
-        page(-int64_t{b.height});
+        page(-int64_t{buffer.height});
         break;
       case NEXT_WORD:
-        b.word_right();
+        buffer.word_right();
         break;
       case PREVIOUS_WORD:
-        b.word_left();
+        buffer.word_left();
         break;
       case GOTO_LINE:
         goto_line();
         break;
       case SCROLL_DOWN:
-        b.origin.row = b.clamp_top(saturate(int64_t{b.origin.row} + 1));
-        b.cursor.row = b.clamp_row(std::max(b.cursor.row, b.origin.row));
+        buffer.origin.row = buffer.clamp_top(saturate(int64_t{buffer.origin.row} + 1));
+        buffer.cursor.row = buffer.clamp_row(std::max(buffer.cursor.row, buffer.origin.row));
         break;
       case SCROLL_UP:
-        b.origin.row = b.clamp_top(b.origin.row - 1);
+        buffer.origin.row = buffer.clamp_top(buffer.origin.row - 1);
         // In a text area of no rows the top row's bottom is above it: the clamp keeps the cursor
         // on a row.
-        b.cursor.row = b.clamp_row(
-            saturate(std::min<int64_t>(b.cursor.row, int64_t{b.origin.row} + b.height - 1)));
+        buffer.cursor.row = buffer.clamp_row(saturate(
+            std::min<int64_t>(buffer.cursor.row, int64_t{buffer.origin.row} + buffer.height - 1)));
         break;
       case SCROLL_LEFT:
-        if (b.origin.col > 0) --b.origin.col;
-        if (b.cursor.col > 0) --b.cursor.col;
+        if (buffer.origin.col > 0) --buffer.origin.col;
+        if (buffer.cursor.col > 0) --buffer.cursor.col;
         break;
       case SCROLL_RIGHT:
         scroll_right();
         break;
       case CENTER_LINE:
-        b.origin.row = b.clamp_top(b.cursor.row - b.height / 2);
+        buffer.origin.row = buffer.clamp_top(buffer.cursor.row - buffer.height / 2);
         break;
       case LINE_TO_BOTTOM:
-        b.origin.row = b.clamp_top(saturate(int64_t{b.cursor.row} - b.height + 1));
+        buffer.origin.row =
+            buffer.clamp_top(saturate(int64_t{buffer.cursor.row} - buffer.height + 1));
         break;
       case LINE_TO_TOP:
-        b.origin.row = b.clamp_top(b.cursor.row);
+        buffer.origin.row = buffer.clamp_top(buffer.cursor.row);
         break;
       case INSERT_CHAR:
         insert_char();
@@ -170,7 +172,8 @@ class COMMAND_RUN {
         delete_to_eol();
         break;
       case DELETE_LINE:
-        if (b.cursor.row < b.rows.size()) record<DELETE_ROW>(c.group, b, b.cursor.row);
+        if (buffer.cursor.row < buffer.rows.size())
+          record<DELETE_ROW>(state.group, buffer, buffer.cursor.row);
         break;
       case ENTER:
         enter();
@@ -182,8 +185,8 @@ class COMMAND_RUN {
         tabs_to_spaces();
         break;
       case TOGGLE_INSERT:
-        b.insert_mode = !b.insert_mode;
-        b.set_cursor_size(b.insert_mode ? 25 : 100);
+        buffer.insert_mode = !buffer.insert_mode;
+        buffer.set_cursor_size(buffer.insert_mode ? 25 : 100);
         break;
       case MARK_COLUMNS:
       case MARK:
@@ -191,7 +194,7 @@ class COMMAND_RUN {
         toggle_mark();
         break;
       case ESCAPE:
-        b.mark_mode = NO_MARK;
+        buffer.mark_mode = NO_MARK;
         break;
       case SELECT_ALL:
         select_all();
@@ -211,15 +214,15 @@ class COMMAND_RUN {
       case SEARCH:
       case SEARCH_BACK:
       case SEARCH_AGAIN:
-        c.selection_move = search_command(b, c.command);
+        state.selection_move = search_command(buffer, state.command);
         break;
       case REPLACE:
       case REPLACE_BACK:
       case REPLACE_AGAIN:
-        c.replaced = replace_command(b, c.command, c.group, c.selection_move);
+        state.replaced = replace_command(buffer, state.command, state.group, state.selection_move);
         break;
       case TOGGLE_CASE:
-        toggle_case(b);
+        toggle_case(buffer);
         break;
       default:
         break;
@@ -227,119 +230,124 @@ class COMMAND_RUN {
   }
 
  private:
-  void say(std::string_view text) { b.message(text, false); }
+  void say(std::string_view text) { buffer.message(text, false); }
 
   void right() {
-    if (b.cursor.col != LAST_COLUMN) ++b.cursor.col;
+    if (buffer.cursor.col != LAST_COLUMN) ++buffer.cursor.col;
   }
 
   void to_row_end(int32_t row) {
-    b.cursor.row = b.clamp_row(row);
-    b.cursor.col = b.row_length(b.cursor.row);
+    buffer.cursor.row = buffer.clamp_row(row);
+    buffer.cursor.col = buffer.row_length(buffer.cursor.row);
   }
 
   void page(int64_t by) {
-    b.origin.row = b.clamp_top(saturate(b.origin.row + by));
-    b.cursor.row = b.clamp_row(saturate(b.cursor.row + by));
+    buffer.origin.row = buffer.clamp_top(saturate(buffer.origin.row + by));
+    buffer.cursor.row = buffer.clamp_row(saturate(buffer.cursor.row + by));
   }
 
   void scroll_right() {
-    const int32_t left = b.clamp_left(saturate(int64_t{b.origin.col} + 1));
-    if (left == b.origin.col) return;
-    b.origin.col = left;
+    const int32_t left = buffer.clamp_left(saturate(int64_t{buffer.origin.col} + 1));
+    if (left == buffer.origin.col) return;
+    buffer.origin.col = left;
     right();
   }
 
   void goto_line() {
-    if (c.command.text1 == CANCELLED) return;
-    b.cursor.row = b.clamp_row(saturate(leading_number(c.command.text1) - 1));
-    b.cursor.col = c.command.text2 == CANCELLED
-                       ? 0
-                       : saturate(std::max<int64_t>(leading_number(c.command.text2) - 1, 0));
+    if (state.command.text1 == CANCELLED) return;
+    buffer.cursor.row = buffer.clamp_row(saturate(leading_number(state.command.text1) - 1));
+    buffer.cursor.col =
+        state.command.text2 == CANCELLED
+            ? 0
+            : saturate(std::max<int64_t>(leading_number(state.command.text2) - 1, 0));
   }
 
   // The typed byte, or the bytes of a character that came whole, inserted or written over as
   // many bytes; the cursor steps past them.
   void insert_char() {
-    const std::string_view typed = c.command.text1 == CANCELLED ? std::string_view(&c.command.ch, 1)
-                                                                : std::string_view(c.command.text1);
+    const std::string_view typed = state.command.text1 == CANCELLED
+                                       ? std::string_view(&state.command.ch, 1)
+                                       : std::string_view(state.command.text1);
     const auto length = static_cast<int64_t>(typed.size());
-    if (!fits(b, b.cursor.row, b.cursor.col, length)) {
-      b.message(TOO_FAR, true);
+    if (!fits(buffer, buffer.cursor.row, buffer.cursor.col, length)) {
+      buffer.message(TOO_FAR, true);
       return;
     }
-    if (b.insert_mode) {
-      record<INSERT_COLS>(c.group, b, typed, b.cursor.row, b.cursor.col);
+    if (buffer.insert_mode) {
+      record<INSERT_COLS>(state.group, buffer, typed, buffer.cursor.row, buffer.cursor.col);
     } else {
       for (int32_t i = 0; i < length; ++i) {
-        record<SET_CHAR>(c.group, b, typed[i], b.cursor.row, b.cursor.col + i);
+        record<SET_CHAR>(state.group, buffer, typed[i], buffer.cursor.row, buffer.cursor.col + i);
       }
     }
-    b.cursor.col = saturate(b.cursor.col + length);
+    buffer.cursor.col = saturate(buffer.cursor.col + length);
   }
 
   // BACKSPACE and DELETE both take a mark away whole.
   bool delete_mark() {
-    if (b.mark_mode == NO_MARK) return false;
-    b.delete_marked(b.mark_mode, c.group, true, b.anchor);
-    b.mark_mode = NO_MARK;
+    if (buffer.mark_mode == NO_MARK) return false;
+    buffer.delete_marked(buffer.mark_mode, state.group, true, buffer.anchor);
+    buffer.mark_mode = NO_MARK;
     say("text deleted");
     return true;
   }
 
   void backspace() {
-    if (delete_mark() || b.cursor.col == 0) return;
-    --b.cursor.col;
-    if (b.cursor.col < b.row_length(b.cursor.row)) {
-      record<DELETE_COLS>(c.group, b, b.cursor.row, b.cursor.col, 1);
+    if (delete_mark() || buffer.cursor.col == 0) return;
+    --buffer.cursor.col;
+    if (buffer.cursor.col < buffer.row_length(buffer.cursor.row)) {
+      record<DELETE_COLS>(state.group, buffer, buffer.cursor.row, buffer.cursor.col, 1);
     }
   }
 
   void delete_forward() {
     if (delete_mark()) return;
-    const CORD next{b.cursor.row, saturate(int64_t{b.cursor.col} + 1)};
-    b.delete_marked(MARK, c.group, true, next);
+    const CORD next{buffer.cursor.row, saturate(int64_t{buffer.cursor.col} + 1)};
+    buffer.delete_marked(MARK, state.group, true, next);
   }
 
   void delete_to_eol() {
-    const int32_t length = b.row_length(b.cursor.row);
-    if (b.cursor.col < length) {
-      record<DELETE_COLS>(c.group, b, b.cursor.row, b.cursor.col, length - b.cursor.col);
+    const int32_t length = buffer.row_length(buffer.cursor.row);
+    if (buffer.cursor.col < length) {
+      record<DELETE_COLS>(state.group, buffer, buffer.cursor.row, buffer.cursor.col,
+                          length - buffer.cursor.col);
     }
   }
 
   void enter() {
-    if (b.insert_mode) {
-      if (!fits(b, b.cursor.row, b.cursor.col, static_cast<int64_t>(b.eol.size()))) {
-        b.message(TOO_FAR, true);
+    if (buffer.insert_mode) {
+      if (!fits(buffer, buffer.cursor.row, buffer.cursor.col,
+                static_cast<int64_t>(buffer.eol.size()))) {
+        buffer.message(TOO_FAR, true);
         return;
       }
-      const std::string piece[] = {b.eol};
-      b.insert_text(MARK, piece, c.group);
+      const std::string piece[] = {buffer.eol};
+      buffer.insert_text(MARK, piece, state.group);
     } else {
-      b.cursor.row = b.clamp_row(saturate(int64_t{b.cursor.row} + 1));
+      buffer.cursor.row = buffer.clamp_row(saturate(int64_t{buffer.cursor.row} + 1));
     }
-    b.cursor.col = b.auto_indent(b.cursor.row);
+    buffer.cursor.col = buffer.auto_indent(buffer.cursor.row);
   }
 
   void open_line() {
-    const bool at_end = b.cursor.row >= b.rows.size() - 1;
-    record<INSERT_ROW>(c.group, b, b.cursor.row + 1, at_end ? std::string_view{} : b.eol);
-    b.cursor.row = b.clamp_row(b.cursor.row + 1);
-    b.cursor.col = 0;
+    const bool at_end = buffer.cursor.row >= buffer.rows.size() - 1;
+    record<INSERT_ROW>(state.group, buffer, buffer.cursor.row + 1,
+                       at_end ? std::string_view{} : buffer.eol);
+    buffer.cursor.row = buffer.clamp_row(buffer.cursor.row + 1);
+    buffer.cursor.col = 0;
   }
 
   void tabs_to_spaces() {
     int64_t count = 0;
-    for (int32_t row = 0; row < b.rows.size(); ++row) {
+    for (int32_t row = 0; row < buffer.rows.size(); ++row) {
       for (std::size_t at = 0;; ++at) {
-        at = visible_part(b.rows[row]).find('\t', at);
+        at = visible_part(buffer.rows[row]).find('\t', at);
         if (at == std::string_view::npos) break;
         const auto col = to_int32(at);
         // The spaces go in after the tab before the tab goes, so that the row never ends
         // short of them and they are not mistaken for filler.
-        record<INSERT_COLS>(c.group, b, std::string(8 - at % 8, ' '), row, col + 1);
-        record<DELETE_COLS>(c.group, b, row, col, 1);
+        record<INSERT_COLS>(state.group, buffer, std::string(8 - at % 8, ' '), row, col + 1);
+        record<DELETE_COLS>(state.group, buffer, row, col, 1);
         ++count;
       }
     }
@@ -351,28 +359,28 @@ class COMMAND_RUN {
   }
 
   void toggle_mark() {
-    if (b.mark_mode == c.action) {
-      b.mark_mode = NO_MARK;
+    if (buffer.mark_mode == state.action) {
+      buffer.mark_mode = NO_MARK;
       return;
     }
-    if (b.mark_mode == NO_MARK) b.anchor = b.cursor;
-    b.mark_mode = c.action;
+    if (buffer.mark_mode == NO_MARK) buffer.anchor = buffer.cursor;
+    buffer.mark_mode = state.action;
   }
 
   void select_all() {
-    b.mark_mode = SHIFT_MARK;
-    b.anchor = {};
-    to_row_end(b.rows.size() - 1);
-    c.selection_move = true;
+    buffer.mark_mode = SHIFT_MARK;
+    buffer.anchor = {};
+    to_row_end(buffer.rows.size() - 1);
+    state.selection_move = true;
   }
 
   void copy(bool cut) {
-    const bool marked = b.mark_mode != NO_MARK;
-    const ACTION kind = marked ? b.mark_mode : MARK_LINES;
-    const CORD from = marked ? b.anchor : b.cursor;
-    b.delete_marked(kind, c.group, false, from);
-    if (cut) b.delete_marked(kind, c.group, true, from);
-    b.mark_mode = NO_MARK;
+    const bool marked = buffer.mark_mode != NO_MARK;
+    const ACTION kind = marked ? buffer.mark_mode : MARK_LINES;
+    const CORD from = marked ? buffer.anchor : buffer.cursor;
+    buffer.delete_marked(kind, state.group, false, from);
+    if (cut) buffer.delete_marked(kind, state.group, true, from);
+    buffer.mark_mode = NO_MARK;
     if (cut) {
       say(marked ? "text cut" : "line cut");
     } else {
@@ -383,27 +391,28 @@ class COMMAND_RUN {
   bool pieces_fit(ACTION kind, const std::vector<std::string>& pieces) const {
     if (kind == MARK_COLUMNS) {
       for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const int32_t row = saturate(int64_t{b.cursor.row} + static_cast<int64_t>(i));
-        if (!fits(b, row, b.cursor.col, static_cast<int64_t>(pieces[i].size()))) return false;
+        const int32_t row = saturate(int64_t{buffer.cursor.row} + static_cast<int64_t>(i));
+        if (!fits(buffer, row, buffer.cursor.col, static_cast<int64_t>(pieces[i].size())))
+          return false;
       }
       return true;
     }
     if (kind != MARK && kind != SHIFT_MARK) return true;
     int64_t bytes = 0;
     for (const std::string& piece : pieces) bytes += static_cast<int64_t>(piece.size());
-    return fits(b, b.cursor.row, b.cursor.col, bytes);
+    return fits(buffer, buffer.cursor.row, buffer.cursor.col, bytes);
   }
 
   // The terminal's paste (in text1) goes in as characters; the clipboard's pastes as it was
   // copied.
   void paste() {
-    if (c.command.text1 != CANCELLED) {
-      insert_pieces(MARK, line_pieces(c.command.text1));
+    if (state.command.text1 != CANCELLED) {
+      insert_pieces(MARK, line_pieces(state.command.text1));
       return;
     }
     std::vector<std::string> system;
-    b.get_clipboard(system);
-    CLIPBOARD_STATE& clipboard = b.context.clipboard;
+    buffer.get_clipboard(system);
+    CLIPBOARD_STATE& clipboard = buffer.context.clipboard;
     // Text another program put on the clipboard pastes as characters; this program's own copy
     // pastes as it was copied, also when the system kept it only up to a NUL byte.
     if (!system.empty() && system != clipboard.pieces &&
@@ -416,18 +425,18 @@ class COMMAND_RUN {
 
   void insert_pieces(ACTION kind, const std::vector<std::string>& pieces) {
     if (!pieces_fit(kind, pieces)) {
-      b.message(TOO_FAR, true);
+      buffer.message(TOO_FAR, true);
       return;
     }
-    b.insert_text(kind, pieces, c.group);
+    buffer.insert_text(kind, pieces, state.group);
     say("text inserted");
   }
 
   void undo_change() {
     bool undone = false;
-    while (!b.undo_stack.empty() && !undone) {
-      UNDO_GROUP group = std::move(b.undo_stack.back());
-      b.undo_stack.pop_back();
+    while (!buffer.undo_stack.empty() && !undone) {
+      UNDO_GROUP group = std::move(buffer.undo_stack.back());
+      buffer.undo_stack.pop_back();
       for (auto newest = group.rbegin(); newest != group.rend(); ++newest) {
         (*newest)->undo();
         newest->reset();
@@ -437,8 +446,8 @@ class COMMAND_RUN {
     say(undone ? "undone" : "nothing to undo");
   }
 
-  BUFFER& b;
-  RUN_STATE& c;
+  BUFFER& buffer;
+  RUN_STATE& state;
 };
 
 // The group stays whole until it is stored: room is made first, so that memory running out
@@ -465,76 +474,78 @@ struct SNAPSHOT {
   ACTION mark_mode;
 };
 
-SNAPSHOT snapshot(const BUFFER& b) {
-  return {b.cursor, b.origin, b.anchor, b.changes, b.mark_mode};
+SNAPSHOT snapshot(const BUFFER& buffer) {
+  return {buffer.cursor, buffer.origin, buffer.anchor, buffer.changes, buffer.mark_mode};
 }
 
 // A Shift selection lasts while Shift moves go on (and through the commands that leave it be);
 // a Shift move starts one at the cursor's old place.
-void apply_selection_rule(BUFFER& b, const RUN_STATE& command, const SNAPSHOT& before) {
+void apply_selection_rule(BUFFER& buffer, const RUN_STATE& command, const SNAPSHOT& before) {
   const ACTION code = command.action;
   if (!command.selection_move) {
-    if (b.mark_mode == SHIFT_MARK && code != UNDO_CHANGE && code != TOGGLE_CASE &&
+    if (buffer.mark_mode == SHIFT_MARK && code != UNDO_CHANGE && code != TOGGLE_CASE &&
         code != TOGGLE_INSERT) {
-      b.mark_mode = NO_MARK;
+      buffer.mark_mode = NO_MARK;
     }
-  } else if (b.mark_mode != SHIFT_MARK) {
-    b.mark_mode = SHIFT_MARK;
-    b.anchor = before.cursor;
+  } else if (buffer.mark_mode != SHIFT_MARK) {
+    buffer.mark_mode = SHIFT_MARK;
+    buffer.anchor = before.cursor;
   }
 }
 
 // The whole text area when the text, the view or a mark changed, else just the cursor.
-void show_changes(BUFFER& b, const SNAPSHOT& before) {
-  if (b.changes != before.changes || b.origin != before.origin || b.anchor != before.anchor ||
-      b.mark_mode != before.mark_mode || (b.mark_mode != NO_MARK && b.cursor != before.cursor)) {
-    b.draw();
-  } else if (b.cursor != before.cursor) {
-    b.place_cursor(b.cursor.row - b.origin.row, b.cursor.col - b.origin.col, b.cursor.row,
-                   b.cursor.col);
+void show_changes(BUFFER& buffer, const SNAPSHOT& before) {
+  if (buffer.changes != before.changes || buffer.origin != before.origin ||
+      buffer.anchor != before.anchor || buffer.mark_mode != before.mark_mode ||
+      (buffer.mark_mode != NO_MARK && buffer.cursor != before.cursor)) {
+    buffer.draw();
+  } else if (buffer.cursor != before.cursor) {
+    buffer.place_cursor(buffer.cursor.row - buffer.origin.row,
+                        buffer.cursor.col - buffer.origin.col, buffer.cursor.row,
+                        buffer.cursor.col);
   }
 }
 
 // The view, cursor and mark join the command's undo group, so that an undo puts them back too.
-void record_view_changes(BUFFER& b, UNDO_GROUP& group, const SNAPSHOT& before) {
-  if (b.origin != before.origin) record<UNDO_VAL<CORD>>(group, b.origin, before.origin);
-  if (b.cursor != before.cursor) record<UNDO_VAL<CORD>>(group, b.cursor, before.cursor);
-  if (b.anchor != before.anchor) record<UNDO_VAL<CORD>>(group, b.anchor, before.anchor);
-  if (b.mark_mode != before.mark_mode) {
-    record<UNDO_VAL<ACTION>>(group, b.mark_mode, before.mark_mode);
+void record_view_changes(BUFFER& buffer, UNDO_GROUP& group, const SNAPSHOT& before) {
+  if (buffer.origin != before.origin) record<UNDO_VAL<CORD>>(group, buffer.origin, before.origin);
+  if (buffer.cursor != before.cursor) record<UNDO_VAL<CORD>>(group, buffer.cursor, before.cursor);
+  if (buffer.anchor != before.anchor) record<UNDO_VAL<CORD>>(group, buffer.anchor, before.anchor);
+  if (buffer.mark_mode != before.mark_mode) {
+    record<UNDO_VAL<ACTION>>(group, buffer.mark_mode, before.mark_mode);
   }
 }
 
 // Memory ran out half-way through a command: what it changed is taken back, newest first, so
 // that the rows, the view and the mark are as before it, and the command is dropped whole.
-void roll_back(BUFFER& b, UNDO_GROUP& group, const SNAPSHOT& before) {
+void roll_back(BUFFER& buffer, UNDO_GROUP& group, const SNAPSHOT& before) {
   while (!group.empty()) {
     group.back()->undo();
     group.pop_back();
   }
-  b.cursor = before.cursor;
-  b.origin = before.origin;
-  b.anchor = before.anchor;
-  b.mark_mode = before.mark_mode;
-  b.check_invariants();
+  buffer.cursor = before.cursor;
+  buffer.origin = before.origin;
+  buffer.anchor = before.anchor;
+  buffer.mark_mode = before.mark_mode;
+  buffer.check_invariants();
 }
 
-void run_command(BUFFER& b, RUN_STATE& command, const SNAPSHOT& before, UNDO_MERGE merge) {
+void run_command(BUFFER& buffer, RUN_STATE& command, const SNAPSHOT& before, UNDO_MERGE merge) {
   const ACTION code = command.action;
-  if (b.mark_mode == SHIFT_MARK && (code == ENTER || code == PASTE || code == INSERT_CHAR)) {
-    b.delete_marked(SHIFT_MARK, command.group, true, b.anchor);
-    b.mark_mode = NO_MARK;
+  if (buffer.mark_mode == SHIFT_MARK && (code == ENTER || code == PASTE || code == INSERT_CHAR)) {
+    buffer.delete_marked(SHIFT_MARK, command.group, true, buffer.anchor);
+    buffer.mark_mode = NO_MARK;
   }
 
-  COMMAND_RUN(b, command).run();
-  b.check_invariants();
+  COMMAND_RUN(buffer, command).run();
+  buffer.check_invariants();
 
-  apply_selection_rule(b, command, before);
-  b.follow_cursor(true);
-  show_changes(b, before);
+  apply_selection_rule(buffer, command, before);
+  buffer.follow_cursor(true);
+  show_changes(buffer, before);
   if (code != UNDO_CHANGE) {
-    record_view_changes(b, command.group, before);
-    close_group(b, command.group, merge);
+    record_view_changes(buffer, command.group, before);
+    close_group(buffer, command.group, merge);
   }
 }
 

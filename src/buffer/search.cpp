@@ -156,12 +156,12 @@ std::size_t last_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size_
 
 // The first match at or after the cursor, or after it when advance_first. A row too short to
 // hold the pattern, even with its line end, is passed over without finding where its text ends.
-std::optional<CORD> match_forward(const BUFFER& b, const PATTERN& pattern, CORD from,
+std::optional<CORD> match_forward(const BUFFER& buffer, const PATTERN& pattern, CORD from,
                                   bool advance_first) {
   std::size_t start = static_cast<std::size_t>(from.col) + (advance_first ? 1 : 0);
-  for (int32_t row = from.row; row < b.rows.size(); ++row, start = 0) {
-    if (b.rows.row_size(row) < pattern.size()) continue;
-    const std::size_t at = first_in_row(pattern, ROW_TEXT(b.rows, row), start);
+  for (int32_t row = from.row; row < buffer.rows.size(); ++row, start = 0) {
+    if (buffer.rows.row_size(row) < pattern.size()) continue;
+    const std::size_t at = first_in_row(pattern, ROW_TEXT(buffer.rows, row), start);
     if (at != NOT_FOUND) return CORD{row, to_int32(at)};
   }
   return std::nullopt;
@@ -169,34 +169,35 @@ std::optional<CORD> match_forward(const BUFFER& b, const PATTERN& pattern, CORD 
 
 // The last match at or before the cursor, or before it when advance_first. Below the last row
 // there is no text: the search starts at the end of the last row.
-std::optional<CORD> match_backward(const BUFFER& b, const PATTERN& pattern, CORD from,
+std::optional<CORD> match_backward(const BUFFER& buffer, const PATTERN& pattern, CORD from,
                                    bool advance_first) {
-  if (b.rows.empty()) return std::nullopt;
+  if (buffer.rows.empty()) return std::nullopt;
   constexpr int64_t ROW_END = std::numeric_limits<int64_t>::max();
   int32_t row = from.row;
   int64_t upto = int64_t{from.col} - (advance_first ? 1 : 0);
-  if (row >= b.rows.size()) {
-    row = b.rows.size() - 1;
+  if (row >= buffer.rows.size()) {
+    row = buffer.rows.size() - 1;
     upto = ROW_END;
   }
   for (;; --row, upto = ROW_END) {
-    if (upto >= 0 && b.rows.row_size(row) >= pattern.size()) {
+    if (upto >= 0 && buffer.rows.row_size(row) >= pattern.size()) {
       const std::size_t at =
-          last_in_row(pattern, ROW_TEXT(b.rows, row), static_cast<std::size_t>(upto));
+          last_in_row(pattern, ROW_TEXT(buffer.rows, row), static_cast<std::size_t>(upto));
       if (at != NOT_FOUND) return CORD{row, to_int32(at)};
     }
     if (row == 0) return std::nullopt;
   }
 }
 
-void say(BUFFER& b, std::string_view text) {
-  b.message(text, false);
+void say(BUFFER& buffer, std::string_view text) {
+  buffer.message(text, false);
 }
 
 // Selects the match the cursor stands on: Shift-selected from its end back to the cursor.
-void select_match(BUFFER& b, std::size_t length) {
-  b.mark_mode = SHIFT_MARK;
-  b.anchor = {b.cursor.row, saturate(int64_t{b.cursor.col} + static_cast<int64_t>(length))};
+void select_match(BUFFER& buffer, std::size_t length) {
+  buffer.mark_mode = SHIFT_MARK;
+  buffer.anchor = {buffer.cursor.row,
+                   saturate(int64_t{buffer.cursor.col} + static_cast<int64_t>(length))};
 }
 
 bool is_replacing(char answer) {
@@ -208,65 +209,67 @@ bool is_replacing(char answer) {
 // never asked about again, also with an empty replacement. Backward: before the replacement, or,
 // when the occurrence was left, as far before it as going forward skips, so that the next one
 // found ends where this one starts at the latest. False when nothing is left before it.
-bool move_on(BUFFER& b, bool replaced, std::size_t pattern_length, std::size_t replacement_length) {
-  if (b.step == STEP::FORWARD) {
+bool move_on(BUFFER& buffer, bool replaced, std::size_t pattern_length,
+             std::size_t replacement_length) {
+  if (buffer.step == STEP::FORWARD) {
     const std::size_t passed = replaced ? replacement_length : pattern_length;
-    b.cursor.col = saturate(int64_t{b.cursor.col} + static_cast<int64_t>(passed));
+    buffer.cursor.col = saturate(int64_t{buffer.cursor.col} + static_cast<int64_t>(passed));
     return true;
   }
-  if (replaced) return b.step_back();
-  if (static_cast<std::size_t>(b.cursor.col) >= pattern_length) {
-    b.cursor.col -= to_int32(pattern_length);
+  if (replaced) return buffer.step_back();
+  if (static_cast<std::size_t>(buffer.cursor.col) >= pattern_length) {
+    buffer.cursor.col -= to_int32(pattern_length);
     return true;
   }
-  b.cursor.col = 0;
-  return b.step_back();
+  buffer.cursor.col = 0;
+  return buffer.step_back();
 }
 
 // Shows the occurrence at the cursor selected and asks about it. Escape leaves it selected, as
 // a selection move does; any other answer lets the selection go.
-char ask_about(BUFFER& b, std::size_t length, bool& selection_move) {
-  select_match(b, length);
+char ask_about(BUFFER& buffer, std::size_t length, bool& selection_move) {
+  select_match(buffer, length);
   selection_move = true;
-  b.draw();
-  const char answer = b.ask(REPLACE_QUESTION);
+  buffer.draw();
+  const char answer = buffer.ask(REPLACE_QUESTION);
   if (answer != 27) selection_move = false;
   return answer;
 }
 
 // Replaces the occurrence at the cursor; false, with nothing changed, when its row would grow
 // longer than a row may be.
-bool replace_at_cursor(BUFFER& b, UNDO_GROUP& group, std::string_view pattern,
+bool replace_at_cursor(BUFFER& buffer, UNDO_GROUP& group, std::string_view pattern,
                        std::string_view replacement) {
   const auto length = to_int32(pattern.size());
   const int64_t growth = static_cast<int64_t>(replacement.size()) - length;
-  if (!fits(b, b.cursor.row, b.cursor.col, std::max<int64_t>(growth, 0))) return false;
-  record<DELETE_COLS>(group, b, b.cursor.row, b.cursor.col, length);
-  record<INSERT_COLS>(group, b, replacement, b.cursor.row, b.cursor.col);
+  if (!fits(buffer, buffer.cursor.row, buffer.cursor.col, std::max<int64_t>(growth, 0)))
+    return false;
+  record<DELETE_COLS>(group, buffer, buffer.cursor.row, buffer.cursor.col, length);
+  record<INSERT_COLS>(group, buffer, replacement, buffer.cursor.row, buffer.cursor.col);
   return true;
 }
 
 // From the occurrence found at the cursor: as answered, once, or after 'g' for every further
 // occurrence without asking again.
-int replace_from_cursor(BUFFER& b, char& answer, std::string_view pattern,
+int replace_from_cursor(BUFFER& buffer, char& answer, std::string_view pattern,
                         std::string_view replacement, UNDO_GROUP& group, bool& selection_move) {
-  REPLACE_STOP& stop = b.context.search.replace_stop;
+  REPLACE_STOP& stop = buffer.context.search.replace_stop;
   int count = 0;
   do {
-    if (answer == 0) answer = ask_about(b, pattern.size(), selection_move);
+    if (answer == 0) answer = ask_about(buffer, pattern.size(), selection_move);
     const bool replacing = is_replacing(answer);
-    if (replacing && !replace_at_cursor(b, group, pattern, replacement)) {
-      b.message("the replacement would make the line too long", true);
+    if (replacing && !replace_at_cursor(buffer, group, pattern, replacement)) {
+      buffer.message("the replacement would make the line too long", true);
       stop = REPLACE_STOP::LINE_TOO_LONG;
       break;
     }
     if (replacing) ++count;
     if (answer != 27 && answer != 'o' &&
-        !move_on(b, replacing, pattern.size(), replacement.size())) {
+        !move_on(buffer, replacing, pattern.size(), replacement.size())) {
       stop = REPLACE_STOP::AT_START;
       break;
     }
-  } while (answer == 'g' && b.find_next(pattern, false));
+  } while (answer == 'g' && buffer.find_next(pattern, false));
   return count;
 }
 
@@ -286,30 +289,30 @@ bool BUFFER::find_next(std::string_view pattern, bool advance_first) {
   return true;
 }
 
-bool search_command(BUFFER& b, const COMMAND& command) {
-  std::string& last = b.context.search.last_search;
+bool search_command(BUFFER& buffer, const COMMAND& command) {
+  std::string& last = buffer.context.search.last_search;
   const std::string pattern = command.action == SEARCH_AGAIN ? last : command.text1;
   if (pattern == CANCELLED) return false;
   last = pattern;
-  if (command.action == SEARCH) b.step = STEP::FORWARD;
-  if (command.action == SEARCH_BACK) b.step = STEP::BACK;
+  if (command.action == SEARCH) buffer.step = STEP::FORWARD;
+  if (command.action == SEARCH_BACK) buffer.step = STEP::BACK;
   if (pattern.empty()) {
-    say(b, "no pattern specified");
+    say(buffer, "no pattern specified");
     return false;
   }
-  say(b, "searching...");
-  b.context.screen.present();
-  if (b.find_next(pattern, command.action == SEARCH_AGAIN)) {
-    select_match(b, pattern.size());
-    say(b, "search complete");
+  say(buffer, "searching...");
+  buffer.context.screen.present();
+  if (buffer.find_next(pattern, command.action == SEARCH_AGAIN)) {
+    select_match(buffer, pattern.size());
+    say(buffer, "search complete");
     return true;
   }
-  say(b, "pattern not found");
-  return b.mark_mode == SHIFT_MARK;
+  say(buffer, "pattern not found");
+  return buffer.mark_mode == SHIFT_MARK;
 }
 
-int replace_command(BUFFER& b, COMMAND& command, UNDO_GROUP& group, bool& selection_move) {
-  SEARCH_STATE& state = b.context.search;
+int replace_command(BUFFER& buffer, COMMAND& command, UNDO_GROUP& group, bool& selection_move) {
+  SEARCH_STATE& state = buffer.context.search;
   state.replace_stop = REPLACE_STOP::NONE;
   const bool again = command.action == REPLACE_AGAIN;
   const std::string pattern = again ? state.last_replace : command.text1;
@@ -320,20 +323,20 @@ int replace_command(BUFFER& b, COMMAND& command, UNDO_GROUP& group, bool& select
   }
   state.last_replace = pattern;
   state.last_replacement = replacement;
-  if (command.action == REPLACE) b.step = STEP::FORWARD;
-  if (command.action == REPLACE_BACK) b.step = STEP::BACK;
+  if (command.action == REPLACE) buffer.step = STEP::FORWARD;
+  if (command.action == REPLACE_BACK) buffer.step = STEP::BACK;
   if (pattern.empty()) {
-    say(b, "no pattern specified");
+    say(buffer, "no pattern specified");
     return 0;
   }
-  if (!b.find_next(pattern, false)) return 0;
-  return replace_from_cursor(b, command.answer, pattern, replacement, group, selection_move);
+  if (!buffer.find_next(pattern, false)) return 0;
+  return replace_from_cursor(buffer, command.answer, pattern, replacement, group, selection_move);
 }
 
-void toggle_case(BUFFER& b) {
-  const bool exact = b.same_char == SAME_CHAR::EXACT;
-  b.same_char = exact ? SAME_CHAR::IGNORE_CASE : SAME_CHAR::EXACT;
-  say(b, exact ? "case sensitivity off" : "case sensitivity on");
+void toggle_case(BUFFER& buffer) {
+  const bool exact = buffer.same_char == SAME_CHAR::EXACT;
+  buffer.same_char = exact ? SAME_CHAR::IGNORE_CASE : SAME_CHAR::EXACT;
+  say(buffer, exact ? "case sensitivity off" : "case sensitivity on");
 }
 
 }  // namespace tazel
