@@ -31,20 +31,15 @@ bool write_copy(FILE_SYSTEM& file_system, const EBUF& buffer, const std::string&
   return false;
 }
 
-std::string in_folder(FILE_SYSTEM& file_system, std::string_view folder, std::string_view name) {
-  std::string path(folder.empty() ? file_system.current_directory() : std::string(folder));
-  const char separator = file_system.syntax().separator;
-  if (!path.empty() && path.back() != separator) path += separator;
-  return path + std::string(name);
-}
-
 bool keep(FILE_CONTEXT& context, const EBUF& buffer, const OWN_FOLDER& own_folder) {
   FILE_SYSTEM& file_system = context.file_system;
   const std::string part = file_part(file_system, buffer.name);
   const std::string suffix(EMERGENCY_SUFFIX);
   if (!part.empty() && write_copy(file_system, buffer, buffer.name + suffix)) return true;
   const std::string name = part.empty() ? std::string(UNNAMED_COPY) : part;
-  return write_copy(file_system, buffer, in_folder(file_system, own_folder(), name + suffix));
+  std::string folder = own_folder();
+  if (folder.empty()) folder = file_system.current_directory();
+  return write_copy(file_system, buffer, joined_path(file_system.syntax(), folder, name + suffix));
 }
 
 uint64_t size_of(const EBUF& buffer) {

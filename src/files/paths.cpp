@@ -6,6 +6,15 @@
 
 namespace tazel {
 
+std::string joined_path(const PATH_SYNTAX& syntax, std::string directory,
+                        std::string_view component) {
+  if (!directory.empty() && syntax.separators.find(directory.back()) == std::string_view::npos) {
+    directory += syntax.separator;
+  }
+  directory += component;
+  return directory;
+}
+
 bool has_drive_letters(const PATH_SYNTAX& syntax) {
   return syntax.separators.find(':') != std::string_view::npos;
 }
@@ -16,14 +25,6 @@ namespace {
 // be opened again.
 bool showable(std::string_view long_form) {
   return long_form.find('?') == std::string_view::npos;
-}
-
-std::string joined(const PATH_SYNTAX& syntax, std::string directory, std::string_view component) {
-  if (!directory.empty() && syntax.separators.find(directory.back()) == std::string_view::npos) {
-    directory += syntax.separator;
-  }
-  directory += component;
-  return directory;
 }
 
 // A file that does not exist yet still gets the long form of its directory.
@@ -39,7 +40,7 @@ std::string long_form_of(FILE_SYSTEM& file_system, const FULL_PATH_NAME& full) {
   std::optional<std::string> directory =
       file_system.long_path_name(path.substr(0, full.last_component));
   if (!directory || !showable(*directory)) return full.path;
-  return joined(syntax, std::move(*directory), path.substr(full.last_component));
+  return joined_path(syntax, std::move(*directory), path.substr(full.last_component));
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ std::string with_home_folder(FILE_SYSTEM& file_system, std::string_view typed) {
   if (!typed.starts_with("~/")) return std::string(typed);
   const std::string home = file_system.home_directory();
   if (home.empty()) return std::string(typed);
-  return joined(file_system.syntax(), home, typed.substr(2));
+  return joined_path(file_system.syntax(), home, typed.substr(2));
 }
 
 std::string_view directory_prefix(const PATH_SYNTAX& syntax, std::string_view path) {

@@ -14,6 +14,10 @@ namespace tazel {
 // that the system cannot resolve come back unchanged, so the result is always usable.
 std::string full_path(FILE_SYSTEM& file_system, std::string_view path);
 
+// The component in the directory: a separator between them unless the directory ends in one.
+std::string joined_path(const PATH_SYNTAX& syntax, std::string directory,
+                        std::string_view component);
+
 // Whether paths of this system may start with a drive letter and a colon (Windows).
 bool has_drive_letters(const PATH_SYNTAX& syntax);
 
