@@ -235,6 +235,7 @@ SPAN BUFFER::mark_span(ACTION kind, CORD anchor_end, CORD cursor_end, int32_t ro
 }
 
 void BUFFER::draw() {
+  ++times_drawn;
   follow_cursor(false);
   const int64_t cells_wide = std::max(width, 0);
   std::string cells;

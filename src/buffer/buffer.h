@@ -170,6 +170,9 @@ class BUFFER : public RESIZE {
   int32_t scroll_step;
   STEP step = STEP::FORWARD;
   SAME_CHAR same_char = SAME_CHAR::IGNORE_CASE;
+  // Counts the whole draws of the text area, so that a command that drew itself part-way (the
+  // replace question shows its occurrence selected) is drawn again as it ends.
+  uint32_t times_drawn = 0;
 
  private:
   // Whether the cursor stands on a byte of a word.

@@ -472,19 +472,22 @@ struct SNAPSHOT {
   CORD anchor;
   int32_t changes;
   ACTION mark_mode;
+  uint32_t times_drawn;
 };
 
 SNAPSHOT snapshot(const BUFFER& buffer) {
-  return {buffer.cursor, buffer.origin, buffer.anchor, buffer.changes, buffer.mark_mode};
+  return {buffer.cursor,  buffer.origin,    buffer.anchor,
+          buffer.changes, buffer.mark_mode, buffer.times_drawn};
 }
 
 // A Shift selection lasts while Shift moves go on (and through the commands that leave it be);
-// a Shift move starts one at the cursor's old place.
+// a Shift move starts one at the cursor's old place. A playback leaves the selection its last
+// step made, as the recording did, and one undo then takes it back with the rest.
 void apply_selection_rule(BUFFER& buffer, const RUN_STATE& command, const SNAPSHOT& before) {
   const ACTION code = command.action;
   if (!command.selection_move) {
     if (buffer.mark_mode == SHIFT_MARK && code != UNDO_CHANGE && code != TOGGLE_CASE &&
-        code != TOGGLE_INSERT) {
+        code != TOGGLE_INSERT && code != PLAY_MACRO) {
       buffer.mark_mode = NO_MARK;
     }
   } else if (buffer.mark_mode != SHIFT_MARK) {
@@ -493,10 +496,12 @@ void apply_selection_rule(BUFFER& buffer, const RUN_STATE& command, const SNAPSH
   }
 }
 
-// The whole text area when the text, the view or a mark changed, else just the cursor.
+// The whole text area when the text, the view or a mark changed, or when the command showed
+// another state part-way, else just the cursor.
 void show_changes(BUFFER& buffer, const SNAPSHOT& before) {
-  if (buffer.changes != before.changes || buffer.origin != before.origin ||
-      buffer.anchor != before.anchor || buffer.mark_mode != before.mark_mode ||
+  if (buffer.times_drawn != before.times_drawn || buffer.changes != before.changes ||
+      buffer.origin != before.origin || buffer.anchor != before.anchor ||
+      buffer.mark_mode != before.mark_mode ||
       (buffer.mark_mode != NO_MARK && buffer.cursor != before.cursor)) {
     buffer.draw();
   } else if (buffer.cursor != before.cursor) {

@@ -206,23 +206,15 @@ bool is_replacing(char answer) {
 
 // Where the next occurrence is looked for after an answer that goes on. Forward: past the
 // replacement, or past the occurrence when it was left, so that an occurrence left in place is
-// never asked about again, also with an empty replacement. Backward: before the replacement, or,
-// when the occurrence was left, as far before it as going forward skips, so that the next one
-// found ends where this one starts at the latest. False when nothing is left before it.
+// never asked about again, also with an empty replacement. Backward: one character back, so
+// that an occurrence overlapping the one just answered is offered too; every step moves, and
+// false means nothing is left before it.
 bool move_on(BUFFER& buffer, bool replaced, std::size_t pattern_length,
              std::size_t replacement_length) {
-  if (buffer.step == STEP::FORWARD) {
-    const std::size_t passed = replaced ? replacement_length : pattern_length;
-    buffer.cursor.col = saturate(int64_t{buffer.cursor.col} + static_cast<int64_t>(passed));
-    return true;
-  }
-  if (replaced) return buffer.step_back();
-  if (static_cast<std::size_t>(buffer.cursor.col) >= pattern_length) {
-    buffer.cursor.col -= to_int32(pattern_length);
-    return true;
-  }
-  buffer.cursor.col = 0;
-  return buffer.step_back();
+  if (buffer.step == STEP::BACK) return buffer.step_back();
+  const std::size_t passed = replaced ? replacement_length : pattern_length;
+  buffer.cursor.col = saturate(int64_t{buffer.cursor.col} + static_cast<int64_t>(passed));
+  return true;
 }
 
 // Shows the occurrence at the cursor selected and asks about it. Escape leaves it selected, as

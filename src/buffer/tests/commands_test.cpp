@@ -424,7 +424,7 @@ TEST_F(COMMANDS, a_shift_selection_grows_with_shift_keys_and_ends_with_other_com
   EXPECT_EQ(buffer.mark_mode, SHIFT_MARK);
   EXPECT_EQ(buffer.anchor, (CORD{0, 1}));
   EXPECT_EQ(buffer.cursor, (CORD{0, 3}));
-  for (const ACTION kept : {TOGGLE_CASE, TOGGLE_INSERT, UNDO_CHANGE}) {
+  for (const ACTION kept : {TOGGLE_CASE, TOGGLE_INSERT, PLAY_MACRO, UNDO_CHANGE}) {
     buffer.press(kept);
     EXPECT_EQ(buffer.mark_mode, SHIFT_MARK) << action_name(kept);
   }

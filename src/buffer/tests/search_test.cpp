@@ -490,16 +490,16 @@ TEST_F(SEARCHES, replace_as_answered) {
        0,
        3,
        {0, 0}},
-      {"back, n skips the whole occurrence",
+      {"back, n steps one character back and offers an overlapping occurrence",
        {"aaaa"},
        {0, 4},
        REPLACE_BACK,
        "aa",
        "b",
-       "nn",
+       "nnn",
        {"aaaa"},
        0,
-       2,
+       3,
        {0, 0}},
       {"back, n at the start of the text ends the run",
        {"ab"},
@@ -566,6 +566,69 @@ TEST_F(SEARCHES, the_occurrence_asked_about_is_drawn_selected_and_stays_so_after
   command.answer = 0;
   buffer.handle(command, UNDO_MERGE::OWN_GROUP);
   EXPECT_EQ(buffer.mark_mode, NO_MARK);
+}
+
+TEST_F(SEARCHES, backward_each_answer_steps_one_character_and_forward_n_the_pattern_length) {
+  struct CASE {
+    std::string_view what;
+    std::string_view row;
+    ACTION action;
+    std::string_view answers;
+    std::vector<int32_t> asked_at;
+    ROWS expected;
+  };
+  const CASE cases[] = {
+      {"back, n asks at every overlapping start",
+       "xaaaa",
+       REPLACE_BACK,
+       "nnn",
+       {3, 2, 1},
+       {"xaaaa"}},
+      {"back, y goes on before the replacement", "xaaaa", REPLACE_BACK, "yy", {3, 1}, {"xXX"}},
+      {"back, n then y", "xaaaa", REPLACE_BACK, "ny", {3, 2}, {"xaXa"}},
+      {"forward, n passes the whole occurrence", "aaaaa", REPLACE, "nn", {0, 2}, {"aaaaa"}},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    buffer.fill({c.row});
+    buffer.cursor = {0, c.action == REPLACE ? 0 : static_cast<int32_t>(c.row.size())};
+    buffer.answers = c.answers;
+    buffer.forget();
+    replace_run(buffer, c.action, "aa", "X");
+    std::vector<int32_t> columns;
+    for (const CORD& at : buffer.asked_at) columns.push_back(at.col);
+    EXPECT_EQ(columns, c.asked_at);
+    EXPECT_EQ(buffer.lines(), c.expected);
+    EXPECT_EQ(buffer.answers, "");
+  }
+}
+
+// Whatever answer ends the run, the screen shows the selection there is, also when an earlier
+// search left the anchor where the question's selection ends.
+TEST_F(SEARCHES, after_the_last_answer_the_screen_shows_the_selection_there_is) {
+  struct CASE {
+    std::string_view answers;
+    std::string_view colors;
+    ROWS expected;
+  };
+  const CASE cases[] = {
+      {"n", "..........", {"one two"}}, {"\033", "....###...", {"one two"}},
+      {"q", "..........", {"one two"}}, {"y", "..........", {"one 2"}},
+      {"o", "..........", {"one 2"}},   {"g", "..........", {"one 2"}},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.answers)));
+    buffer.fill({"one two"});
+    buffer.cursor = {};
+    buffer.mark_mode = NO_MARK;
+    buffer.press(SEARCH, 0, "two");
+    buffer.press(START_OF_FILE);
+    buffer.answers = c.answers;
+    replace_run(buffer, REPLACE, "two", "2");
+    EXPECT_EQ(buffer.colors[0], c.colors);
+    EXPECT_EQ(buffer.mark_mode == SHIFT_MARK, c.colors.find('#') != std::string_view::npos);
+    EXPECT_EQ(buffer.lines(), c.expected);
+  }
 }
 
 TEST_F(SEARCHES, a_cancelled_prompt_answers_escape_and_changes_nothing) {

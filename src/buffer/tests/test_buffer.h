@@ -76,6 +76,7 @@ class TEST_BUFFER final : public BUFFER {
   // Gives the scripted answers in turn, then 0.
   char ask(std::string_view question) override {
     asked.emplace_back(question);
+    asked_at.push_back(cursor);
     if (answers.empty()) return 0;
     const char answer = answers.front();
     answers.erase(0, 1);
@@ -120,6 +121,7 @@ class TEST_BUFFER final : public BUFFER {
     said.clear();
     cursor_sizes.clear();
     asked.clear();
+    asked_at.clear();
   }
   std::string last_said() const { return said.empty() ? std::string() : said.back().text; }
 
@@ -127,9 +129,11 @@ class TEST_BUFFER final : public BUFFER {
   std::vector<PLACED> placed;
   std::vector<SAID> said;
   std::vector<int> cursor_sizes;
-  // What ask will answer, first to last, and the questions it was asked.
+  // What ask will answer, first to last, and the questions it was asked, with where the cursor
+  // stood at each.
   std::string answers;
   std::vector<std::string> asked;
+  std::vector<CORD> asked_at;
   // The text area as last drawn, and per cell '#' for the mark colour, '.' for the text colour.
   std::vector<std::string> cells;
   std::vector<std::string> colors;

@@ -306,6 +306,56 @@ TEST(Macros, TheStateTableOfRecordAndPlay) {
   EXPECT_TRUE(world.workspace.macro.empty());
 }
 
+// The first row and the Shift selection as the user sees them.
+std::string seen(const EBUF& file) {
+  std::string shown(file.rows[0]);
+  if (file.mark_mode != SHIFT_MARK) return shown + " unselected";
+  return shown + " selected " + std::to_string(file.cursor.col) + "-" +
+         std::to_string(file.anchor.col);
+}
+
+TEST(Macros, OneUndoTakesBackAPlaybackWithTheSelectionItsLastStepLeft) {
+  struct CASE {
+    std::string_view what;
+    std::string_view text;
+    std::vector<COMMAND> steps;
+    // After the playback, then after one and two undos.
+    std::string_view played;
+    std::string_view undone_once;
+    std::string_view undone_twice;
+  };
+  const CASE cases[] = {
+      {"ending in a Shift selection",
+       "abc def\n",
+       {key_command(INSERT_CHAR, 'x'), key_command(SHIFT_RIGHT), key_command(SHIFT_RIGHT)},
+       "xabxc def\n selected 6-4",
+       "xabc def\n unselected",
+       // The end of the recording dropped the selection it had made.
+       "xabc def\n selected 3-1"},
+      {"ending in a search",
+       "one two one two\n",
+       {key_command(INSERT_CHAR, '-'), COMMAND{SEARCH, 0, "two"}},
+       "-one -two one two\n selected 6-9",
+       "-one two one two\n unselected",
+       "-one two one two\n selected 5-8"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    WORLD world;
+    world.write("file", c.text);
+    world.open("file");
+    world.give(RECORD_MACRO);
+    for (COMMAND step : c.steps) record_command(world.workspace, step);
+    world.give(RECORD_MACRO);
+    world.give(PLAY_MACRO);
+    EXPECT_EQ(seen(world.current()), c.played);
+    world.give(UNDO_CHANGE);
+    EXPECT_EQ(seen(world.current()), c.undone_once);
+    world.give(UNDO_CHANGE);
+    EXPECT_EQ(seen(world.current()), c.undone_twice);
+  }
+}
+
 TEST(Macros, PlaybackOpensAnUndoGroupInEveryFile) {
   WORLD world;
   world.open_all({"first", "second", "third"});
