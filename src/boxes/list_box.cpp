@@ -203,7 +203,9 @@ void LIST_BOX::resize(int32_t console_rows, int32_t console_cols) {
   screen_row = (console_rows - inner_height) / 2;
   screen_col = (console_cols - inner_width) / 2;
   BUFFER::resize(inner_height, inner_width);
-  draw_frame();
+  // A window without room for one row of items gets no frame either, which would reach the
+  // status line; where one row fits, the frame and its shadow stay inside the text area.
+  draw_frame(console_rows > FRAME_MARGIN);
 }
 
 void LIST_BOX::put_frame(int row, int col, std::string_view pieces) {
@@ -211,13 +213,13 @@ void LIST_BOX::put_frame(int row, int col, std::string_view pieces) {
                                    static_cast<uint16_t>(text_color), pieces);
 }
 
-void LIST_BOX::draw_frame() {
+void LIST_BOX::draw_frame(bool room_for_a_row) {
   if (!shown) return;
   const int32_t h = height;
   const int32_t w = width;
-  // A box without rows (empty compiler output) still shows its frame: a pick that showed
-  // nothing would take the keys without a sign of why.
-  if (w > 0) {
+  // A box without rows (empty compiler output) still shows its frame where there is room: a
+  // pick that showed nothing would take the keys without a sign of why.
+  if (room_for_a_row && w > 0) {
     const auto& piece = prompt_context.screen.frame_chars;
     const std::string& across = piece[HORIZONTAL];
     const int32_t title_shown = std::min(static_cast<int32_t>(title.size()), w);

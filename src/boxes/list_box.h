@@ -58,7 +58,8 @@ class LIST_BOX : public BUFFER {
   void resize(int32_t console_rows, int32_t console_cols) override;
 
  private:
-  void draw_frame();
+  // The frame, when the window has room for it, then the rows.
+  void draw_frame(bool room_for_a_row);
   // A piece of the frame: its bytes show as code page 437's line-drawing glyphs on every
   // console, never as part of a character of the console's own encoding.
   void put_frame(int row, int col, std::string_view pieces);

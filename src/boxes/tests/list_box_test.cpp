@@ -235,6 +235,31 @@ TEST(LIST_BOX, AListWithoutItemsShowsItsFrameAndPicksNothing) {
   EXPECT_EQ(world.box.pick(), (PICKED{"\033", -1}));
 }
 
+// Nothing of a box reaches the status line: below 6 rows the layout has no row for items and
+// no frame is drawn; from 6 rows on the frame and its shadow fit inside the text area, also for
+// a list without items.
+TEST(LIST_BOX, AWindowWithoutRoomForARowGetsNoFrameAndTheStatusLineStaysAsItWas) {
+  for (const int rows : {1, 2, 3, 4, 5, 6, 7}) {
+    for (const std::vector<std::string>& items :
+         {std::vector<std::string>{"one", "two", "three"}, std::vector<std::string>{}}) {
+      SCOPED_TRACE(std::to_string(rows) + " rows, " + std::to_string(items.size()) + " items");
+      LIST_WORLD world(items, rows, 30);
+      const std::string status(30, 's');
+      world.screen.put_cells(rows - 1, 0, TEXT, status);
+      bool framed = false;
+      world.when_keys_run_out(
+          [&] {
+            framed = world.console.screen_text().find('\xDA') != std::string::npos;
+            EXPECT_EQ(world.console.row_text(rows - 1), status);
+          },
+          {"Escape"});
+      world.box.pick();
+      EXPECT_EQ(framed, rows >= 6);
+      EXPECT_EQ(world.console.row_text(rows - 1), status);
+    }
+  }
+}
+
 TEST(LIST_BOX, PgDnPagesALongListOneBoxHeightAtATime) {
   struct PAGE_CASE {
     std::vector<std::string_view> keys;
