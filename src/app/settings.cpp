@@ -96,6 +96,12 @@ std::vector<START_FILE> start_up_names(SETTINGS_KEY* key, FILE_SYSTEM& file_syst
   return names;
 }
 
+// Whether a prompt's answer, stored up to its first NUL, is short enough to be read back: a
+// longer value would be dropped whole at the next start.
+bool reads_back(std::string_view answer) {
+  return answer.substr(0, answer.find('\0')).size() <= LONGEST_SETTING_TEXT;
+}
+
 // A record ends at a line feed, so a name holding one could not be read back; it is left out
 // rather than read as two other names.
 bool fits_a_record(std::string_view name) {
@@ -165,7 +171,9 @@ void save_settings(EDITOR& editor) {
   if (!key) return;
   for (const PROMPT_VALUE& value : PROMPT_VALUES) {
     const HISTORY& history = editor.histories.*value.history;
-    if (!history.empty()) key->write_text(value.name, history.front());
+    // The newest answer that reads back; one too long for a stored value is passed over.
+    const auto newest = std::find_if(history.begin(), history.end(), reads_back);
+    if (newest != history.end()) key->write_text(value.name, *newest);
   }
   key->write_number("color", editor.colors.text);
   key->write_text("command line", open_files_text(editor.file_list));

@@ -41,6 +41,16 @@ class RECORD_READER {
     return text_[at_++];
   }
 
+  // The path that ends a record: the rest of the line after the blank that follows its numbers.
+  // Empty when the line ends there instead, so that the next record is read from the next line;
+  // none at the end of the text or when another byte stands where the blank belongs.
+  std::optional<std::string_view> path() {
+    const std::optional<char> separator = character();
+    if (separator == '\n') return std::string_view();
+    if (separator != ' ') return std::nullopt;
+    return line();
+  }
+
   // The text up to the next line feed, which is taken too; none at the end of the text.
   std::optional<std::string_view> line() {
     if (at_ >= text_.size()) return std::nullopt;
@@ -64,10 +74,10 @@ std::vector<BOOKMARK_RECORD> parse_bookmarks(std::string_view text) {
     const auto number = reader.number<unsigned long>();
     const auto row = number ? reader.number<int32_t>() : std::nullopt;
     const auto col = row ? reader.number<int32_t>() : std::nullopt;
-    const auto separator = col ? reader.character() : std::nullopt;
-    const auto path = separator ? reader.line() : std::nullopt;
+    const auto path = col ? reader.path() : std::nullopt;
     if (!path) return records;
-    records.push_back({*number, {*row, *col}, std::string(*path)});
+    // A record without a path sets no bookmark.
+    if (!path->empty()) records.push_back({*number, {*row, *col}, std::string(*path)});
   }
 }
 
@@ -79,10 +89,11 @@ std::vector<POSITION> parse_recall(std::string_view text) {
     const auto cursor_col = cursor_row ? reader.number<int32_t>() : std::nullopt;
     const auto top = cursor_col ? reader.number<int32_t>() : std::nullopt;
     const auto left = top ? reader.number<int32_t>() : std::nullopt;
-    const auto separator = left ? reader.character() : std::nullopt;
-    const auto path = separator ? reader.line() : std::nullopt;
+    const auto path = left ? reader.path() : std::nullopt;
     if (!path) return records;
-    records.push_back({std::string(*path), {*cursor_row, *cursor_col}, {*top, *left}});
+    if (!path->empty()) {
+      records.push_back({std::string(*path), {*cursor_row, *cursor_col}, {*top, *left}});
+    }
   }
 }
 

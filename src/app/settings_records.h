@@ -26,9 +26,11 @@ struct BOOKMARK_RECORD {
   friend bool operator==(const BOOKMARK_RECORD&, const BOOKMARK_RECORD&) = default;
 };
 
-// "number row column path" records; a number of 10 or more is read but not a bookmark.
+// "number row column path" records; a number of 10 or more is read but not a bookmark. A record
+// without a path is passed over.
 std::vector<BOOKMARK_RECORD> parse_bookmarks(std::string_view text);
-// "cursor-row cursor-column top-row left-column path" records, newest first.
+// "cursor-row cursor-column top-row left-column path" records, newest first; a record without a
+// path is passed over.
 std::vector<POSITION> parse_recall(std::string_view text);
 // Pairs of lines: an extension, then its compiler command line.
 std::map<std::string, std::string> parse_compilers(std::string_view text);

@@ -27,6 +27,12 @@ TEST(SettingsRecords, BookmarksKeepPathsWithBlanksAndStopAtTheFirstBrokenRecord)
       {"1 0 0 a\n2 99999999999 0 c\n", {{1, {0, 0}, "a"}}},
       // Numbers of 10 and more are read (the caller skips them).
       {"12 0 0 a\n", {{12, {0, 0}, "a"}}},
+      // A record needs its blank: one whose line ends after the numbers, or after the blank,
+      // has no path and sets nothing, and the next line is the next record.
+      {"4 5 6\n7 1 2 b\n", {{7, {1, 2}, "b"}}},
+      {"4 5 6 \n7 1 2 b\n", {{7, {1, 2}, "b"}}},
+      // Any other byte there is damage.
+      {"1 0 0 a\n4 5 6\tc\n7 1 2 b\n", {{1, {0, 0}, "a"}}},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.text);
@@ -41,6 +47,14 @@ TEST(SettingsRecords, RecallRecordsReadBackAsTheyWereWritten) {
   EXPECT_EQ(read[0].path, written.path);
   EXPECT_EQ(read[0].cursor, written.cursor);
   EXPECT_EQ(read[0].origin, written.origin);
+}
+
+TEST(SettingsRecords, ARecallRecordWithoutAPathLeavesTheNextLineItsOwnRecord) {
+  const std::vector<POSITION> read = parse_recall("0 0 0 0\n1 2 3 4 /b\n");
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].path, "/b");
+  EXPECT_EQ(read[0].cursor, (CORD{1, 2}));
+  EXPECT_EQ(read[0].origin, (CORD{3, 4}));
 }
 
 TEST(SettingsRecords, CompilersArePairsOfLinesUntilOneIsMissing) {

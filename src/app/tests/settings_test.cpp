@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/settings_records.h"
 #include "app/tazel.h"
 #include "console/key_names.h"
 #include "support/fake_platform.h"
 #include "support/numbered_rows.h"
+#include "support/test_world.h"
 
 namespace tazel {
 namespace {
@@ -170,6 +172,23 @@ TEST(Settings, ADamagedValueKeepsTheRecordsBeforeTheDamage) {
     EXPECT_NE(machine.bottom_row().find("line: 1    col: 1"), std::string::npos)
         << machine.bottom_row();
   });
+}
+
+TEST(Settings, APromptValueHoldsTheNewestAnswerThatReadsBack) {
+  TEST_WORLD world;
+  const std::string longest(LONGEST_SETTING_TEXT, '9');
+  world.histories.goto_history = {longest, "1"};
+  // Stored up to its NUL, an answer longer than a value may be still reads back.
+  const std::string with_nul = std::string("ab") + '\0' + std::string(SETTINGS_VALUE_LIMIT, 'n');
+  world.histories.search_history = {longest + "9", with_nul, "older"};
+  world.histories.replace_history = {longest + "0", "older"};
+  world.histories.replacement_history = {longest + "1"};
+  save_settings(world.editor);
+  const std::unique_ptr<SETTINGS_KEY> key = world.settings.open(false);
+  EXPECT_EQ(key->read_text("goto"), longest);
+  EXPECT_EQ(key->read_text("find"), "ab");
+  EXPECT_EQ(key->read_text("replace0"), "older");
+  EXPECT_EQ(key->read_text("replace1"), std::nullopt) << "no answer fits";
 }
 
 TEST(Settings, WildcardArgumentsOpenTheMatchingFilesButNotFolders) {
