@@ -34,6 +34,7 @@ struct UNIT_CASE {
   bool overwrite = false;
   ACTION mark = NO_MARK;
   CORD anchor{};
+  CORD origin{};
 };
 
 COMMAND key(ACTION action) {
@@ -62,7 +63,7 @@ struct CHARACTERS : ::testing::Test {
     buffer.mark_mode = c.mark;
     buffer.anchor = c.anchor;
     buffer.cursor = c.cursor;
-    buffer.origin = {};
+    buffer.origin = c.origin;
     COMMAND command = c.command;
     buffer.handle(command, UNDO_MERGE::OWN_GROUP);
     EXPECT_EQ(buffer.lines(), c.after) << c.name;
@@ -87,6 +88,22 @@ TEST_F(CHARACTERS, every_motion_and_edit_takes_a_whole_character_and_one_undo_ta
       {"Left over 3 bytes", {MIXED}, {0, 6}, key(LEFT), {MIXED}, {0, 3}},
       {"Left over 2 bytes", {MIXED}, {0, 3}, key(LEFT), {MIXED}, {0, 1}},
       {"Shift+Right selects a whole character", {MIXED}, {0, 3}, key(SHIFT_RIGHT), {MIXED}, {0, 6}},
+      {"scrolling right moves the cursor a whole character",
+       {MIXED},
+       {0, 3},
+       key(SCROLL_RIGHT),
+       {MIXED},
+       {0, 6}},
+      {"the left of the screen inside a character is the next one",
+       {MIXED},
+       {0, 10},
+       key(LEFT_OF_SCREEN),
+       {MIXED},
+       {0, 6},
+       false,
+       NO_MARK,
+       {},
+       {0, 4}},
       {"Right over an invalid byte", {BROKEN}, {0, 0}, key(RIGHT), {BROKEN}, {0, 1}},
       {"Right over a lead byte cut by ASCII", {BROKEN}, {0, 1}, key(RIGHT), {BROKEN}, {0, 2}},
       {"Left over a stray continuation byte", {BROKEN}, {0, 5}, key(LEFT), {BROKEN}, {0, 4}},
