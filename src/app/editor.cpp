@@ -16,7 +16,8 @@ EDITOR::EDITOR(PLATFORM& platform)
                          [&files = platform.files](std::string_view path, ROW_STORE& rows,
                                                    bool& eof_mark, std::string& eol) {
                            return opened(load_file(files, path, rows, eof_mark, eol));
-                         }},
+                         },
+                     .utf8_characters = platform.console.text_is_utf8()},
       files{{screen, keyboard, status_line, colors, buffer_context},
             platform.files,
             file_list,

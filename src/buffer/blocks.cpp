@@ -30,6 +30,8 @@ void split_row(BUFFER& buffer, UNDO_GROUP& group, std::string_view text) {
 
 void BUFFER::delete_marked(ACTION kind, UNDO_GROUP& group, bool deleting, CORD anchor_end) {
   auto [start, end] = ordered_ends(kind, anchor_end, cursor);
+  // An end inside a character takes all of it, so that the rows join where it started.
+  if (kind == MARK || kind == SHIFT_MARK) start.col = character_start(start.row, start.col);
   std::vector<std::string>& pieces = context.clipboard.pieces;
   if (!deleting) pieces.clear();
   for (int32_t row = start.row; row <= end.row && row < rows.size(); ++row) {
@@ -90,7 +92,9 @@ void BUFFER::insert_text(ACTION kind, std::span<const std::string> pieces, UNDO_
     const std::string_view before = std::string_view(piece).substr(0, line_end);
     switch (kind) {
       case MARK_COLUMNS:
-        record<INSERT_COLS>(group, *this, before, cursor.row, cursor.col);
+        // Before a character that the column falls inside on this row.
+        record<INSERT_COLS>(group, *this, before, cursor.row,
+                            character_start(cursor.row, cursor.col));
         ++cursor.row;
         break;
       case MARK:

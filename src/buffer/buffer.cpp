@@ -9,16 +9,6 @@
 
 namespace tazel {
 
-namespace {
-
-bool is_word_byte(char byte) {
-  const auto b = static_cast<unsigned char>(byte);
-  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '.' ||
-         b == '/' || b == ':' || b == '\\' || b == '_';
-}
-
-}  // namespace
-
 BUFFER::BUFFER(BUFFER_CONTEXT& context, int32_t height, int32_t width, uint32_t text_color,
                uint32_t mark_color, std::string name, int32_t scroll_step)
     : RESIZE(context.screen),
@@ -148,9 +138,9 @@ int32_t BUFFER::auto_indent(int32_t row) const {
   return column;
 }
 
-bool BUFFER::on_word_byte() const {
-  return cursor.col < row_length(cursor.row) &&
-         is_word_byte(rows.byte_at(cursor.row, static_cast<std::size_t>(cursor.col)));
+std::size_t BUFFER::next_word_byte(std::string_view text, std::size_t from, bool word) const {
+  while (from < text.size() && is_word_at(text, from) != word) ++from;
+  return from;
 }
 
 void BUFFER::word_right() {
@@ -158,9 +148,9 @@ void BUFFER::word_right() {
   // Off the end of the current word: on its row, or onto a later row.
   if (const int32_t length = row_length(cursor.row); cursor.col < length) {
     const std::string_view text = rows[cursor.row].substr(0, static_cast<std::size_t>(length));
-    const auto after = std::find_if_not(text.begin() + cursor.col, text.end(), is_word_byte);
-    if (after != text.end()) {
-      cursor.col = to_int32(after - text.begin());
+    const std::size_t after = next_word_byte(text, static_cast<std::size_t>(cursor.col), false);
+    if (after != text.size()) {
+      cursor.col = to_int32(after);
     } else {
       cursor.col = length - 1;
       if (!step_forward()) {
@@ -173,9 +163,9 @@ void BUFFER::word_right() {
   while (!on_word_byte()) {
     if (const int32_t length = row_length(cursor.row); int64_t{cursor.col} + 1 < length) {
       const std::string_view text = rows[cursor.row].substr(0, static_cast<std::size_t>(length));
-      const auto next = std::find_if(text.begin() + cursor.col + 1, text.end(), is_word_byte);
-      cursor.col = to_int32(next - text.begin());
-      if (next != text.end()) break;
+      const std::size_t next = next_word_byte(text, static_cast<std::size_t>(cursor.col) + 1, true);
+      cursor.col = to_int32(next);
+      if (next != text.size()) break;
       cursor.col = length - 1;
     }
     if (!step_forward()) {
@@ -189,11 +179,11 @@ void BUFFER::word_left() {
   if (!step_back()) return;
   // Back over separators to the last byte of the previous word.
   while (!on_word_byte()) {
-    const std::string_view before =
-        rows[cursor.row].substr(0, static_cast<std::size_t>(cursor.col));
-    const auto last = std::find_if(before.rbegin(), before.rend(), is_word_byte);
-    if (last != before.rend()) {
-      cursor.col = to_int32(before.rend() - last) - 1;
+    const std::string_view text = visible_part(rows[cursor.row]);
+    auto at = std::min(static_cast<std::size_t>(cursor.col), text.size());
+    while (at > 0 && !is_word_at(text, at - 1)) --at;
+    if (at > 0) {
+      cursor.col = to_int32(at) - 1;
       break;
     }
     cursor.col = 0;
@@ -201,7 +191,7 @@ void BUFFER::word_left() {
   }
   if (!on_word_byte()) return;
   const std::string_view text = rows[cursor.row];
-  while (cursor.col > 0 && is_word_byte(text[static_cast<std::size_t>(cursor.col) - 1])) {
+  while (cursor.col > 0 && is_word_at(text, static_cast<std::size_t>(cursor.col) - 1)) {
     --cursor.col;
   }
 }
@@ -218,15 +208,18 @@ SPAN BUFFER::mark_span(ACTION kind, CORD anchor_end, CORD cursor_end, int32_t ro
   const auto [start, end] = ordered_ends(kind, anchor_end, cursor_end);
   if (row < start.row || row > end.row) return {};
   const int64_t length = row_length(row);
+  // An edge inside a character takes the whole character.
   switch (kind) {
     case MARK_COLUMNS:
-      return {start.col, int64_t{end.col} + 1};
+      return {character_start(row, start.col), character_end(row, end.col)};
     case MARK_LINES:
       return {0, length + 1};
     case MARK:
     case SHIFT_MARK: {
-      const int64_t from = row == start.row ? std::min<int64_t>(start.col, length) : 0;
-      const int64_t to = row == end.row && end.col <= length ? end.col : length + 1;
+      const int64_t from =
+          row == start.row ? character_start(row, std::min(start.col, to_int32(length))) : 0;
+      const int64_t to =
+          row == end.row && end.col <= length ? first_character_from(row, end.col) : length + 1;
       return {from, to};
     }
     default:

@@ -74,6 +74,9 @@ struct BUFFER_CONTEXT {
   SEARCH_STATE& search;
   // Supplied by the layer that knows about files; without it every load fails as a missing file.
   LOAD_FILE load_file;
+  // Whether a valid UTF-8 sequence is one character, as the console that types and shows the
+  // text says; else every byte is one.
+  bool utf8_characters = false;
 };
 
 // The search direction a buffer remembers.
@@ -150,6 +153,17 @@ class BUFFER : public RESIZE {
   // Stops the program when the rows break the rules every edit keeps; a no-op in release builds.
   void check_invariants() const;
 
+  // Characters (characters.h): the column where the character holding col starts, and the
+  // column just after it; past the row's visible end each column is a character of its own.
+  int32_t character_start(int32_t row, int32_t col) const;
+  int64_t character_end(int32_t row, int32_t col) const;
+  // The first column from col on where a character starts.
+  int32_t first_character_from(int32_t row, int32_t col) const;
+  // Whether the bytes from col on begin and end between characters.
+  bool holds_characters(int32_t row, int32_t col, std::size_t bytes) const;
+  // Whether the byte at `at` of a row's text is part of a word.
+  bool is_word_at(std::string_view text, std::size_t at) const;
+
   BUFFER_CONTEXT& context;
   std::string name;
   ROW_STORE rows;
@@ -177,6 +191,9 @@ class BUFFER : public RESIZE {
  private:
   // Whether the cursor stands on a byte of a word.
   bool on_word_byte() const;
+  // The first index from `from` on whose byte is part of a word (word) or not; the text's size
+  // when there is none.
+  std::size_t next_word_byte(std::string_view text, std::size_t from, bool word) const;
 };
 
 }  // namespace tazel

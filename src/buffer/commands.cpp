@@ -78,7 +78,7 @@ class COMMAND_RUN {
         buffer.cursor.row = buffer.clamp_row(saturate(int64_t{buffer.cursor.row} + 1));
         break;
       case LEFT:
-        if (buffer.cursor.col > 0) --buffer.cursor.col;
+        left();
         break;
       case RIGHT:
         right();
@@ -111,7 +111,7 @@ class COMMAND_RUN {
             buffer.clamp_row(saturate(int64_t{buffer.origin.row} + buffer.height - 1));
         break;
       case LEFT_OF_SCREEN:
-        buffer.cursor.col = buffer.origin.col;
+        buffer.cursor.col = buffer.first_character_from(buffer.cursor.row, buffer.origin.col);
         break;
       case RIGHT_OF_SCREEN:
         buffer.cursor.col = std::max(saturate(int64_t{buffer.origin.col} + buffer.width - 1), 0);
@@ -144,7 +144,7 @@ class COMMAND_RUN {
         break;
       case SCROLL_LEFT:
         if (buffer.origin.col > 0) --buffer.origin.col;
-        if (buffer.cursor.col > 0) --buffer.cursor.col;
+        left();
         break;
       case SCROLL_RIGHT:
         scroll_right();
@@ -232,8 +232,16 @@ class COMMAND_RUN {
  private:
   void say(std::string_view text) { buffer.message(text, false); }
 
+  void left() {
+    if (buffer.cursor.col > 0) {
+      buffer.cursor.col = buffer.character_start(buffer.cursor.row, buffer.cursor.col - 1);
+    }
+  }
+
   void right() {
-    if (buffer.cursor.col != LAST_COLUMN) ++buffer.cursor.col;
+    if (buffer.cursor.col != LAST_COLUMN) {
+      buffer.cursor.col = saturate(buffer.character_end(buffer.cursor.row, buffer.cursor.col));
+    }
   }
 
   void to_row_end(int32_t row) {
@@ -262,8 +270,8 @@ class COMMAND_RUN {
             : saturate(std::max<int64_t>(leading_number(state.command.text2) - 1, 0));
   }
 
-  // The typed byte, or the bytes of a character that came whole, inserted or written over as
-  // many bytes; the cursor steps past them.
+  // The typed byte, or the bytes of a character that came whole, inserted, or written over the
+  // character under the cursor; the cursor steps past them.
   void insert_char() {
     const std::string_view typed = state.command.text1 == CANCELLED
                                        ? std::string_view(&state.command.ch, 1)
@@ -276,11 +284,25 @@ class COMMAND_RUN {
     if (buffer.insert_mode) {
       record<INSERT_COLS>(state.group, buffer, typed, buffer.cursor.row, buffer.cursor.col);
     } else {
-      for (int32_t i = 0; i < length; ++i) {
-        record<SET_CHAR>(state.group, buffer, typed[i], buffer.cursor.row, buffer.cursor.col + i);
-      }
+      overwrite(typed);
     }
     buffer.cursor.col = saturate(buffer.cursor.col + length);
+  }
+
+  // The typed bytes take the place of the character under the cursor; byte for byte when both
+  // are one byte, or past the row's end.
+  void overwrite(std::string_view typed) {
+    const CORD at = buffer.cursor;
+    const auto under = static_cast<int32_t>(buffer.character_end(at.row, at.col) - at.col);
+    if (buffer.context.utf8_characters && at.col < buffer.row_length(at.row) &&
+        (under > 1 || typed.size() > 1)) {
+      record<DELETE_COLS>(state.group, buffer, at.row, at.col, under);
+      record<INSERT_COLS>(state.group, buffer, typed, at.row, at.col);
+      return;
+    }
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+      record<SET_CHAR>(state.group, buffer, typed[i], at.row, at.col + to_int32(i));
+    }
   }
 
   // BACKSPACE and DELETE both take a mark away whole.
@@ -294,15 +316,18 @@ class COMMAND_RUN {
 
   void backspace() {
     if (delete_mark() || buffer.cursor.col == 0) return;
-    --buffer.cursor.col;
+    const int32_t after = buffer.cursor.col;
+    left();
     if (buffer.cursor.col < buffer.row_length(buffer.cursor.row)) {
-      record<DELETE_COLS>(state.group, buffer, buffer.cursor.row, buffer.cursor.col, 1);
+      record<DELETE_COLS>(state.group, buffer, buffer.cursor.row, buffer.cursor.col,
+                          after - buffer.cursor.col);
     }
   }
 
   void delete_forward() {
     if (delete_mark()) return;
-    const CORD next{buffer.cursor.row, saturate(int64_t{buffer.cursor.col} + 1)};
+    const CORD next{buffer.cursor.row,
+                    saturate(buffer.character_end(buffer.cursor.row, buffer.cursor.col))};
     buffer.delete_marked(MARK, state.group, true, next);
   }
 
@@ -535,14 +560,25 @@ void roll_back(BUFFER& buffer, UNDO_GROUP& group, const SNAPSHOT& before) {
   buffer.check_invariants();
 }
 
+// Every command starts and ends with the cursor on the first byte of a character, wherever a
+// move by rows, a go-to, a bookmark or a remembered place put it; an undo puts back a place
+// that was one.
+void keep_on_character(BUFFER& buffer, ACTION code) {
+  if (code != UNDO_CHANGE) {
+    buffer.cursor.col = buffer.character_start(buffer.cursor.row, buffer.cursor.col);
+  }
+}
+
 void run_command(BUFFER& buffer, RUN_STATE& command, const SNAPSHOT& before, UNDO_MERGE merge) {
   const ACTION code = command.action;
+  keep_on_character(buffer, code);
   if (buffer.mark_mode == SHIFT_MARK && (code == ENTER || code == PASTE || code == INSERT_CHAR)) {
     buffer.delete_marked(SHIFT_MARK, command.group, true, buffer.anchor);
     buffer.mark_mode = NO_MARK;
   }
 
   COMMAND_RUN(buffer, command).run();
+  keep_on_character(buffer, code);
   buffer.check_invariants();
 
   apply_selection_rule(buffer, command, before);

@@ -270,10 +270,14 @@ int replace_from_cursor(BUFFER& buffer, char& answer, std::string_view pattern,
 bool BUFFER::find_next(std::string_view pattern, bool advance_first) {
   if (pattern.empty()) return false;
   const PATTERN finder(pattern, same_char);
-  const std::optional<CORD> match = step == STEP::FORWARD
-                                        ? match_forward(*this, finder, cursor, advance_first)
-                                        : match_backward(*this, finder, cursor, advance_first);
-  if (!match) return false;
+  std::optional<CORD> match;
+  // Only whole characters match: a pattern that is part of a character is not found inside one.
+  for (CORD from = cursor; !match || !holds_characters(match->row, match->col, pattern.size());
+       from = *match, advance_first = true) {
+    match = step == STEP::FORWARD ? match_forward(*this, finder, from, advance_first)
+                                  : match_backward(*this, finder, from, advance_first);
+    if (!match) return false;
+  }
   cursor = *match;
   if (cursor.row < origin.row || int64_t{cursor.row} >= int64_t{origin.row} + height) {
     origin.row = clamp_top(cursor.row - height / 2);

@@ -114,6 +114,10 @@ class CONSOLE {
   // Whether code page 437's line-drawing bytes, written with put_glyphs, show as lines (else
   // frames are drawn with blanks).
   virtual bool can_draw_frames() = 0;
+  // Whether text here is UTF-8 (a terminal under a UTF-8 locale, which sends a character of
+  // several bytes whole and shows it as one), so that editing keeps a character's bytes
+  // together; else every byte is a character of its own.
+  virtual bool text_is_utf8() = 0;
 
   // Puts everything written so far on the screen now: a progress text shown before a slow step
   // must be seen while the step runs, not only when the editor next waits for input.

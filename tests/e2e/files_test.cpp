@@ -377,6 +377,41 @@ TEST_F(FilesInTerminal, ReplacingEveryOccurrenceShowsTheCountAndSavesTheBytes) {
   quit_and_expect_handed_back(terminal);
 }
 
+// Under a UTF-8 locale a character of several bytes is one unit: Backspace after a typed one
+// and Delete on one in the file each take all of its bytes.
+TEST_F(FilesInTerminal, BackspaceAndDeleteTakeWholeCharactersUnderAUtf8Locale) {
+  struct CASE {
+    const char* name;
+    std::string_view contents;
+    std::string_view typed;
+    const char* key;
+    std::string_view saved;
+  };
+  for (const CASE& c :
+       {CASE{"typed.txt", "", "caf\xc3\xa9", "Backspace", "caf"},
+        CASE{"kanji.txt", "\xe6\x97\xa5\xe6\x9c\xac", "", "Delete", "\xe6\x9c\xac"}}) {
+    write(c.name, c.contents);
+    PTY_OPTIONS options = editing(c.name);
+    options.environment.push_back("LC_ALL=C.UTF-8");
+    PTY_TERMINAL terminal(options);
+    ASSERT_TRUE(
+        terminal.wait_until([&] { return location(terminal) == " line: 1    col: 1       "; }));
+    terminal.send(c.typed);
+    ASSERT_TRUE(terminal.wait_until([&] {
+      return location(terminal).starts_with(" line: 1    col: " +
+                                            std::to_string(c.typed.size() + 1));
+    })) << terminal.screen_text();
+    ASSERT_TRUE(terminal.send_key(c.key));
+    ASSERT_TRUE(terminal.wait_until([&] {
+      return terminal.title() == std::string(c.name) + "* - tazel";
+    })) << c.name;
+    ASSERT_TRUE(terminal.send_key("Ctrl+s"));
+    ASSERT_TRUE(terminal.wait_for_text("save successful")) << terminal.screen_text();
+    EXPECT_EQ(read_file(folder_ / c.name), c.saved) << c.name;
+    quit_and_expect_handed_back(terminal);
+  }
+}
+
 // Opening a pipe that nobody writes would wait for a writer for ever; it is refused instead,
 // and saving over it is refused too.
 TEST_F(FilesInTerminal, APipeIsNotReadAndTheEditorStaysResponsive) {

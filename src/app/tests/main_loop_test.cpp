@@ -57,6 +57,20 @@ TEST(MainLoop, EndOfInputEndsTheProgramInsteadOfTypingZeros) {
   EXPECT_EQ(run.console.reads_after_end(), 0);
 }
 
+// Whether the console's text is UTF-8 reaches every buffer at start-up.
+TEST(MainLoop, EditsACharacterOfSeveralBytesWholeOnlyOnAConsoleOfUtf8Text) {
+  for (const bool utf8 : {true, false}) {
+    RUN run;
+    run.console.set_text_is_utf8(utf8);
+    run.keys(R"("ab" Text"\xc3\xa9" Backspace)");
+    run.then([&run, utf8] {
+      EXPECT_EQ(run.console.row_text(0).substr(0, 3), utf8 ? "ab " : "ab\xc3") << utf8;
+    });
+    EXPECT_EQ(run.run(), 0);
+    EXPECT_EQ(run.next, run.script.size());
+  }
+}
+
 TEST(MainLoop, RecoversFromAnExhaustedHeapKeepingTheText) {
   RUN run;
   run.keys("\"abc\"");

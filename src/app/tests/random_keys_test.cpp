@@ -50,6 +50,8 @@ TEST(RandomKeys, NoRunOfKeysBreaksTheEditor) {
     FAKE_PLATFORM fake(6, 30, native_syntax(), folder);
     fake.file_system.add_file(names[0].name, "one\r\ntwo\n\tthree\rfour");
     FAKE_CONSOLE& console = fake.console;
+    // Every other run as a UTF-8 terminal, which edits a character's bytes as one.
+    console.set_text_is_utf8(seed % 2 == 0);
     PLATFORM& platform = fake.platform;
     std::mt19937 random(seed);
     int keys_left = 3000;

@@ -1,16 +1,21 @@
 // Long random command sequences on random buffers: the rows keep their rules after every
 // command, every undo gives back exactly the state before the command it takes back, and undoing
-// everything gives back the starting rows with no change counted. Set TAZEL_SEED to rerun one
-// seed.
+// everything gives back the starting rows with no change counted. Every other seed edits UTF-8
+// characters as units: no command then splits a character or leaves the cursor inside one. Set
+// TAZEL_SEED to rerun one seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "buffer/bytes.h"
 #include "buffer/tests/dice.h"
 #include "buffer/tests/test_buffer.h"
+#include "platform/utf8_read.h"
 
 namespace tazel {
 namespace {
@@ -18,15 +23,28 @@ namespace {
 using ROWS = std::vector<std::string>;
 
 char random_byte(DICE& dice) {
-  static constexpr char OFTEN[] = {'a',  'b',    'x', ' ', ' ', '\t', '\r', '\n',
-                                   '\0', '\xff', '{', '}', '.', '_',  '-',  ';'};
+  static constexpr char OFTEN[] = {'a',  'b',  'x',    ' ',    ' ',    '\t',   '\r',
+                                   '\n', '\0', '\xff', '{',    '}',    '.',    '_',
+                                   '-',  ';',  '\xc3', '\xa9', '\xe6', '\x97', '\xf0'};
   return dice.one_in(4) ? static_cast<char>(dice.below(256)) : dice.pick(OFTEN);
+}
+
+// Whole UTF-8 characters of 2, 3 and 4 bytes (a letter, an ideograph, punctuation, an emoji),
+// and sequences cut short.
+std::string random_character(DICE& dice) {
+  static constexpr const char* CHARACTERS[] = {"\xc3\xa9",         "\xe6\x97\xa5", "\xe2\x80\x94",
+                                               "\xf0\x9f\x98\x80", "\xe6\x97",     "\xf0\x9f\x98"};
+  return dice.pick(CHARACTERS);
 }
 
 // Row text without line ends, as a file holds it.
 std::string random_text(DICE& dice) {
   std::string text;
   for (uint32_t n = dice.below(12); n > 0; --n) {
+    if (dice.one_in(4)) {
+      text += random_character(dice);
+      continue;
+    }
     char byte = random_byte(dice);
     text += byte == '\r' || byte == '\n' ? 'z' : byte;
   }
@@ -34,7 +52,7 @@ std::string random_text(DICE& dice) {
 }
 
 ROWS random_rows(DICE& dice) {
-  static constexpr const char* ENDS[] = {"\r\n", "\n", "\r", "\r\r\n"};
+  static constexpr const char* ENDS[] = {"\r\n", "\n", "\r", "\r\r\n", "\r\r\r"};
   ROWS rows;
   const uint32_t count = dice.below(9);
   for (uint32_t i = 0; i < count; ++i) rows.push_back(random_text(dice) + dice.pick(ENDS));
@@ -56,6 +74,56 @@ std::string broken_rule(const TEST_BUFFER& buffer) {
   }
   if (buffer.cursor.row < 0 || buffer.cursor.col < 0) return "negative cursor";
   if (buffer.origin.row < 0 || buffer.origin.col < 0) return "negative origin";
+  return {};
+}
+
+using BYTE_COUNTS = std::array<int64_t, 256>;
+
+// How many times each byte stands outside a valid UTF-8 character (only bytes of 128 or more
+// can).
+BYTE_COUNTS stray_bytes(const ROWS& rows) {
+  BYTE_COUNTS counts{};
+  for (const std::string_view row : rows) {
+    for (std::size_t at = 0; at < row.size();) {
+      const UTF8_READ read = read_utf8(row.substr(at));
+      if (read.kind == UTF8_READ::CHARACTER) {
+        at += read.length;
+      } else {
+        ++counts[static_cast<uint8_t>(row[at++])];
+      }
+    }
+  }
+  return counts;
+}
+
+// Whether a column lies after the first byte of a valid UTF-8 character of the row.
+bool inside_character(std::string_view row, int32_t col) {
+  for (std::size_t at = 0; at < row.size() && at < static_cast<std::size_t>(col);) {
+    const UTF8_READ read = read_utf8(row.substr(at));
+    at += read.kind == UTF8_READ::CHARACTER ? read.length : 1;
+    if (at > static_cast<std::size_t>(col)) return true;
+  }
+  return false;
+}
+
+// The bytes a command may bring into the text before it runs: what it types or pastes.
+std::string typed_or_pasted(const COMMAND& step, const BUFFER_WORLD& world) {
+  if (step.action == INSERT_CHAR) {
+    return step.text1 == CANCELLED ? std::string(1, step.ch) : step.text1;
+  }
+  if (step.action != PASTE) return {};
+  return joined(world.clipboard.pieces) + world.system.contents.value_or("");
+}
+
+// A character split by a command shows as its bytes standing alone where they did not before,
+// more of them than the command brought in; empty when there is none.
+std::string split_character(const ROWS& before, const ROWS& after, const std::string& brought) {
+  const BYTE_COUNTS old = stray_bytes(before);
+  const BYTE_COUNTS now = stray_bytes(after);
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    const auto given = std::count(brought.begin(), brought.end(), static_cast<char>(byte));
+    if (now[byte] > old[byte] + given) return "split a character at a byte " + std::to_string(byte);
+  }
   return {};
 }
 
@@ -83,10 +151,11 @@ std::string number_text(DICE& dice) {
 COMMAND random_search(DICE& dice) {
   static constexpr ACTION SEARCHES[] = {SEARCH,  SEARCH_BACK,  SEARCH_AGAIN,
                                         REPLACE, REPLACE_BACK, REPLACE_AGAIN};
-  static constexpr char PATTERN_BYTES[] = {'a', 'b', 'A', ' ', '\xff'};
+  static constexpr char PATTERN_BYTES[] = {'a', 'b', 'A', ' ', '\xff', '\xa9', '\x97'};
   static constexpr char ANSWERS[] = {'y', 'n', 'g', 'o', 27, 0};
   std::string pattern(1 + dice.below(2), ' ');
   for (char& byte : pattern) byte = dice.pick(PATTERN_BYTES);
+  if (dice.one_in(4)) pattern = random_character(dice);
   return {dice.pick(SEARCHES), 0, pattern, random_text(dice), dice.pick(ANSWERS)};
 }
 
@@ -131,8 +200,10 @@ COMMAND random_step(DICE& dice) {
   switch (dice.below(11)) {
     case 0:
     case 1:
-    case 2:
       return {INSERT_CHAR, random_byte(dice)};
+    case 2:
+      // A character that a terminal types whole.
+      return typed_command(INSERT_CHAR, 0, random_character(dice));
     case 3:
     case 4:
     case 5:
@@ -160,6 +231,8 @@ std::string describe(const COMMAND& step) {
 bool run_seed(uint32_t seed, int steps) {
   DICE dice(seed);
   BUFFER_WORLD world;
+  const bool utf8 = seed % 2 == 0;
+  world.context.utf8_characters = utf8;
   TEST_BUFFER buffer{world.context, static_cast<int32_t>(2 + dice.below(6)),
                      static_cast<int32_t>(3 + dice.below(15)),
                      static_cast<int32_t>(1 + dice.below(10))};
@@ -189,8 +262,18 @@ bool run_seed(uint32_t seed, int steps) {
     const STATE old = state_of(buffer);
     const std::size_t groups = buffer.undo_stack.size();
     const std::size_t newest = groups == 0 ? 0 : buffer.undo_stack.back().size();
-    buffer.handle(step, UNDO_MERGE::OWN_GROUP);
+    std::string brought = typed_or_pasted(step, world);
+    const int replaced = buffer.handle(step, UNDO_MERGE::OWN_GROUP);
     if (const std::string broken = broken_rule(buffer); !broken.empty()) return failed(broken);
+    if (utf8 && step.action != UNDO_CHANGE) {
+      for (int i = 0; i < replaced; ++i) brought += world.search.last_replacement;
+      const std::string split = split_character(old.rows, buffer.lines(), brought);
+      if (!split.empty()) return failed(split);
+      const CORD at = buffer.cursor;
+      if (at.row < buffer.rows.size() &&
+          inside_character(visible_part(buffer.rows[at.row]), at.col))
+        return failed("the cursor is inside a character");
+    }
 
     if (step.action == UNDO_CHANGE) {
       if (before.empty()) {

@@ -74,6 +74,10 @@ bool FAKE_CONSOLE::can_draw_frames() {
   return frames_;
 }
 
+bool FAKE_CONSOLE::text_is_utf8() {
+  return utf8_;
+}
+
 std::optional<INPUT_EVENT> FAKE_CONSOLE::read_event() {
   if (closing_) ended_ = true;
   if (ended_) {
@@ -142,6 +146,10 @@ void FAKE_CONSOLE::change_colours(uint8_t attribute) {
 
 void FAKE_CONSOLE::set_can_draw_frames(bool can) {
   frames_ = can;
+}
+
+void FAKE_CONSOLE::set_text_is_utf8(bool utf8) {
+  utf8_ = utf8;
 }
 
 std::optional<bool> FAKE_CONSOLE::close_window() {

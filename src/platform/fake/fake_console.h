@@ -36,6 +36,7 @@ class FAKE_CONSOLE final : public CONSOLE {
   void restore_cursor_state(const CURSOR_STATE& state) override;
   void set_title(std::string_view title) override;
   bool can_draw_frames() override;
+  bool text_is_utf8() override;
   // Keeps the screen as it is now, for presented_screen.
   void present() override;
   // The next scripted event; when none is left, the idle hook may script more, and if it does
@@ -59,6 +60,7 @@ class FAKE_CONSOLE final : public CONSOLE {
   // text attribute changes and a gained-focus event is queued.
   void change_colours(uint8_t attribute);
   void set_can_draw_frames(bool can);
+  void set_text_is_utf8(bool utf8);
   // The user closes the window: runs the close hook and gives what it returned, empty when none
   // is installed. With unsaved changes input ends, as a real console's does.
   std::optional<bool> close_window();
@@ -97,6 +99,7 @@ class FAKE_CONSOLE final : public CONSOLE {
   CURSOR_STATE cursor_;
   std::string title_;
   bool frames_ = true;
+  bool utf8_ = false;
   std::deque<INPUT_EVENT> events_;
   std::function<void()> idle_hook_;
   bool ended_ = false;

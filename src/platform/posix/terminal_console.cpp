@@ -558,6 +558,10 @@ bool TERMINAL_CONSOLE::can_draw_frames() {
   return true;
 }
 
+bool TERMINAL_CONSOLE::text_is_utf8() {
+  return options_.utf8;
+}
+
 // A signal that closes the session only ends the input: the editor keeps its changes itself,
 // outside any handler, and has no use for the hook.
 void TERMINAL_CONSOLE::set_close_hook(std::function<bool()>) {}

@@ -255,6 +255,11 @@ bool WIN32_CONSOLE::can_draw_frames() {
   return state->frames;
 }
 
+// The console types and shows one byte per character in its code page.
+bool WIN32_CONSOLE::text_is_utf8() {
+  return false;
+}
+
 std::optional<INPUT_EVENT> WIN32_CONSOLE::read_event() {
   if (!state->console_in.valid()) return std::nullopt;
   win32::CONSOLE_CONTROL& control = win32::process_console_control();

@@ -29,6 +29,7 @@ class WIN32_CONSOLE final : public CONSOLE {
   void restore_cursor_state(const CURSOR_STATE& state) override;
   void set_title(std::string_view title) override;
   bool can_draw_frames() override;
+  bool text_is_utf8() override;
   std::optional<INPUT_EVENT> read_event() override;
   // Every write is on the screen at once.
   void present() override {}
