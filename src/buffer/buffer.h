@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -187,6 +188,10 @@ class BUFFER : public RESIZE {
   // Counts the whole draws of the text area, so that a command that drew itself part-way (the
   // replace question shows its occurrence selected) is drawn again as it ends.
   uint32_t times_drawn = 0;
+  // The column a run of moves by rows aims at when a character of several bytes made one of
+  // them land left of it, so that moving down through such rows does not drift left; unset
+  // after any other command.
+  std::optional<int32_t> goal_col;
 
  private:
   // Whether the cursor stands on a byte of a word.

@@ -569,16 +569,38 @@ void keep_on_character(BUFFER& buffer, ACTION code) {
   }
 }
 
+bool moves_by_rows(ACTION code) {
+  return code == UP || code == DOWN || code == PAGE_UP || code == PAGE_DOWN || code == SCROLL_UP ||
+         code == SCROLL_DOWN;
+}
+
+// A move by rows starts from the column the run of such moves aims at, and remembers it when
+// the move had to land left of it on the first byte of a character.
+void aim_at_goal(BUFFER& buffer, ACTION code) {
+  if (moves_by_rows(code) && buffer.goal_col) buffer.cursor.col = *buffer.goal_col;
+}
+
+void land_on_character(BUFFER& buffer, ACTION code) {
+  const int32_t aimed = buffer.cursor.col;
+  keep_on_character(buffer, code);
+  if (!moves_by_rows(code)) {
+    buffer.goal_col.reset();
+  } else if (buffer.cursor.col != aimed) {
+    buffer.goal_col = aimed;
+  }
+}
+
 void run_command(BUFFER& buffer, RUN_STATE& command, const SNAPSHOT& before, UNDO_MERGE merge) {
   const ACTION code = command.action;
   keep_on_character(buffer, code);
+  aim_at_goal(buffer, code);
   if (buffer.mark_mode == SHIFT_MARK && (code == ENTER || code == PASTE || code == INSERT_CHAR)) {
     buffer.delete_marked(SHIFT_MARK, command.group, true, buffer.anchor);
     buffer.mark_mode = NO_MARK;
   }
 
   COMMAND_RUN(buffer, command).run();
-  keep_on_character(buffer, code);
+  land_on_character(buffer, code);
   buffer.check_invariants();
 
   apply_selection_rule(buffer, command, before);

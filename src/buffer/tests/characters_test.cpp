@@ -247,6 +247,26 @@ TEST_F(CHARACTERS, every_motion_and_edit_takes_a_whole_character_and_one_undo_ta
   for (const UNIT_CASE& c : cases) run(c);
 }
 
+TEST_F(CHARACTERS, moves_by_rows_through_characters_keep_aiming_at_the_column_they_started_from) {
+  buffer.rows.clear();
+  for (const char* row :
+       {"abcdefgh\r\n", "\xe6\x97\xa5\xe6\x97\xa5x\r\n", "abcdefgh\r\n", "abcdefgh"}) {
+    buffer.rows.append_row(row);
+  }
+  buffer.cursor = {0, 4};
+  buffer.press(DOWN);
+  EXPECT_EQ(buffer.cursor, (CORD{1, 3}));
+  buffer.press(DOWN);
+  EXPECT_EQ(buffer.cursor, (CORD{2, 4}));
+  buffer.press(UP);
+  buffer.press(UP);
+  EXPECT_EQ(buffer.cursor, (CORD{0, 4}));
+  buffer.press(DOWN);
+  buffer.press(RIGHT);
+  buffer.press(DOWN);
+  EXPECT_EQ(buffer.cursor, (CORD{2, 6})) << "another command ends the aim";
+}
+
 TEST_F(CHARACTERS, a_column_mark_copies_whole_characters_and_pastes_before_one_it_falls_inside) {
   buffer.fill({"abcdef\r\n",
                "a\xe6\x97\xa5"
