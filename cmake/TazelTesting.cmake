@@ -38,6 +38,22 @@ function(tazel_unit_test name)
   endif()
 endfunction()
 
+# tazel_fuzz_target(NAME SOURCES... LIBS... MAX_LEN bytes): one libFuzzer program, in the fuzz
+# preset only (where every library is instrumented for it); ctest runs a bounded number of
+# inputs of at most MAX_LEN bytes, with the dictionary tests/NAME.dict beside it.
+function(tazel_fuzz_target name)
+  if(NOT TAZEL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "MAX_LEN" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${name} -runs=200000 -max_len=${ARG_MAX_LEN} -seed=1
+                                -dict=${CMAKE_CURRENT_SOURCE_DIR}/tests/${name}.dict)
+endfunction()
+
 # A whole editor on fake platform services ("support/test_world.h"), for the tests of every
 # layer above the platform.
 add_library(tazel_test_world INTERFACE)
