@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/tazel.h"
-#include "console/key_names.h"
 #include "support/fake_platform.h"
+#include "support/key_names.h"
 #include "support/numbered_rows.h"
 
 namespace tazel {
