@@ -187,7 +187,7 @@ void FAKE_FILE_SYSTEM::add_directory(std::string_view path) {
 }
 
 void FAKE_FILE_SYSTEM::hide(std::string_view path) {
-  lookup(path)->hidden = true;
+  if (ENTRY* entry = lookup(path)) entry->hidden = true;
 }
 
 void FAKE_FILE_SYSTEM::add_alias(std::string_view alias, std::string_view target) {
