@@ -58,9 +58,10 @@ class MAIN_LOOP {
     return {.rows = editor.screen.screen_rows, .cols = editor.screen.screen_cols};
   }
 
-  // The title and the special messages, when a request is pending, the current file turned
-  // from unchanged to changed or back, or another file became current (a failed save at exit
-  // leaves that file current without a request; start-up failures clear the request).
+  // Sets the window's title and posts the message a status request asks for (the banner, an
+  // error, the path). Only when something changed: a request is pending, the current file
+  // turned from unchanged to changed or back, or another file became current (a failed save at
+  // exit leaves that file current without a request; start-up failures clear the request).
   void refresh_status() {
     const bool changed = current().changes != 0;
     if (editor.status_request == STATUS_NOTHING && changed == (remembered_changes != 0) &&

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/fake/fake_settings.h"
 #include "platform/tests/services_under_test.h"
 
@@ -22,6 +24,8 @@ using STORE_MAKER = SERVICE_MAKER<SETTINGS_STORE, std::string_view>;
 class SettingsContract : public ::testing::TestWithParam<STORE_MAKER> {
  protected:
   SettingsContract() : place_(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+    // One folder or key, not one inside another named after the test alone.
+    std::replace(place_.begin(), place_.end(), '/', '.');
     remove_settings_store(place_);
     store_ = GetParam().make(place_);
   }
