@@ -19,6 +19,11 @@ endif()
 add_library(tazel_test_support INTERFACE)
 target_include_directories(tazel_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests)
 
+# The one spelling of keys in tests and benchmarks ("Ctrl+End", "Alt+X", typed text), parsed into
+# the events a console delivers ("support/key_names.h"); the editor itself never reads it.
+add_library(tazel_test_keys ${PROJECT_SOURCE_DIR}/tests/support/key_names.cpp)
+target_link_libraries(tazel_test_keys PUBLIC tazel_test_support tazel_console)
+
 # tazel_unit_test(NAME SOURCES... LIBS... [FILTER pattern]): one GoogleTest program; natively
 # every test case is its own ctest test, under wine the whole program is one (discovery would
 # start wine per build). FILTER (a --gtest_filter pattern) names the cases that are tests; the
@@ -38,7 +43,23 @@ function(tazel_unit_test name)
   endif()
 endfunction()
 
+# tazel_fuzz_target(NAME SOURCES... LIBS... MAX_LEN bytes): one libFuzzer program, in the fuzz
+# preset only (where every library is instrumented for it); ctest runs a bounded number of
+# inputs of at most MAX_LEN bytes, with the dictionary tests/NAME.dict beside it.
+function(tazel_fuzz_target name)
+  if(NOT TAZEL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "MAX_LEN" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${name} -runs=200000 -max_len=${ARG_MAX_LEN} -seed=1
+                                -dict=${CMAKE_CURRENT_SOURCE_DIR}/tests/${name}.dict)
+endfunction()
+
 # A whole editor on fake platform services ("support/test_world.h"), for the tests of every
 # layer above the platform.
 add_library(tazel_test_world INTERFACE)
-target_link_libraries(tazel_test_world INTERFACE tazel_test_support tazel_app tazel_platform_fake)
+target_link_libraries(tazel_test_world INTERFACE tazel_test_keys tazel_app tazel_platform_fake)

@@ -29,11 +29,7 @@ class MAIN_LOOP {
   void run() {
     while (!quit) {
       refresh_status();
-      ACTION action;
-      uint8_t ch;
-      std::optional<std::string> text;
-      read_command(action, ch, text);
-      COMMAND command = typed_command(action, static_cast<char>(ch), std::move(text));
+      COMMAND command = read_command();
       const SCREEN_SIZE size = screen_size();
       ask_for_texts(command);
       carry_out(command);
@@ -48,23 +44,24 @@ class MAIN_LOOP {
 
   // Coming back to the window while the editor waits for a command, the user hears whether the
   // current file changed on disk meanwhile; a prompt waiting for its answer is left alone.
-  void read_command(ACTION& action, uint8_t& ch, std::optional<std::string>& text) {
+  COMMAND read_command() {
     KEYBOARD& keyboard = editor.keyboard;
     struct FOCUS_CHECK {
       KEYBOARD& keyboard;
       ~FOCUS_CHECK() { keyboard.on_focus_gained = nullptr; }
     } focus_check{keyboard};
     keyboard.on_focus_gained = [this] { notice_change_on_disk(current()); };
-    read_action(keyboard, editor.screen, action, ch, text);
+    return tazel::read_command(keyboard, editor.screen);
   }
 
   SCREEN_SIZE screen_size() const {
     return {.rows = editor.screen.screen_rows, .cols = editor.screen.screen_cols};
   }
 
-  // The title and the special messages, when a request is pending, the current file turned
-  // from unchanged to changed or back, or another file became current (a failed save at exit
-  // leaves that file current without a request; start-up failures clear the request).
+  // Sets the window's title and posts the message a status request asks for (the banner, an
+  // error, the path). Only when something changed: a request is pending, the current file
+  // turned from unchanged to changed or back, or another file became current (a failed save at
+  // exit leaves that file current without a request; start-up failures clear the request).
   void refresh_status() {
     const bool changed = current().changes != 0;
     if (editor.status_request == STATUS_NOTHING && changed == (remembered_changes != 0) &&

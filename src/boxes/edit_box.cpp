@@ -111,11 +111,7 @@ std::string prompt_line(EDIT_BOX& box, HISTORY& history) {
   char answer = 27;
   send(box, key_command(HOME), answer);
   while (!box.accepted && !box.cancelled) {
-    ACTION action = NONE;
-    uint8_t ch = 0;
-    std::optional<std::string> text;
-    read_action(box.prompt_context.keyboard, box.prompt_context.screen, action, ch, text);
-    send(box, typed_command(action, static_cast<char>(ch), std::move(text)), answer);
+    send(box, read_command(box.prompt_context.keyboard, box.prompt_context.screen), answer);
   }
   std::string result(CANCELLED);
   if (!box.cancelled) {

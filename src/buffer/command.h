@@ -3,12 +3,14 @@
 // replace question's answer. A recorded macro step is one COMMAND.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "console/action.h"
+#include "console/keyboard.h"
 
 namespace tazel {
 
@@ -44,6 +46,16 @@ inline COMMAND typed_command(ACTION action, char ch, std::optional<std::string> 
   COMMAND command = key_command(action, ch);
   command.text1 = std::move(*text);
   return command;
+}
+
+// The next command the user gives: read_action's code and character, with the text that came
+// whole with them.
+inline COMMAND read_command(KEYBOARD& keyboard, SCREEN& screen) {
+  ACTION action = NONE;
+  uint8_t ch = 0;
+  std::optional<std::string> text;
+  read_action(keyboard, screen, action, ch, text);
+  return typed_command(action, static_cast<char>(ch), std::move(text));
 }
 
 // Whether a command's undo records join the newest undo group (during macro playback, and for

@@ -1,4 +1,5 @@
-// An ACTION is the command code every key maps to and every handler receives.
+// An ACTION is the command code every key maps to and every handler receives; one table gives
+// each its name, the part of the editor that carries it out and whether it asks for a text.
 #pragma once
 
 #include <cstdint>
@@ -113,7 +114,33 @@ enum ACTION : int32_t {
 
 inline constexpr int32_t ACTION_COUNT = 102;
 
-// The command's name as the code spells it ("PAGE_DOWN"); empty outside 0 to 101.
-std::string_view action_name(ACTION action);
+// Who carries a command out, along the chain every command the main loop reads goes down: the
+// main loop itself, the macro layer (record_command), the workspace (run_workspace_command),
+// every open file, or the current file's buffer (its handle). A command the main loop, the
+// macro layer or the workspace takes goes no further, but for those of the main loop and the
+// macro layer, which the buffer still sees to end a Shift selection and close its undo group.
+// NOBODY for the codes that are no command of their own: NONE, and the mark modes.
+enum class OWNER : uint8_t { NOBODY, MAIN_LOOP, MACRO, WORKSPACE, EVERY_FILE, BUFFER };
+
+// Whether the command asks for a text on the bottom line before it is carried out: the main loop
+// asks for a search's, a replacement's and a line number, the workspace for a file name or a
+// command line. A macro step holds the answers and asks nothing when it is played back.
+enum PROMPT : bool { NO_PROMPT = false, ASKS = true };
+
+struct ACTION_ROW {
+  ACTION action;
+  std::string_view name;  // as the code spells it: "PAGE_DOWN"
+  OWNER owner;
+  PROMPT prompt;
+};
+
+// The command's row; a row named "" and owned by NOBODY outside 0 to 101.
+const ACTION_ROW& action_row(ACTION action);
+inline std::string_view action_name(ACTION action) {
+  return action_row(action).name;
+}
+inline OWNER action_owner(ACTION action) {
+  return action_row(action).owner;
+}
 
 }  // namespace tazel

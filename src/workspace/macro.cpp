@@ -62,8 +62,7 @@ int record_command(WORKSPACE& workspace, COMMAND& command) {
       break;
   }
   const int result = run_workspace_command(workspace, command, false);
-  if (workspace.recording && command.action != PLAY_MACRO && command.action != RECORD_MACRO &&
-      !took_back_a_step) {
+  if (workspace.recording && action_owner(command.action) != OWNER::MACRO && !took_back_a_step) {
     workspace.macro.push_back(command);
   }
   return result;

@@ -1,5 +1,8 @@
 #include "workspace/workspace.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "boxes/help_box.h"
 #include "boxes/list_box.h"
 #include "compile/compile_commands.h"
@@ -83,68 +86,83 @@ bool is_in(ACTION action, ACTION first, ACTION last) {
   return action >= first && action <= last;
 }
 
-}  // namespace
-
-int run_workspace_command(WORKSPACE& workspace, COMMAND& command, bool replaying) {
+// The commands of the workspace's own; a code the table gives the workspace without a case here
+// is a fault, reported as one instead of doing nothing.
+void run_in_workspace(WORKSPACE& workspace, COMMAND& command, bool replaying) {
   switch (command.action) {
     case WRITE_FILE:
       write_file(workspace, replaying);
-      return 0;
+      return;
     case OUTPUT_FILENAME:
       output_filename(workspace, command, replaying);
-      return 0;
+      return;
     case NEXT_FILE:
       switch_file(workspace, true);
-      return 0;
+      return;
     case PREVIOUS_FILE:
       switch_file(workspace, false);
-      return 0;
+      return;
     case SWITCH_FILE:
       pick_file(workspace);
-      return 0;
+      return;
     case HELP:
       show_help(workspace);
-      return 0;
+      return;
     case SHOW_PATH:
       workspace.files.status_request = STATUS_PATH;
-      return 0;
+      return;
     case VERSION:
       workspace.files.status_request = STATUS_BANNER;
-      return 0;
-    case TOGGLE_INSERT:
-    case TOGGLE_CASE:
-      return to_every_file(workspace, command, replaying);
+      return;
     case CLOSE_FILE:
       close_file(workspace);
-      return 0;
+      return;
     case EDIT_FILE:
       edit_file(workspace, command, replaying);
-      return 0;
+      return;
     case SHELL:
       run_shell(workspace);
-      return 0;
+      return;
     case COMPILER_COMMAND:
       set_compiler_command(compiling(workspace), command, replaying);
-      return 0;
+      return;
     case COMPILE_FILE:
       compile_current_file(compiling(workspace));
-      return 0;
+      return;
     case NEXT_ERROR:
       show_next_error(compiling(workspace));
-      return 0;
+      return;
     case COMPILER_OUTPUT:
       show_compiler_output(compiling(workspace));
-      return 0;
+      return;
     default:
       break;
   }
   if (is_in(command.action, SET_BOOKMARK_0, SET_BOOKMARK_9)) {
     set_bookmark(workspace, command.action - SET_BOOKMARK_0);
-    return 0;
+    return;
   }
   if (is_in(command.action, GOTO_BOOKMARK_0, GOTO_BOOKMARK_9)) {
     goto_bookmark(workspace, command.action - GOTO_BOOKMARK_0, command, replaying);
-    return 0;
+    return;
+  }
+  throw std::logic_error(std::string(action_name(command.action)) + " has no workspace command");
+}
+
+}  // namespace
+
+int run_workspace_command(WORKSPACE& workspace, COMMAND& command, bool replaying) {
+  switch (action_owner(command.action)) {
+    case OWNER::WORKSPACE:
+      run_in_workspace(workspace, command, replaying);
+      return 0;
+    case OWNER::EVERY_FILE:
+      return to_every_file(workspace, command, replaying);
+    case OWNER::MAIN_LOOP:
+    case OWNER::MACRO:
+    case OWNER::BUFFER:
+    case OWNER::NOBODY:
+      break;
   }
   return current_file(workspace).handle(command, merged_if(replaying));
 }

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/key_names.h"
+#include "support/key_names.h"
 
 namespace tazel::acceptance {
 

@@ -15,12 +15,12 @@
 #include "app/settings_records.h"
 #include "app/tazel.h"
 #include "case_file.h"
-#include "console/key_names.h"
 #include "files/paths.h"
 #include "native_services.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_console.h"
 #include "support/file_bytes.h"
+#include "support/key_names.h"
 
 namespace tazel::acceptance {
 

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "app/editor.h"
-#include "console/key_names.h"
 #include "files/file_list.h"
 #include "support/fake_platform.h"
+#include "support/key_names.h"
 
 namespace tazel {
 

@@ -7,11 +7,11 @@
 #include <stdexcept>
 
 #include "app/tazel.h"
-#include "console/key_names.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_console.h"
 #include "platform/fake/fake_file_system.h"
 #include "support/fake_platform.h"
+#include "support/key_names.h"
 
 namespace tazel {
 namespace {

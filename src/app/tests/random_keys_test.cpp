@@ -9,11 +9,11 @@
 
 #include "app/tazel.h"
 #include "console/key_map.h"
-#include "console/key_names.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_console.h"
 #include "platform/fake/fake_file_system.h"
 #include "support/fake_platform.h"
+#include "support/key_names.h"
 
 namespace tazel {
 namespace {

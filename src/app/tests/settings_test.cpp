@@ -10,8 +10,8 @@
 
 #include "app/settings_records.h"
 #include "app/tazel.h"
-#include "console/key_names.h"
 #include "support/fake_platform.h"
+#include "support/key_names.h"
 #include "support/numbered_rows.h"
 #include "support/test_world.h"
 

@@ -1,4 +1,4 @@
-#include "console/key_names.h"
+#include "support/key_names.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "console/key_map.h"
-#include "console/key_names.h"
 #include "console/tests/printers.h"
 #include "platform/fake/fake_console.h"
 #include "platform/virtual_keys.h"
+#include "support/key_names.h"
 
 namespace tazel {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/key_map.h"
-#include "console/key_names.h"
+#include "support/key_names.h"
 
 namespace tazel {
 namespace {

@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "console/key.h"
-#include "console/key_names.h"
 #include "platform/console.h"
+#include "support/key_names.h"
 
 namespace tazel {
 

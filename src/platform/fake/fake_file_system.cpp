@@ -11,16 +11,51 @@ char lower_case(char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
 }
 
-bool matches(std::string_view pattern, std::string_view name) {
+// The bracket expression at the start of a pattern ("[ab]", "[a-z]", "[!.]"), as the POSIX
+// file system's matching reads it: whether it takes the byte, and how long it is. None when it
+// is not closed, and its "[" then stands for itself.
+struct BRACKET {
+  bool takes = false;
+  std::size_t length = 0;
+};
+
+std::optional<BRACKET> bracket(std::string_view pattern, char byte) {
+  std::size_t at = 1;
+  const bool negated = at < pattern.size() && (pattern[at] == '!' || pattern[at] == '^');
+  if (negated) ++at;
+  bool takes = false;
+  // A "]" first in the set is one of its bytes.
+  for (bool first = true; at < pattern.size() && (first || pattern[at] != ']'); first = false) {
+    const char low = pattern[at];
+    char high = low;
+    if (at + 2 < pattern.size() && pattern[at + 1] == '-' && pattern[at + 2] != ']') {
+      high = pattern[at + 2];
+      at += 2;
+    }
+    takes = takes || (low <= byte && byte <= high);
+    ++at;
+  }
+  if (at >= pattern.size()) return std::nullopt;
+  return BRACKET{takes != negated, at + 1};
+}
+
+// "*" and "?" on both systems; bracket expressions only where the system reads them.
+bool wildcard_matches(std::string_view pattern, std::string_view name, bool brackets) {
   if (pattern.empty()) return name.empty();
   if (pattern[0] == '*') {
     for (std::size_t skip = 0; skip <= name.size(); ++skip) {
-      if (matches(pattern.substr(1), name.substr(skip))) return true;
+      if (wildcard_matches(pattern.substr(1), name.substr(skip), brackets)) return true;
     }
     return false;
   }
   if (name.empty()) return false;
-  return (pattern[0] == '?' || pattern[0] == name[0]) && matches(pattern.substr(1), name.substr(1));
+  if (brackets && pattern[0] == '[') {
+    if (const std::optional<BRACKET> set = bracket(pattern, name[0])) {
+      return set->takes && wildcard_matches(pattern.substr(set->length), name.substr(1), brackets);
+    }
+  }
+  return (pattern[0] == '?' || pattern[0] == name[0]) &&
+         wildcard_matches(pattern.substr(1), name.substr(1), brackets);
 }
 
 }  // namespace
@@ -138,7 +173,6 @@ FAKE_FILE_SYSTEM::ENTRY& FAKE_FILE_SYSTEM::add(std::string_view path, bool direc
   if (!parent.empty() && key_of(parent) != key && !entries_.contains(key_of(parent))) {
     add(parent, true);
   }
-  if (!entries_.contains(key)) order_.push_back(key);
   ENTRY& entry = entries_[key] = ENTRY{without_trailing_separator(path), directory, nullptr, {}};
   entry.id = ++files_made_;
   return entry;
@@ -150,6 +184,10 @@ void FAKE_FILE_SYSTEM::add_file(std::string_view path, std::string_view bytes) {
 
 void FAKE_FILE_SYSTEM::add_directory(std::string_view path) {
   add(path, true);
+}
+
+void FAKE_FILE_SYSTEM::hide(std::string_view path) {
+  if (ENTRY* entry = lookup(path)) entry->hidden = true;
 }
 
 void FAKE_FILE_SYSTEM::add_alias(std::string_view alias, std::string_view target) {
@@ -237,10 +275,15 @@ std::optional<FULL_PATH_NAME> FAKE_FILE_SYSTEM::full_path_name(std::string_view 
   return full;
 }
 
+// A relative name stays relative on Windows, as GetLongPathName gives it, and is resolved on
+// POSIX, as realpath does.
 std::optional<std::string> FAKE_FILE_SYSTEM::long_path_name(std::string_view path) {
-  const ENTRY* entry = find(path);
+  const ENTRY* entry = lookup(path);
   if (entry == nullptr) return std::nullopt;
   std::string result = entry->path;
+  const std::string here = without_trailing_separator(current_) + syntax_.separator;
+  const bool relative = path[0] != syntax_.separator && !(path.size() >= 2 && path[1] == ':');
+  if (windows() && relative && result.starts_with(here)) result.erase(0, here.size());
   if (!path.empty() && path.back() == syntax_.separator && result.back() != syntax_.separator) {
     result += syntax_.separator;
   }
@@ -252,6 +295,14 @@ bool FAKE_FILE_SYSTEM::is_directory(std::string_view path) {
   return entry != nullptr && entry->directory;
 }
 
+bool FAKE_FILE_SYSTEM::hidden(const ENTRY& entry, std::string_view name) const {
+  return windows() ? entry.hidden : name.starts_with('.');
+}
+
+bool FAKE_FILE_SYSTEM::matches(std::string_view pattern, std::string_view name) const {
+  return wildcard_matches(pattern, name, !windows());
+}
+
 std::vector<std::string> FAKE_FILE_SYSTEM::list_directory(std::string_view pattern) {
   std::vector<std::string> names;
   const std::optional<FULL_PATH_NAME> full = full_path_name(pattern);
@@ -261,13 +312,16 @@ std::vector<std::string> FAKE_FILE_SYSTEM::list_directory(std::string_view patte
   if (windows()) {
     for (char& byte : wanted) byte = lower_case(byte);
   }
-  for (const std::string& key : order_) {
-    const ENTRY& entry = entries_.at(key);
-    if (key_of(parent_of(entry.path)) != directory) continue;
+  for (const auto& [key, entry] : entries_) {
+    if (key == directory || key_of(parent_of(entry.path)) != directory) continue;
     const std::string name = entry.path.substr(entry.path.find_last_of(syntax_.separator) + 1);
-    if (!matches(wanted, windows() ? key.substr(key.size() - name.size()) : name)) continue;
+    if (hidden(entry, name) ||
+        !matches(wanted, windows() ? key.substr(key.size() - name.size()) : name))
+      continue;
     names.push_back(entry.directory ? name + syntax_.separator : name);
   }
+  // As the POSIX file system sorts them: folders with their separator.
+  if (!windows()) std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -290,15 +344,14 @@ void FAKE_FILE_SYSTEM::remove_tree(std::string_view path) {
     return key == top || (key.starts_with(top) && key[top.size()] == syntax_.separator);
   };
   std::erase_if(entries_, [&](const auto& entry) { return inside(entry.first); });
-  std::erase_if(order_, inside);
 }
 
 bool FAKE_FILE_SYSTEM::delete_file(std::string_view path) {
-  const std::string key = key_of(path);
-  const auto found = entries_.find(key);
+  const std::optional<FULL_PATH_NAME> full = full_path_name(path);
+  if (!full) return false;
+  const auto found = entries_.find(key_of(full->path));
   if (found == entries_.end() || found->second.directory) return false;
   entries_.erase(found);
-  std::erase(order_, key);
   return true;
 }
 

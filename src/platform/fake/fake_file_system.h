@@ -57,6 +57,9 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   // Another program writes the file where it lies: the same file, new contents, a later
   // modification time.
   void change_file(std::string_view path, std::string_view bytes);
+  // Gives an entry the hidden or system attribute, which leaves it out of listings as Windows
+  // does; names starting with a dot are the hidden ones on POSIX, and need no call.
+  void hide(std::string_view path);
   // Takes a file or a folder away, with everything in it, as another program would.
   void remove_tree(std::string_view path);
   // The bytes of the file of that name; none when there is no such file.
@@ -114,6 +117,7 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
     // leaves an open file as it was, as a rename over it does.
     std::shared_ptr<const std::string> bytes;
     std::optional<FAULT> fault;
+    bool hidden = false;
     // Which file this is, and how often it was written.
     uint64_t id = 0;
     uint64_t version = 0;
@@ -130,11 +134,15 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   ENTRY* find(std::string_view path);
   // The entry a path names, relative paths and aliases resolved.
   ENTRY* lookup(std::string_view path);
+  // Whether a listing leaves the entry of that name out.
+  bool hidden(const ENTRY& entry, std::string_view name) const;
+  // Whether a name matches a wildcard pattern as this system reads the pattern.
+  bool matches(std::string_view pattern, std::string_view name) const;
 
   PATH_SYNTAX syntax_;
   std::string current_;
+  // By key: names in order, on Windows without regard to case, as NTFS lists them.
   std::map<std::string, ENTRY> entries_;
-  std::vector<std::string> order_;  // keys in the order added: the listing order
   std::map<std::string, std::string> aliases_;
   std::set<std::string> symbolic_links_;  // keys of the aliases that are symbolic links
   int32_t temp_count_ = 0;

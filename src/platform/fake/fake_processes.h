@@ -1,6 +1,6 @@
-// FAKE_PROCESSES stands in for the command processor in tests: it runs nothing, remembers every
-// command line it was given, and lets a test play what a command does (a compiler writing its
-// output, say).
+// FAKE_PROCESSES stands in for the POSIX command processor in tests: it runs nothing, remembers
+// every command line it was given, and lets a test play what a command does (a compiler writing
+// its output, say).
 #pragma once
 
 #include <functional>
@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "platform/processes.h"
+#include "platform/shell_quoting.h"
 
 namespace tazel {
 
 class FAKE_PROCESSES final : public PROCESSES {
  public:
   bool run_command(std::string_view command, const REDIRECTIONS& redirections) override {
-    if (const auto line = redirected_command(*this, command, redirections))
-      commands.push_back(*line);
+    const std::optional<std::string> line = redirected_command(*this, command, redirections);
+    if (!line) return false;
+    commands.push_back(*line);
     if (can_run && on_run) on_run(redirections);
     return can_run;
   }
@@ -28,9 +30,7 @@ class FAKE_PROCESSES final : public PROCESSES {
   }
   std::string null_device() const override { return "/dev/null"; }
   std::optional<std::string> quote(std::string_view name) const override {
-    std::string quoted(1, '\'');
-    quoted.append(name).push_back('\'');
-    return quoted;
+    return shell_quoted(name);
   }
 
   // Whether a command processor can be started at all.

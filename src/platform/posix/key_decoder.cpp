@@ -90,6 +90,38 @@ KEY_EVENT text_key(uint8_t byte, uint32_t state) {
   return key(0, byte, state);
 }
 
+// The kitty keyboard protocol's numbers for keys without a character of their own: code points
+// of the private use area, from FIRST_FUNCTIONAL on.
+namespace kitty {
+inline constexpr int FIRST_FUNCTIONAL = 57344;
+inline constexpr int PRINT_SCREEN = 57361;
+inline constexpr int PAUSE = 57362;
+inline constexpr int MENU = 57363;
+inline constexpr int F13 = 57376;  // to F24 = 57387, one apart
+inline constexpr int F24 = 57387;
+inline constexpr int KP_0 = 57399;  // to KP_9 = 57408, one apart
+inline constexpr int KP_9 = 57408;
+inline constexpr int KP_DECIMAL = 57409;
+inline constexpr int KP_DIVIDE = 57410;
+inline constexpr int KP_MULTIPLY = 57411;
+inline constexpr int KP_SUBTRACT = 57412;
+inline constexpr int KP_ADD = 57413;
+inline constexpr int KP_ENTER = 57414;
+inline constexpr int KP_EQUAL = 57415;
+inline constexpr int KP_SEPARATOR = 57416;
+inline constexpr int KP_LEFT = 57417;
+inline constexpr int KP_RIGHT = 57418;
+inline constexpr int KP_UP = 57419;
+inline constexpr int KP_DOWN = 57420;
+inline constexpr int KP_PAGE_UP = 57421;
+inline constexpr int KP_PAGE_DOWN = 57422;
+inline constexpr int KP_HOME = 57423;
+inline constexpr int KP_END = 57424;
+inline constexpr int KP_INSERT = 57425;
+inline constexpr int KP_DELETE = 57426;
+inline constexpr int KP_BEGIN = 57427;  // the keypad's 5 with Num Lock off
+}  // namespace kitty
+
 bool is_scalar(char32_t c) {
   return c <= 0x10FFFF && !(c >= 0xD800 && c < 0xE000);
 }
@@ -98,7 +130,7 @@ bool is_scalar(char32_t c) {
 // modifiers, media keys, F25 and up) and tmux's internal key numbers are no keystrokes here;
 // so are controls and what is not a character.
 bool is_text_code(int code) {
-  return code >= 0xA0 && code < 57344 && is_scalar(static_cast<char32_t>(code));
+  return code >= 0xA0 && code < kitty::FIRST_FUNCTIONAL && is_scalar(static_cast<char32_t>(code));
 }
 
 // A key reported by its character code (CSI u, modifyOtherKeys) or by a kitty functional code.
@@ -127,9 +159,9 @@ std::optional<KEY_EVENT> key_for_code(int code, uint32_t state) {
     }
     return key(layout.code, ctrl ? control_character(c) : static_cast<uint8_t>(c), state);
   }
-  if (code >= 57399 && code <= 57408) {
-    uint8_t digit = static_cast<uint8_t>('0' + code - 57399);
-    return key(static_cast<uint16_t>(vk::NUMPAD0 + code - 57399), ctrl ? 0 : digit,
+  if (code >= kitty::KP_0 && code <= kitty::KP_9) {
+    uint8_t digit = static_cast<uint8_t>('0' + code - kitty::KP_0);
+    return key(static_cast<uint16_t>(vk::NUMPAD0 + code - kitty::KP_0), ctrl ? 0 : digit,
                state | NUMLOCK_ON);
   }
   struct FUNCTIONAL {
@@ -139,28 +171,28 @@ std::optional<KEY_EVENT> key_for_code(int code, uint32_t state) {
     uint32_t extra;
   };
   static constexpr FUNCTIONAL FUNCTIONAL_KEYS[] = {
-      {57361, vk::SNAPSHOT, 0, 0},
-      {57362, vk::PAUSE, 0, 0},
-      {57363, vk::APPS, 0, 0},
-      {57409, vk::DECIMAL, '.', NUMLOCK_ON},
-      {57410, vk::DIVIDE, '/', 0},
-      {57411, vk::MULTIPLY, '*', 0},
-      {57412, vk::SUBTRACT, '-', 0},
-      {57413, vk::ADD, '+', 0},
-      {57414, vk::RETURN, 13, ENHANCED_KEY},
-      {57415, vk::OEM_PLUS, '=', 0},
-      {57416, vk::SEPARATOR, ',', 0},
-      {57417, vk::LEFT, 0, 0},
-      {57418, vk::RIGHT, 0, 0},
-      {57419, vk::UP, 0, 0},
-      {57420, vk::DOWN, 0, 0},
-      {57421, vk::PRIOR, 0, 0},
-      {57422, vk::NEXT, 0, 0},
-      {57423, vk::HOME, 0, 0},
-      {57424, vk::END, 0, 0},
-      {57425, vk::INSERT, 0, 0},
-      {57426, vk::DELETE_KEY, 0, 0},
-      {57427, vk::CLEAR, 0, 0},
+      {kitty::PRINT_SCREEN, vk::SNAPSHOT, 0, 0},
+      {kitty::PAUSE, vk::PAUSE, 0, 0},
+      {kitty::MENU, vk::APPS, 0, 0},
+      {kitty::KP_DECIMAL, vk::DECIMAL, '.', NUMLOCK_ON},
+      {kitty::KP_DIVIDE, vk::DIVIDE, '/', 0},
+      {kitty::KP_MULTIPLY, vk::MULTIPLY, '*', 0},
+      {kitty::KP_SUBTRACT, vk::SUBTRACT, '-', 0},
+      {kitty::KP_ADD, vk::ADD, '+', 0},
+      {kitty::KP_ENTER, vk::RETURN, 13, ENHANCED_KEY},
+      {kitty::KP_EQUAL, vk::OEM_PLUS, '=', 0},
+      {kitty::KP_SEPARATOR, vk::SEPARATOR, ',', 0},
+      {kitty::KP_LEFT, vk::LEFT, 0, 0},
+      {kitty::KP_RIGHT, vk::RIGHT, 0, 0},
+      {kitty::KP_UP, vk::UP, 0, 0},
+      {kitty::KP_DOWN, vk::DOWN, 0, 0},
+      {kitty::KP_PAGE_UP, vk::PRIOR, 0, 0},
+      {kitty::KP_PAGE_DOWN, vk::NEXT, 0, 0},
+      {kitty::KP_HOME, vk::HOME, 0, 0},
+      {kitty::KP_END, vk::END, 0, 0},
+      {kitty::KP_INSERT, vk::INSERT, 0, 0},
+      {kitty::KP_DELETE, vk::DELETE_KEY, 0, 0},
+      {kitty::KP_BEGIN, vk::CLEAR, 0, 0},
   };
   for (const FUNCTIONAL& entry : FUNCTIONAL_KEYS) {
     if (entry.code != code) continue;
@@ -168,8 +200,8 @@ std::optional<KEY_EVENT> key_for_code(int code, uint32_t state) {
     if (ctrl) ch = entry.vk == vk::RETURN ? 10 : 0;
     return key(entry.vk, ch, state | entry.extra);
   }
-  if (code >= 57376 && code <= 57387)
-    return key(static_cast<uint16_t>(vk::F13 + code - 57376), 0, state);
+  if (code >= kitty::F13 && code <= kitty::F24)
+    return key(static_cast<uint16_t>(vk::F13 + code - kitty::F13), 0, state);
   if (!is_text_code(code)) return std::nullopt;
   return key(0, cp437_byte(static_cast<char32_t>(code)).value_or('?'), state);
 }
@@ -287,7 +319,7 @@ std::optional<KEY_EVENT> tilde_key(int number, uint32_t state) {
       return key(vk::PRIOR, 0, state | ENHANCED_KEY);
     case 6:
       return key(vk::NEXT, 0, state | ENHANCED_KEY);
-    case 57427:
+    case kitty::KP_BEGIN:
       return key(vk::CLEAR, 0, state);
     default:
       break;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/posix/child_process.h"
+#include "platform/shell_quoting.h"
 
 namespace tazel {
 
@@ -44,20 +45,7 @@ bool run_and_wait(const std::vector<std::string>& argv) {
 }  // namespace
 
 std::optional<std::string> POSIX_PROCESSES::quote(std::string_view file_name) const {
-  // A NUL would end the argument that carries the command line.
-  if (file_name.find('\0') != std::string_view::npos) return std::nullopt;
-  std::string quoted = "'";
-  // A name that starts with "-" would be taken for an option.
-  if (file_name.starts_with('-')) quoted += "./";
-  for (char byte : file_name) {
-    if (byte == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += byte;
-    }
-  }
-  quoted += '\'';
-  return quoted;
+  return shell_quoted(file_name);
 }
 
 bool POSIX_PROCESSES::run_command(std::string_view command, const REDIRECTIONS& redirections) {

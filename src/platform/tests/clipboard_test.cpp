@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/fake/fake_clipboard.h"
 #include "platform/tests/services_under_test.h"
 
 #ifdef _WIN32
@@ -16,9 +17,58 @@ namespace {
 #ifdef _WIN32
 
 // Under wine the clipboard lives as long as the wineserver does, which covers this process.
-TEST(Clipboard, SystemClipboardGivesBackWhatWasPut) {
-  WIN32_CLIPBOARD system_clipboard;
-  CLIPBOARD* clipboard = &system_clipboard;
+std::unique_ptr<CLIPBOARD> make_system_clipboard() {
+  return std::make_unique<WIN32_CLIPBOARD>();
+}
+
+#else
+
+// The POSIX clipboard on a desktop whose helpers keep the text in a file of their own.
+class DESKTOP_CLIPBOARD final : public CLIPBOARD {
+ public:
+  DESKTOP_CLIPBOARD() : clipboard_([](std::string_view) {}, with_helpers()) {}
+  void put(std::string_view text) override { clipboard_.put(text); }
+  std::optional<std::string> get() override { return clipboard_.get(); }
+
+ private:
+  CLIPBOARD_ENVIRONMENT with_helpers() {
+    const std::filesystem::path bin = scratch_.path() / "bin";
+    std::filesystem::create_directories(bin);
+    const std::string store = scratch_ / "clipboard";
+    for (const auto& [name, body] : {std::pair{"wl-copy", "cat > '" + store + "'"},
+                                     std::pair{"wl-paste", "cat '" + store + "'"}}) {
+      write_file(bin / name, "#!/bin/sh\n" + body + "\n");
+      chmod((bin / name).c_str(), 0755);
+    }
+    return {bin.string(), "wayland-1", ""};
+  }
+
+  SCRATCH_FOLDER scratch_;
+  POSIX_CLIPBOARD clipboard_;
+};
+
+std::unique_ptr<CLIPBOARD> make_system_clipboard() {
+  return std::make_unique<DESKTOP_CLIPBOARD>();
+}
+
+#endif
+
+// What every clipboard keeps to, the fake too.
+using CLIPBOARD_MAKER = SERVICE_MAKER<CLIPBOARD>;
+
+class ClipboardContract : public ::testing::TestWithParam<CLIPBOARD_MAKER> {};
+
+std::unique_ptr<CLIPBOARD> make_fake_clipboard() {
+  return std::make_unique<FAKE_CLIPBOARD>();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClipboard, ClipboardContract,
+                         ::testing::Values(CLIPBOARD_MAKER{"system", make_system_clipboard},
+                                           CLIPBOARD_MAKER{"fake", make_fake_clipboard}),
+                         SERVICE_NAME);
+
+TEST_P(ClipboardContract, GivesBackWhatWasPutUpToItsFirstNul) {
+  const std::unique_ptr<CLIPBOARD> clipboard = GetParam().make();
   const std::vector<std::string> texts = {"one row\r\nanother\r\n", "no line end", "x",
                                           every_byte_but_nul()};
   for (const std::string& text : texts) {
@@ -29,7 +79,7 @@ TEST(Clipboard, SystemClipboardGivesBackWhatWasPut) {
   EXPECT_EQ(clipboard->get(), "cut");
 }
 
-#else
+#ifndef _WIN32
 
 namespace fs = std::filesystem;
 
@@ -106,16 +156,6 @@ TEST_F(DesktopClipboardTest, HelpersCarryTheBytesWithPosixLineEnds) {
     EXPECT_EQ(read_file(record()), c.copy_arguments + "\n" + c.paste_arguments + "\n");
     EXPECT_TRUE(terminal_.empty());
   }
-}
-
-TEST_F(DesktopClipboardTest, EveryByteButNulRoundTrips) {
-  add_helper("wl-copy", keeping("in"));
-  add_helper("wl-paste", keeping("out"));
-  POSIX_CLIPBOARD clipboard(writer(), environment("wayland-1", ""));
-  clipboard.put(every_byte_but_nul());
-  EXPECT_EQ(clipboard.get(), every_byte_but_nul());
-  clipboard.put(std::string("cut\0here", 8));
-  EXPECT_EQ(clipboard.get(), "cut");
 }
 
 // The editor's rows end in CR LF on its clipboard: they come back so while the desktop holds

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/tests/file_trees.h"
 #include "platform/tests/services_under_test.h"
 
 #ifdef _WIN32
@@ -21,40 +22,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder that is the current directory during the test, holding a file, a folder
-// with a file, and a hidden file.
-class FileSystemTest : public ::testing::Test {
+// A tree that is the current directory during the test, holding a file, a folder with a file,
+// and hidden entries.
+class TreeTest : public ::testing::Test {
  protected:
-  FileSystemTest() : files_(make_file_system()), sep_(files_->syntax().separator) {
-    old_directory_ = files_->current_directory();
-    write_file(scratch_.path() / "a.txt", "a");
-    write_file(scratch_.path() / "b.c", "b");
-    fs::create_directory(scratch_.path() / "sub");
-    write_file(scratch_.path() / "sub" / "inner.c", "");
-    write_file(scratch_.path() / ".hidden", "");
-#ifdef _WIN32
-    write_file(scratch_.path() / "hidden.txt", "");
-    write_file(scratch_.path() / "system.txt", "");
-    SetFileAttributesA((scratch_ / "hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
-    SetFileAttributesA((scratch_ / "system.txt").c_str(), FILE_ATTRIBUTE_SYSTEM);
-#endif
-    EXPECT_TRUE(files_->change_directory(here()));
+  explicit TreeTest(std::unique_ptr<FILE_TREE> tree)
+      : tree_(std::move(tree)), files_(tree_->files()), sep_(files_.syntax().separator) {
+    old_directory_ = files_.current_directory();
+    tree_->write("a.txt", "a");
+    tree_->write("b.c", "b");
+    tree_->make_folder("sub");
+    tree_->write("sub/inner.c", "");
+    if (windows()) {
+      tree_->write("hidden.txt", "");
+      tree_->write("system.txt", "");
+      tree_->hide("hidden.txt", ATTRIBUTE::HIDDEN);
+      tree_->hide("system.txt", ATTRIBUTE::SYSTEM);
+    } else {
+      tree_->write(".hidden", "");
+    }
+    EXPECT_TRUE(files_.change_directory(here()));
   }
-  ~FileSystemTest() override {
-    files_->change_directory(old_directory_);
-#ifdef _WIN32
-    SetFileAttributesA((scratch_ / "hidden.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
-    SetFileAttributesA((scratch_ / "system.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
-#endif
-  }
-  std::string here() const {
-    return scratch_.path().string();
-  }
-  std::string in_here(std::string_view name) const {
-    return here() + sep_ + std::string(name);
-  }
+  ~TreeTest() override { files_.change_directory(old_directory_); }
+  // Whether the file system under test spells paths the Windows way.
+  bool windows() const { return sep_ == '\\'; }
+  std::string here() const { return tree_->folder(); }
+  std::string in_here(std::string_view name) const { return here() + sep_ + std::string(name); }
+  std::string folder_name() const { return here().substr(here().find_last_of(sep_) + 1); }
   std::vector<std::string> listed(std::string_view pattern) {
-    std::vector<std::string> names = files_->list_directory(pattern);
+    std::vector<std::string> names = files_.list_directory(pattern);
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -64,13 +60,43 @@ class FileSystemTest : public ::testing::Test {
     return path;
   }
 
-  SCRATCH_FOLDER scratch_;
-  std::unique_ptr<FILE_SYSTEM> files_;
+  std::unique_ptr<FILE_TREE> tree_;
+  FILE_SYSTEM& files_;
   char sep_;
   std::string old_directory_;
 };
 
-TEST_F(FileSystemTest, FullPathNameResolvesRelativeNamesDotsAndSeparators) {
+// What every file system keeps to, the fakes too: each test runs on the system's own file
+// system and on the fake spelled either way.
+using TREE_MAKER = SERVICE_MAKER<FILE_TREE>;
+
+class FileSystemContract : public TreeTest, public ::testing::WithParamInterface<TREE_MAKER> {
+ protected:
+  FileSystemContract() : TreeTest(GetParam().make()) {}
+};
+
+std::unique_ptr<FILE_TREE> make_fake_posix_tree() {
+  return make_fake_tree(POSIX_SYNTAX);
+}
+std::unique_ptr<FILE_TREE> make_fake_windows_tree() {
+  return make_fake_tree(WINDOWS_SYNTAX);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFileSystem, FileSystemContract,
+                         ::testing::Values(TREE_MAKER{"disk", make_disk_tree},
+                                           TREE_MAKER{"fake_posix", make_fake_posix_tree},
+                                           TREE_MAKER{"fake_windows", make_fake_windows_tree}),
+                         SERVICE_NAME);
+
+// What only the system's own file system can show: links, devices, permissions, short names
+// and the temporary folder.
+class FileSystemTest : public TreeTest {
+ protected:
+  FileSystemTest() : TreeTest(make_disk_tree()), scratch_(here()) {}
+  const fs::path scratch_;
+};
+
+TEST_P(FileSystemContract, FullPathNameResolvesRelativeNamesDotsAndSeparators) {
   struct CASE {
     std::string path;
     std::string full;
@@ -84,13 +110,13 @@ TEST_F(FileSystemTest, FullPathNameResolvesRelativeNamesDotsAndSeparators) {
       {native("sub//inner.c"), in_here(native("sub/inner.c")), "inner.c"},
       {in_here("a.txt"), in_here("a.txt"), "a.txt"},
       {native("new file.txt"), in_here("new file.txt"), "new file.txt"},
-      {".", here(), fs::path(here()).filename().string()},
-      {native("sub/.."), here(), fs::path(here()).filename().string()},
+      {".", here(), folder_name()},
+      {native("sub/.."), here(), folder_name()},
       {native("sub/"), in_here("sub") + sep_, ""},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.path);
-    const std::optional<FULL_PATH_NAME> full = files_->full_path_name(c.path);
+    const std::optional<FULL_PATH_NAME> full = files_.full_path_name(c.path);
     ASSERT_TRUE(full.has_value());
     EXPECT_EQ(full->path, c.full);
     if (c.last.empty()) {
@@ -99,38 +125,49 @@ TEST_F(FileSystemTest, FullPathNameResolvesRelativeNamesDotsAndSeparators) {
       EXPECT_EQ(full->path.substr(full->last_component), c.last);
     }
   }
-  EXPECT_EQ(files_->full_path_name(""), std::nullopt);
+  EXPECT_EQ(files_.full_path_name(""), std::nullopt);
 }
 
-TEST_F(FileSystemTest, FullPathNameOfTheRootAndAboveIt) {
-  const std::string root = WINDOWS ? here().substr(0, 3) : "/";
+TEST_P(FileSystemContract, FullPathNameOfTheRootAndAboveIt) {
+  const std::string root = windows() ? here().substr(0, 3) : "/";
   std::string up = root;
   for (int i = 0; i < 40; ++i) up += native("../");
   for (const std::string& path : {root, up}) {
-    const std::optional<FULL_PATH_NAME> full = files_->full_path_name(path);
+    const std::optional<FULL_PATH_NAME> full = files_.full_path_name(path);
     ASSERT_TRUE(full.has_value()) << path;
     EXPECT_EQ(full->path, root) << path;
     EXPECT_EQ(full->last_component, std::string::npos) << path;
   }
 }
 
-TEST_F(FileSystemTest, LongPathNameOfExistingPathsOnly) {
-  EXPECT_EQ(files_->long_path_name(in_here("a.txt")).value_or(""), in_here("a.txt"));
-  EXPECT_EQ(files_->long_path_name(in_here("sub")).value_or(""), in_here("sub"));
-  EXPECT_EQ(files_->long_path_name("new.txt"), std::nullopt);
-  EXPECT_EQ(files_->long_path_name(""), std::nullopt);
+TEST_P(FileSystemContract, LongPathNameOfExistingPathsOnly) {
+  EXPECT_EQ(files_.long_path_name(in_here("a.txt")).value_or(""), in_here("a.txt"));
+  EXPECT_EQ(files_.long_path_name(in_here("sub")).value_or(""), in_here("sub"));
+  EXPECT_EQ(files_.long_path_name("new.txt"), std::nullopt);
+  // A relative name keeps its form on Windows and is made absolute on POSIX.
+  EXPECT_EQ(files_.long_path_name("a.txt"), windows() ? "a.txt" : in_here("a.txt"));
+  EXPECT_EQ(files_.long_path_name(""), std::nullopt);
   // A new file in an existing folder: the folder has its long form, to which the name is added.
-  const std::optional<FULL_PATH_NAME> full = files_->full_path_name(native("sub/new.txt"));
+  const std::optional<FULL_PATH_NAME> full = files_.full_path_name(native("sub/new.txt"));
   ASSERT_TRUE(full.has_value());
-  EXPECT_EQ(files_->long_path_name(full->path), std::nullopt);
-  EXPECT_EQ(files_->long_path_name(full->path.substr(0, full->last_component)),
+  EXPECT_EQ(files_.long_path_name(full->path), std::nullopt);
+  EXPECT_EQ(files_.long_path_name(full->path.substr(0, full->last_component)),
             in_here("sub") + sep_);
+}
+
+TEST_P(FileSystemContract, LongPathNameGivesEachNameItsCaseOnDiskOnWindows) {
+  if (!windows()) GTEST_SKIP() << "names are case-sensitive";
+  tree_->make_folder("Long Folder Name");
+  tree_->write("Long Folder Name/Long File Name.txt", "");
+  EXPECT_EQ(files_.long_path_name(in_here("LONG FOLDER NAME\\long file name.TXT")),
+            in_here("Long Folder Name\\Long File Name.txt"));
+  EXPECT_EQ(files_.long_path_name(in_here("long folder name\\")), in_here("Long Folder Name\\"));
 }
 
 #ifdef _WIN32
 
 TEST_F(FileSystemTest, LongPathNameExpandsShortNames) {
-  write_file(scratch_.path() / "a rather long name.text", "");
+  write_file(scratch_ / "a rather long name.text", "");
   char short_name[MAX_PATH];
   const DWORD length =
       GetShortPathNameA(in_here("a rather long name.text").c_str(), short_name, MAX_PATH);
@@ -138,38 +175,30 @@ TEST_F(FileSystemTest, LongPathNameExpandsShortNames) {
       std::string(short_name, length) == in_here("a rather long name.text")) {
     GTEST_SKIP() << "this file system keeps no short names";
   }
-  EXPECT_EQ(files_->long_path_name(std::string(short_name, length)),
+  EXPECT_EQ(files_.long_path_name(std::string(short_name, length)),
             in_here("a rather long name.text"));
-}
-
-TEST_F(FileSystemTest, LongPathNameGivesEachNameItsCaseOnDisk) {
-  fs::create_directory(scratch_.path() / "Long Folder Name");
-  write_file(scratch_.path() / "Long Folder Name" / "Long File Name.txt", "");
-  EXPECT_EQ(files_->long_path_name(in_here("LONG FOLDER NAME\\long file name.TXT")),
-            in_here("Long Folder Name\\Long File Name.txt"));
-  EXPECT_EQ(files_->long_path_name(in_here("long folder name\\")), in_here("Long Folder Name\\"));
 }
 
 TEST_F(FileSystemTest, PathsLongerThanTheBuffersAreNotResolved) {
   const std::string long_name = in_here(std::string(300, 'x'));
-  EXPECT_EQ(files_->full_path_name(long_name), std::nullopt);
-  EXPECT_EQ(files_->long_path_name(long_name), std::nullopt);
+  EXPECT_EQ(files_.full_path_name(long_name), std::nullopt);
+  EXPECT_EQ(files_.long_path_name(long_name), std::nullopt);
 }
 
 #else
 
 TEST_F(FileSystemTest, LongPathNameResolvesSymbolicLinks) {
-  fs::create_symlink(scratch_.path() / "a.txt", scratch_.path() / "link");
-  fs::create_directory_symlink(scratch_.path() / "sub", scratch_.path() / "folder link");
-  EXPECT_EQ(files_->long_path_name("link"), in_here("a.txt"));
-  EXPECT_EQ(files_->long_path_name("folder link/inner.c"), in_here("sub/inner.c"));
-  EXPECT_EQ(files_->long_path_name("folder link/"), in_here("sub/"));
+  fs::create_symlink(scratch_ / "a.txt", scratch_ / "link");
+  fs::create_directory_symlink(scratch_ / "sub", scratch_ / "folder link");
+  EXPECT_EQ(files_.long_path_name("link"), in_here("a.txt"));
+  EXPECT_EQ(files_.long_path_name("folder link/inner.c"), in_here("sub/inner.c"));
+  EXPECT_EQ(files_.long_path_name("folder link/"), in_here("sub/"));
 }
 
 TEST_F(FileSystemTest, FullPathNameGoesUpFromWhereALinkLeads) {
-  fs::create_directories(scratch_.path() / "x" / "y");
-  fs::create_directory(scratch_.path() / "w");
-  fs::create_directory_symlink("../x/y", scratch_.path() / "w" / "link");
+  fs::create_directories(scratch_ / "x" / "y");
+  fs::create_directory(scratch_ / "w");
+  fs::create_directory_symlink("../x/y", scratch_ / "w" / "link");
   const struct {
     std::string path;
     std::string full;
@@ -182,13 +211,13 @@ TEST_F(FileSystemTest, FullPathNameGoesUpFromWhereALinkLeads) {
       {"w/./link/..", in_here("x")},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(files_->full_path_name(c.path).value().path, c.full) << c.path;
+    EXPECT_EQ(files_.full_path_name(c.path).value().path, c.full) << c.path;
   }
 }
 
 #endif
 
-TEST_F(FileSystemTest, IsDirectory) {
+TEST_P(FileSystemContract, IsDirectory) {
   const std::vector<std::pair<std::string, bool>> cases = {
       {"sub", true},
       {here(), true},
@@ -199,13 +228,14 @@ TEST_F(FileSystemTest, IsDirectory) {
       {std::string("sub\0x", 5), false},
   };
   for (const auto& [path, directory] : cases)
-    EXPECT_EQ(files_->is_directory(path), directory) << path;
+    EXPECT_EQ(files_.is_directory(path), directory) << path;
 }
 
-TEST_F(FileSystemTest, ListDirectoryLeavesOutHiddenEntriesAndMarksFolders) {
+TEST_P(FileSystemContract, ListDirectoryLeavesOutHiddenEntriesAndMarksFolders) {
   using NAMES = std::vector<std::string>;
   const std::string sub = std::string("sub") + sep_;
   EXPECT_EQ(listed("*"), (NAMES{"a.txt", "b.c", sub}));
+  EXPECT_EQ(listed(".*"), NAMES{});
   EXPECT_EQ(listed("*.c"), NAMES{"b.c"});
   EXPECT_EQ(listed("?.txt"), NAMES{"a.txt"});
   EXPECT_EQ(listed("sub"), NAMES{sub});
@@ -216,125 +246,137 @@ TEST_F(FileSystemTest, ListDirectoryLeavesOutHiddenEntriesAndMarksFolders) {
   EXPECT_EQ(listed(""), NAMES{});
 }
 
-TEST_F(FileSystemTest, ChangeDirectoryAndBack) {
-  EXPECT_EQ(files_->current_directory(), here());
-  EXPECT_TRUE(files_->change_directory("sub"));
-  EXPECT_EQ(files_->current_directory(), in_here("sub"));
-  EXPECT_FALSE(files_->change_directory(""));
-  EXPECT_FALSE(files_->change_directory("missing"));
-  EXPECT_FALSE(files_->change_directory(in_here("a.txt")));
-  EXPECT_EQ(files_->current_directory(), in_here("sub"));
-  EXPECT_TRUE(files_->change_directory(".."));
-  EXPECT_EQ(files_->current_directory(), here());
+// The POSIX file system's own order is arbitrary: names come sorted, as the shell expands them.
+TEST_P(FileSystemContract, ListDirectoryGivesNamesInOrderOnPosix) {
+  if (windows()) GTEST_SKIP() << "in the directory's own order";
+  tree_->write("zeta", "");
+  tree_->make_folder("a");
+  tree_->write("a-b", "");
+  EXPECT_EQ(files_.list_directory("*"),
+            (std::vector<std::string>{"a-b", "a.txt", "a/", "b.c", "sub/", "zeta"}));
 }
 
-TEST_F(FileSystemTest, DeleteFile) {
-  EXPECT_TRUE(files_->delete_file("a.txt"));
-  EXPECT_FALSE(fs::exists(scratch_.path() / "a.txt"));
-  EXPECT_FALSE(files_->delete_file("a.txt"));
-  EXPECT_FALSE(files_->delete_file(""));
+// Brackets are a set of characters to the POSIX file system and part of the name on Windows.
+TEST_P(FileSystemContract, ListDirectoryReadsBracketsAsTheSystemDoes) {
+  using NAMES = std::vector<std::string>;
+  tree_->write("[ab]x", "");
+  EXPECT_EQ(listed("[ab]*"), windows() ? NAMES{"[ab]x"} : (NAMES{"a.txt", "b.c"}));
+  EXPECT_EQ(listed("[!a]*"),
+            windows() ? NAMES{} : (NAMES{"[ab]x", "b.c", "sub" + std::string(1, sep_)}));
+  EXPECT_EQ(listed("[a-b].*"), windows() ? NAMES{} : (NAMES{"a.txt", "b.c"}));
 }
 
-TEST_F(FileSystemTest, AReplacementNotCommittedLeavesTheOriginalAndNothingBehind) {
+TEST_P(FileSystemContract, ChangeDirectoryAndBack) {
+  EXPECT_EQ(files_.current_directory(), here());
+  EXPECT_TRUE(files_.change_directory("sub"));
+  EXPECT_EQ(files_.current_directory(), in_here("sub"));
+  EXPECT_FALSE(files_.change_directory(""));
+  EXPECT_FALSE(files_.change_directory("missing"));
+  EXPECT_FALSE(files_.change_directory(in_here("a.txt")));
+  EXPECT_EQ(files_.current_directory(), in_here("sub"));
+  EXPECT_TRUE(files_.change_directory(".."));
+  EXPECT_EQ(files_.current_directory(), here());
+}
+
+TEST_P(FileSystemContract, DeleteFile) {
+  EXPECT_TRUE(files_.delete_file("a.txt"));
+  EXPECT_EQ(tree_->contents("a.txt"), std::nullopt);
+  EXPECT_FALSE(files_.delete_file("a.txt"));
+  EXPECT_FALSE(files_.delete_file(""));
+}
+
+TEST_P(FileSystemContract, AReplacementNotCommittedLeavesTheOriginalAndNothingBehind) {
   const std::vector<std::string> before = listed("*");
-  std::unique_ptr<FILE_WRITER> writer = files_->replace_file(in_here("a.txt"));
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(in_here("a.txt"));
   ASSERT_NE(writer, nullptr);
   EXPECT_TRUE(writer->write("half of the new"));
   writer.reset();
-  EXPECT_EQ(read_file(scratch_.path() / "a.txt"), "a");
+  EXPECT_EQ(tree_->contents("a.txt"), "a");
   EXPECT_EQ(listed("*"), before);
 }
 
 // Each way another program can change a file tells it apart from what was seen before.
-TEST_F(FileSystemTest, AFileIsNoLongerTheSameOnceAnotherProgramChangedIt) {
-  const fs::path file = scratch_.path() / "seen.txt";
+TEST_P(FileSystemContract, AFileIsNoLongerTheSameOnceAnotherProgramChangedIt) {
   const struct {
     std::string name;
     std::function<void()> change;
     bool same;
   } cases[] = {
       {"left alone", [] {}, true},
-      {"read", [&] { read_file(file); }, true},
-      {"appended to", [&] { std::ofstream(file, std::ios::app | std::ios::binary) << "more"; },
-       false},
-      {"truncated", [&] { fs::resize_file(file, 2); }, false},
+      {"read", [&] { tree_->contents("seen.txt"); }, true},
+      {"appended to", [&] { tree_->write("seen.txt", "seen contentsmore"); }, false},
+      {"truncated", [&] { tree_->write("seen.txt", "se"); }, false},
       {"rewritten at its size, later",
        [&] {
-         const fs::file_time_type before = fs::last_write_time(file);
-         write_file(file, "SEEN CONTENTS");
-         fs::last_write_time(file, before + std::chrono::seconds(2));
+         tree_->write("seen.txt", "SEEN CONTENTS");
+         tree_->touch_later("seen.txt");
        },
        false},
-      {"replaced by a rename",
-       [&] {
-         write_file(scratch_.path() / "new.txt", "seen contents");
-         fs::rename(scratch_.path() / "new.txt", file);
-       },
-       false},
+      {"replaced by a rename", [&] { tree_->replace("seen.txt", "seen contents"); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    write_file(file, "seen contents");
-    const std::optional<FILE_IDENTITY> seen = files_->identity(in_here("seen.txt"));
+    tree_->write("seen.txt", "seen contents");
+    const std::optional<FILE_IDENTITY> seen = files_.identity(in_here("seen.txt"));
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->size, 13u);
     EXPECT_FALSE(seen->symbolic_link);
     c.change();
-    EXPECT_EQ(files_->identity(in_here("seen.txt")) == seen, c.same);
+    EXPECT_EQ(files_.identity(in_here("seen.txt")) == seen, c.same);
   }
-  fs::remove(file);
-  EXPECT_EQ(files_->identity(in_here("seen.txt")), std::nullopt) << "deleted";
-  EXPECT_EQ(files_->identity(""), std::nullopt);
+  files_.delete_file(in_here("seen.txt"));
+  EXPECT_EQ(files_.identity(in_here("seen.txt")), std::nullopt) << "deleted";
+  EXPECT_EQ(files_.identity(""), std::nullopt);
 }
 
-TEST_F(FileSystemTest, ANewFileIsMadeOnlyWhereNothingIs) {
-  NEW_FILE made = files_->create_new_file(in_here("copy"));
+TEST_P(FileSystemContract, ANewFileIsMadeOnlyWhereNothingIs) {
+  NEW_FILE made = files_.create_new_file(in_here("copy"));
   ASSERT_EQ(made.outcome, CREATION::CREATED);
   ASSERT_NE(made.writer, nullptr);
-  EXPECT_EQ(files_->create_new_file(in_here("copy")).outcome, CREATION::EXISTS)
+  EXPECT_EQ(files_.create_new_file(in_here("copy")).outcome, CREATION::EXISTS)
       << "taken while it is written";
   EXPECT_TRUE(made.writer->write("kept "));
   EXPECT_TRUE(made.writer->write("bytes"));
   EXPECT_TRUE(made.writer->commit());
   made.writer.reset();
-  EXPECT_EQ(read_file(scratch_.path() / "copy"), "kept bytes");
-  EXPECT_EQ(files_->create_new_file(in_here("a.txt")).outcome, CREATION::EXISTS);
-  EXPECT_EQ(read_file(scratch_.path() / "a.txt"), "a");
-  EXPECT_EQ(files_->create_new_file(in_here(native("missing/copy"))).outcome, CREATION::FAILED);
+  EXPECT_EQ(tree_->contents("copy"), "kept bytes");
+  EXPECT_EQ(files_.create_new_file(in_here("a.txt")).outcome, CREATION::EXISTS);
+  EXPECT_EQ(tree_->contents("a.txt"), "a");
+  EXPECT_EQ(files_.create_new_file(in_here(native("missing/copy"))).outcome, CREATION::FAILED);
 
-  NEW_FILE dropped = files_->create_new_file(in_here("dropped"));
+  NEW_FILE dropped = files_.create_new_file(in_here("dropped"));
   ASSERT_EQ(dropped.outcome, CREATION::CREATED);
   EXPECT_TRUE(dropped.writer->write("half"));
   dropped.writer.reset();
-  EXPECT_FALSE(fs::exists(scratch_.path() / "dropped")) << "a file never committed goes again";
+  EXPECT_EQ(tree_->contents("dropped"), std::nullopt) << "a file never committed goes again";
 }
 
 #ifndef _WIN32
 TEST_F(FileSystemTest, ANameMadeASymbolicLinkIsNoLongerTheSameFile) {
-  write_file(scratch_.path() / "other.txt", "seen contents");
-  write_file(scratch_.path() / "seen.txt", "seen contents");
-  const std::optional<FILE_IDENTITY> seen = files_->identity(in_here("seen.txt"));
-  fs::remove(scratch_.path() / "seen.txt");
-  fs::create_symlink("other.txt", scratch_.path() / "seen.txt");
-  const std::optional<FILE_IDENTITY> now = files_->identity(in_here("seen.txt"));
+  write_file(scratch_ / "other.txt", "seen contents");
+  write_file(scratch_ / "seen.txt", "seen contents");
+  const std::optional<FILE_IDENTITY> seen = files_.identity(in_here("seen.txt"));
+  fs::remove(scratch_ / "seen.txt");
+  fs::create_symlink("other.txt", scratch_ / "seen.txt");
+  const std::optional<FILE_IDENTITY> now = files_.identity(in_here("seen.txt"));
   ASSERT_TRUE(now);
   EXPECT_TRUE(now->symbolic_link);
   EXPECT_NE(now, seen);
   EXPECT_EQ(now->size, 13u) << "the file the link names";
-  fs::create_symlink("nothing", scratch_.path() / "dangling");
-  EXPECT_EQ(files_->identity(in_here("dangling")), std::nullopt);
+  fs::create_symlink("nothing", scratch_ / "dangling");
+  EXPECT_EQ(files_.identity(in_here("dangling")), std::nullopt);
 }
 
 TEST_F(FileSystemTest, ANewFileIsForThisUserOnlyAndNeverMadeThroughALink) {
-  NEW_FILE made = files_->create_new_file(in_here("copy"));
+  NEW_FILE made = files_.create_new_file(in_here("copy"));
   ASSERT_EQ(made.outcome, CREATION::CREATED);
   EXPECT_TRUE(made.writer->commit());
   struct stat status {};
-  ASSERT_EQ(stat((scratch_ / "copy").c_str(), &status), 0);
+  ASSERT_EQ(stat(in_here("copy").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
-  fs::create_symlink("planted", scratch_.path() / "link");
-  EXPECT_EQ(files_->create_new_file(in_here("link")).outcome, CREATION::EXISTS);
-  EXPECT_FALSE(fs::exists(scratch_.path() / "planted"));
+  fs::create_symlink("planted", scratch_ / "link");
+  EXPECT_EQ(files_.create_new_file(in_here("link")).outcome, CREATION::EXISTS);
+  EXPECT_FALSE(fs::exists(scratch_ / "planted"));
 }
 #endif
 
@@ -347,9 +389,9 @@ std::optional<std::string> read_whole(FILE_READER& reader) {
   return bytes;
 }
 
-TEST_F(FileSystemTest, AFileOpensForReadingAtAnyOffset) {
-  write_file(scratch_.path() / "digits", "0123456789");
-  const OPENED_FILE file = files_->open_for_reading(in_here("digits"));
+TEST_P(FileSystemContract, AFileOpensForReadingAtAnyOffset) {
+  tree_->write("digits", "0123456789");
+  const OPENED_FILE file = files_.open_for_reading(in_here("digits"));
   ASSERT_EQ(file.outcome, READ_OPENING::OPENED);
   ASSERT_NE(file.reader, nullptr);
   EXPECT_EQ(file.reader->size(), 10u);
@@ -364,23 +406,23 @@ TEST_F(FileSystemTest, AFileOpensForReadingAtAnyOffset) {
     ASSERT_TRUE(got.has_value()) << c.offset;
     EXPECT_EQ(bytes.substr(0, *got), c.bytes) << c.offset;
   }
-  EXPECT_EQ(files_->open_for_reading("a.txt").outcome, READ_OPENING::OPENED) << "a relative name";
+  EXPECT_EQ(files_.open_for_reading("a.txt").outcome, READ_OPENING::OPENED) << "a relative name";
 }
 
 // Nothing of the name, nor a folder to hold it: a new file can be made there, or not at all.
-TEST_F(FileSystemTest, AMissingNameIsNotFound) {
+TEST_P(FileSystemContract, AMissingNameIsNotFound) {
   for (const std::string& path :
        {in_here("missing"), in_here(native("missing/x")), in_here(native("a.txt/x")), std::string(),
         std::string("a.txt\0x", 7)}) {
-    const OPENED_FILE file = files_->open_for_reading(path);
+    const OPENED_FILE file = files_.open_for_reading(path);
     EXPECT_EQ(file.outcome, READ_OPENING::NOT_FOUND) << path;
     EXPECT_EQ(file.reader, nullptr) << path;
   }
 }
 
-TEST_F(FileSystemTest, AFolderGivesNoText) {
+TEST_P(FileSystemContract, AFolderGivesNoText) {
   for (const std::string& path : {in_here("sub"), here(), std::string(".")}) {
-    const OPENED_FILE file = files_->open_for_reading(path);
+    const OPENED_FILE file = files_.open_for_reading(path);
     EXPECT_EQ(file.outcome, READ_OPENING::NO_TEXT) << path;
     EXPECT_EQ(file.reader, nullptr) << path;
   }
@@ -388,7 +430,7 @@ TEST_F(FileSystemTest, AFolderGivesNoText) {
 
 // aux.c names a device on Windows, whose reading would never end, and nothing elsewhere.
 TEST_F(FileSystemTest, ADeviceNameIsNeverRead) {
-  const OPENED_FILE file = files_->open_for_reading(in_here("aux.c"));
+  const OPENED_FILE file = files_.open_for_reading(in_here("aux.c"));
   EXPECT_EQ(file.reader, nullptr);
   EXPECT_EQ(file.outcome, WINDOWS ? READ_OPENING::NO_TEXT : READ_OPENING::NOT_FOUND);
 }
@@ -402,7 +444,7 @@ TEST_F(FileSystemTest, ANameWithBytesAbove127Opens) {
   if (made == nullptr) GTEST_SKIP() << "this system cannot make a file of that name";
   std::fputs("inside\r\n", made);
   std::fclose(made);
-  const OPENED_FILE file = files_->open_for_reading(path);
+  const OPENED_FILE file = files_.open_for_reading(path);
   ASSERT_EQ(file.outcome, READ_OPENING::OPENED);
   EXPECT_EQ(read_whole(*file.reader), "inside\r\n");
   std::remove(path.c_str());
@@ -414,14 +456,14 @@ TEST_F(FileSystemTest, ANameWithBytesAbove127Opens) {
 TEST_F(FileSystemTest, APipeOrADeviceGivesNoTextWithoutWaiting) {
   ASSERT_EQ(mkfifo(in_here("pipe").c_str(), 0600), 0);
   for (const std::string& path : {in_here("pipe"), std::string("/dev/zero")}) {
-    const OPENED_FILE file = files_->open_for_reading(path);
+    const OPENED_FILE file = files_.open_for_reading(path);
     EXPECT_EQ(file.outcome, READ_OPENING::NO_TEXT) << path;
     EXPECT_EQ(file.reader, nullptr) << path;
   }
 }
 
 TEST_F(FileSystemTest, AFileThatMayNotBeReadGivesNoText) {
-  write_file(scratch_.path() / "secret", "not for you");
+  write_file(scratch_ / "secret", "not for you");
   ASSERT_EQ(chmod(in_here("secret").c_str(), 0), 0);
   // Root may read anything: the open is tried as an ordinary user.
   const bool as_root = geteuid() == 0;
@@ -429,7 +471,7 @@ TEST_F(FileSystemTest, AFileThatMayNotBeReadGivesNoText) {
   if (as_root) {
     ASSERT_EQ(seteuid(65534), 0);
   }
-  const READ_OPENING outcome = files_->open_for_reading(in_here("secret")).outcome;
+  const READ_OPENING outcome = files_.open_for_reading(in_here("secret")).outcome;
   if (as_root) {
     ASSERT_EQ(seteuid(0), 0);
   }
@@ -439,7 +481,7 @@ TEST_F(FileSystemTest, AFileThatMayNotBeReadGivesNoText) {
 // This process's own memory is a regular file that opens for reading, and the read at offset 0
 // fails.
 TEST_F(FileSystemTest, AReadThatFailsIsToldFromTheEnd) {
-  const OPENED_FILE file = files_->open_for_reading("/proc/self/mem");
+  const OPENED_FILE file = files_.open_for_reading("/proc/self/mem");
   if (!file.reader) GTEST_SKIP() << "this system has no file that opens but cannot be read";
   std::string bytes(16, '\0');
   EXPECT_EQ(file.reader->read_at(0, bytes), std::nullopt);
@@ -450,18 +492,18 @@ TEST_F(FileSystemTest, AReadThatFailsIsToldFromTheEnd) {
 // Temporary files are made in a folder of this test's own.
 class TempFileTest : public FileSystemTest {
  protected:
-  TempFileTest() { fs::create_directory(scratch_.path() / "temp"); }
-  ENVIRONMENT_SETTING temp_{WINDOWS ? "TMP" : "TMPDIR", scratch_ / "temp"};
+  TempFileTest() { fs::create_directory(scratch_ / "temp"); }
+  ENVIRONMENT_SETTING temp_{WINDOWS ? "TMP" : "TMPDIR", in_here("temp")};
 };
 
 TEST_F(TempFileTest, NamesAreNewEmptyFilesInTheTemporaryFolder) {
-  const std::string first = files_->temp_file_name();
-  const std::string second = files_->temp_file_name();
+  const std::string first = files_.temp_file_name();
+  const std::string second = files_.temp_file_name();
   ASSERT_FALSE(first.empty());
   EXPECT_NE(first, second);
   for (const std::string& name : {first, second}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(fs::path(name).parent_path(), scratch_.path() / "temp");
+    EXPECT_EQ(fs::path(name).parent_path(), scratch_ / "temp");
     EXPECT_TRUE(fs::path(name).filename().string().starts_with("tazel"));
     ASSERT_TRUE(fs::exists(name));
     EXPECT_EQ(fs::file_size(name), 0u);
@@ -477,9 +519,9 @@ TEST_F(TempFileTest, NameOfAnExistingFileIsNeverGiven) {
   // Two file systems of one process try the same names in the same order: the second must
   // pass over the files the first made, and over a file planted at the name it tries next.
   std::unique_ptr<FILE_SYSTEM> other = make_file_system();
-  const std::string first = files_->temp_file_name();
-  const std::string planted = files_->temp_file_name();
-  files_->delete_file(planted);
+  const std::string first = files_.temp_file_name();
+  const std::string planted = files_.temp_file_name();
+  files_.delete_file(planted);
   write_file(planted, "someone else's");
   const std::string theirs = other->temp_file_name();
   EXPECT_NE(theirs, first);
@@ -489,12 +531,12 @@ TEST_F(TempFileTest, NameOfAnExistingFileIsNeverGiven) {
 }
 
 TEST_F(TempFileTest, MissingTemporaryFolderFallsBackToAnother) {
-  const ENVIRONMENT_SETTING gone(WINDOWS ? "TMP" : "TMPDIR", scratch_ / "missing");
-  const std::string name = files_->temp_file_name();
+  const ENVIRONMENT_SETTING gone(WINDOWS ? "TMP" : "TMPDIR", in_here("missing"));
+  const std::string name = files_.temp_file_name();
   ASSERT_FALSE(name.empty());
   EXPECT_TRUE(fs::exists(name));
-  EXPECT_NE(fs::path(name).parent_path(), scratch_.path() / "missing");
-  files_->delete_file(name);
+  EXPECT_NE(fs::path(name).parent_path(), scratch_ / "missing");
+  files_.delete_file(name);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/fake/fake_processes.h"
 #include "platform/tests/services_under_test.h"
 
 namespace tazel::testing {
@@ -35,9 +36,11 @@ TEST(Child, ReadsItsInputToTheEnd) {
   std::cerr << "[read " << count << " bytes]" << std::endl;
 }
 
+// Commands run in a scratch folder that is the current directory during the test.
 class ProcessesTest : public ::testing::Test {
  protected:
-  ProcessesTest() : processes_(make_processes()), files_(make_file_system()) {
+  explicit ProcessesTest(std::unique_ptr<PROCESSES> processes = make_processes())
+      : processes_(std::move(processes)), files_(make_file_system()) {
     old_directory_ = files_->current_directory();
     EXPECT_TRUE(files_->change_directory(scratch_.path().string()));
   }
@@ -50,7 +53,26 @@ class ProcessesTest : public ::testing::Test {
   std::string old_directory_;
 };
 
-TEST_F(ProcessesTest, RedirectionsFollowTheCommandInTheirOrder) {
+// What every command processor keeps to, the fake too, which stands for the POSIX one.
+using PROCESSES_MAKER = SERVICE_MAKER<PROCESSES>;
+
+class ProcessesContract : public ProcessesTest,
+                          public ::testing::WithParamInterface<PROCESSES_MAKER> {
+ protected:
+  ProcessesContract() : ProcessesTest(GetParam().make()) {}
+  bool windows() const { return processes_->null_device() == "nul"; }
+};
+
+std::unique_ptr<PROCESSES> make_fake_processes() {
+  return std::make_unique<FAKE_PROCESSES>();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommandProcessor, ProcessesContract,
+                         ::testing::Values(PROCESSES_MAKER{"system", make_processes},
+                                           PROCESSES_MAKER{"fake", make_fake_processes}),
+                         SERVICE_NAME);
+
+TEST_P(ProcessesContract, RedirectionsFollowTheCommandInTheirOrder) {
   const std::string in = quoted("in"), out = quoted("out"), err = quoted("err");
   struct CASE {
     REDIRECTIONS redirections;
@@ -68,9 +90,9 @@ TEST_F(ProcessesTest, RedirectionsFollowTheCommandInTheirOrder) {
   }
 }
 
-TEST_F(ProcessesTest, QuotingOfThisSystem) {
+TEST_P(ProcessesContract, QuotingOfThisSystem) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases =
-      WINDOWS ? std::vector<std::pair<std::string, std::optional<std::string>>>{
+      windows() ? std::vector<std::pair<std::string, std::optional<std::string>>>{
                     {"a.c", "\"a.c\""},
                     {"C:\\my files\\a&b;c.c", "\"C:\\my files\\a&b;c.c\""},
                     {"wow! (2)^.c", "\"wow! (2)^.c\""},
@@ -167,14 +189,14 @@ TEST_F(ProcessesTest, CommandRunsInTheCurrentDirectory) {
   EXPECT_TRUE(fs::exists(scratch_.path() / "sub" / "out.txt"));
 }
 
-TEST_F(ProcessesTest, FailingCommandStillCountsAsRun) {
+TEST_P(ProcessesContract, FailingCommandStillCountsAsRun) {
   EXPECT_TRUE(processes_->run_command("exit 3", {}));
   EXPECT_TRUE(
       processes_->run_command("no-such-program-anywhere", {.output = "out", .errors = "out"}));
 }
 
-TEST_F(ProcessesTest, UnquotableNamesRunNothing) {
-  const std::string name = WINDOWS ? "a%PATH%b" : std::string("a\0b", 3);
+TEST_P(ProcessesContract, UnquotableNamesRunNothing) {
+  const std::string name = windows() ? "a%PATH%b" : std::string("a\0b", 3);
   EXPECT_FALSE(processes_->run_command("echo x", {.output = name}));
   EXPECT_FALSE(processes_->run_command("echo x", {.input = name}));
   EXPECT_FALSE(processes_->run_command("echo x", {.output = "out", .errors = name}));

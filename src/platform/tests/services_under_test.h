@@ -4,8 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,17 @@ inline constexpr bool WINDOWS = true;
 #else
 inline constexpr bool WINDOWS = false;
 #endif
+
+// One service that a contract test runs on, the system's own or a fake: each test of the
+// contract runs once for each.
+template <class SERVICE, class... ARGUMENTS>
+struct SERVICE_MAKER {
+  std::string name;
+  std::function<std::unique_ptr<SERVICE>(ARGUMENTS...)> make;
+  friend void PrintTo(const SERVICE_MAKER& maker, std::ostream* out) { *out << maker.name; }
+};
+// Names each run of a contract test after its service.
+inline constexpr auto SERVICE_NAME = [](const auto& info) { return info.param.name; };
 
 // A store of its own for each test: a settings folder or a registry key of that name.
 std::unique_ptr<SETTINGS_STORE> make_settings_store(std::string_view place);

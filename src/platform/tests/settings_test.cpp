@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/fake/fake_settings.h"
 #include "platform/tests/services_under_test.h"
 
 #ifdef _WIN32
@@ -14,19 +17,35 @@
 namespace tazel::testing {
 namespace {
 
-class SettingsTest : public ::testing::Test {
+// What every settings store keeps to, the fake too. Each test has a store of its own, named
+// after it.
+using STORE_MAKER = SERVICE_MAKER<SETTINGS_STORE, std::string_view>;
+
+class SettingsContract : public ::testing::TestWithParam<STORE_MAKER> {
  protected:
-  // Each test has a store of its own, named after it.
-  SettingsTest() : place_(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+  SettingsContract() : place_(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+    // One folder or key, not one inside another named after the test alone.
+    std::replace(place_.begin(), place_.end(), '/', '.');
     remove_settings_store(place_);
+    store_ = GetParam().make(place_);
   }
-  ~SettingsTest() override { remove_settings_store(place_); }
-  std::unique_ptr<SETTINGS_STORE> store() { return make_settings_store(place_); }
+  ~SettingsContract() override { remove_settings_store(place_); }
+  SETTINGS_STORE* store() { return store_.get(); }
 
   std::string place_;
+  std::unique_ptr<SETTINGS_STORE> store_;
 };
 
-TEST_F(SettingsTest, TextsAndNumbersSurviveClosingAndReopening) {
+std::unique_ptr<SETTINGS_STORE> make_fake_settings(std::string_view) {
+  return std::make_unique<FAKE_SETTINGS>();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStore, SettingsContract,
+                         ::testing::Values(STORE_MAKER{"system", make_settings_store},
+                                           STORE_MAKER{"fake", make_fake_settings}),
+                         SERVICE_NAME);
+
+TEST_P(SettingsContract, TextsAndNumbersSurviveClosingAndReopening) {
   const std::vector<std::pair<std::string, std::string>> texts = {
       {"every byte", every_byte_but_nul()},
       {"records", "3 4 5 6 /home/a b/c.txt\n0 0 0 0 d\n"},
@@ -48,7 +67,7 @@ TEST_F(SettingsTest, TextsAndNumbersSurviveClosingAndReopening) {
   for (const auto& [name, number] : numbers) EXPECT_EQ(key->read_number(name), number) << name;
 }
 
-TEST_F(SettingsTest, AbsentTooLongAndMistypedValuesReadAsAbsent) {
+TEST_P(SettingsContract, AbsentTooLongAndMistypedValuesReadAsAbsent) {
   {
     std::unique_ptr<SETTINGS_KEY> key = store()->open(true);
     ASSERT_NE(key, nullptr);
@@ -64,12 +83,12 @@ TEST_F(SettingsTest, AbsentTooLongAndMistypedValuesReadAsAbsent) {
   EXPECT_EQ(key->read_number("a text"), std::nullopt);
 }
 
-TEST_F(SettingsTest, TextIsStoredUpToItsFirstNul) {
+TEST_P(SettingsContract, TextIsStoredUpToItsFirstNul) {
   store()->open(true)->write_text("find", std::string("ab\0cd", 5));
   EXPECT_EQ(store()->open(false)->read_text("find"), "ab");
 }
 
-TEST_F(SettingsTest, WritesReplaceValuesOfTheirNameAndKeepTheOthers) {
+TEST_P(SettingsContract, WritesReplaceValuesOfTheirNameAndKeepTheOthers) {
   {
     std::unique_ptr<SETTINGS_KEY> key = store()->open(true);
     key->write_text("goto", "12");
@@ -82,14 +101,14 @@ TEST_F(SettingsTest, WritesReplaceValuesOfTheirNameAndKeepTheOthers) {
   EXPECT_EQ(key->read_text("find"), "new");
 }
 
-TEST_F(SettingsTest, FirstRunHasNothingToRead) {
+TEST_P(SettingsContract, FirstRunHasNothingToRead) {
   std::unique_ptr<SETTINGS_KEY> key = store()->open(false);
   if (key != nullptr) {
     EXPECT_EQ(key->read_text("find"), std::nullopt);
   }
 }
 
-TEST_F(SettingsTest, ReadOnlyKeyRefusesWrites) {
+TEST_P(SettingsContract, ReadOnlyKeyRefusesWrites) {
   store()->open(true)->write_text("find", "kept");
   std::unique_ptr<SETTINGS_KEY> key = store()->open(false);
   ASSERT_NE(key, nullptr);
@@ -150,11 +169,14 @@ TEST(SettingsAcrossProcesses, SecondProcessReadsAndWritesTheSameStore) {
 
 #ifdef _WIN32
 
-TEST_F(SettingsTest, RegistryHoldsTextsWithTheirNulAndNumbersAsDoubleWords) {
-  store()->open(true)->write_text("find", "line\nline");
-  store()->open(true)->write_number("color", 0x1F);
+TEST(Registry, HoldsTextsWithTheirNulAndNumbersAsDoubleWords) {
+  const std::string place = "registry-types";
+  remove_settings_store(place);
+  const std::unique_ptr<SETTINGS_STORE> store = make_settings_store(place);
+  store->open(true)->write_text("find", "line\nline");
+  store->open(true)->write_number("color", 0x1F);
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, ("software\\tazel-test\\" + place_).c_str(), 0,
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, ("software\\tazel-test\\" + place).c_str(), 0,
                           KEY_READ, &key),
             ERROR_SUCCESS);
   DWORD type = 0;
@@ -166,6 +188,7 @@ TEST_F(SettingsTest, RegistryHoldsTextsWithTheirNulAndNumbersAsDoubleWords) {
   EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
   EXPECT_EQ(size, 4u);
   RegCloseKey(key);
+  remove_settings_store(place);
 }
 
 #else

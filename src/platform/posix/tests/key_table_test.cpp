@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "console/key_map.h"
-#include "console/key_names.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "platform/fake/fake_console.h"
 #include "platform/posix/key_decoder.h"
+#include "support/key_names.h"
 #include "terminal_keys.h"
 
 namespace tazel {

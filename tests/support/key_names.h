@@ -1,4 +1,4 @@
-// Key names are how tests, help and diagnostics write keystrokes: "Ctrl+End", "Alt+X", "F5",
+// Key names are how tests and benchmarks write keystrokes: "Ctrl+End", "Alt+X", "F5",
 // "Shift+Left", "Keypad+", and plain text typed as it stands.
 //
 // A name is any of the modifiers "Shift+", "Ctrl+", "Alt+" and "AltGr+" followed by a key:

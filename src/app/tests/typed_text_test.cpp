@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/tazel.h"
-#include "console/key_names.h"
 #include "platform/posix/key_decoder.h"
 #include "support/fake_platform.h"
+#include "support/key_names.h"
 #include "terminal_keys.h"
 
 namespace tazel {
