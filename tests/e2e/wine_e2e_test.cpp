@@ -456,5 +456,101 @@ TEST(WineEndToEnd, NamesInTheConsoleCodePageOpenAndSaveToTheirOwnFiles) {
   ASSERT_NO_FATAL_FAILURE(quit(again));
 }
 
+// A path of over 300 bytes is made absolute like any other: two spellings of it are one buffer,
+// and the next run, started in another folder, opens it again by the full name it kept.
+TEST(WineEndToEnd, APathOverThreeHundredBytesIsOneFileByAnySpelling) {
+  if (const std::string missing = missing_windows_editor(); !missing.empty())
+    GTEST_SKIP() << missing;
+  WINE_PREFIX wine;
+  ASSERT_FALSE(wine.root.empty());
+  fs::path deep = wine.work();
+  for (int i = 0; i < 7; ++i) deep /= std::string(40, 'd');
+  fs::create_directories(deep);
+  write_file(deep / "long.txt", "long\r\n");
+  std::string relative = (deep / "long.txt").lexically_relative(wine.work()).string();
+  std::replace(relative.begin(), relative.end(), '/', '\\');
+  ASSERT_GT(("z:" + (deep / "long.txt").string()).size(), 300u);
+
+  PTY_TERMINAL terminal(wine.editing({relative}));
+  ASSERT_NO_FATAL_FAILURE(await_editor(terminal));
+  terminal.send("abc");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("abclong"); }));
+  // Another spelling switches to the buffer with the edit, not to a second one read from disk.
+  ASSERT_TRUE(terminal.send_key("Alt+e"));
+  ASSERT_TRUE(terminal.wait_until(
+      [&] { return terminal.row_text(terminal.rows() - 1).starts_with("file: "); }));
+  terminal.send(".\\" + relative + "\r");
+  ASSERT_TRUE(terminal.wait_until(
+      [&] { return !terminal.row_text(terminal.rows() - 1).starts_with("file: "); }));
+  ASSERT_TRUE(terminal.send_key("Ctrl+S"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return read_file(deep / "long.txt") == "abclong\r\n" &&
+           terminal.row_text(terminal.rows() - 1).starts_with("save successful");
+  })) << terminal.screen_text();
+  EXPECT_TRUE(terminal.row_text(0).starts_with("abclong")) << "a second buffer for the file";
+  ASSERT_NO_FATAL_FAILURE(quit(terminal));
+
+  PTY_OPTIONS elsewhere = wine.editing({});
+  elsewhere.directory = wine.root.string();
+  PTY_TERMINAL again(elsewhere);
+  ASSERT_NO_FATAL_FAILURE(await_editor(again));
+  ASSERT_TRUE(again.wait_until([&] { return again.row_text(0).starts_with("abclong"); }))
+      << again.screen_text();
+  ASSERT_NO_FATAL_FAILURE(quit(again));
+}
+
+// In a folder whose path of 270 bytes the system cannot make current, the shell and the
+// compiler refuse to start, saying so, and the editor goes on with every edit; a name that the
+// command processor cannot be given between quotes is refused with its own message.
+TEST(WineEndToEnd, TheShellAndTheCompilerRefuseAFolderTheSystemCannotEnter) {
+  if (const std::string missing = missing_windows_editor(); !missing.empty())
+    GTEST_SKIP() << missing;
+  WINE_PREFIX wine;
+  ASSERT_FALSE(wine.root.empty());
+  const std::string work = "z:" + wine.work().string();
+  const fs::path folder = wine.work() / std::string(270 - work.size() - 1, 'f');
+  ASSERT_EQ(("z:" + folder.string()).size(), 270u);
+  fs::create_directories(folder);
+  write_file(folder / "notes.c", "notes\r\n");
+  write_file(wine.work() / "100%.c", "percent\r\n");
+  write_file(wine.work() / "compiler.bat", "@echo compiled\r\n");
+  std::string relative = (folder / "notes.c").lexically_relative(wine.work()).string();
+  std::replace(relative.begin(), relative.end(), '/', '\\');
+
+  PTY_TERMINAL terminal(wine.editing({relative, "100%.c"}));
+  ASSERT_NO_FATAL_FAILURE(await_editor(terminal));
+  const auto status = [&] { return terminal.row_text(terminal.rows() - 1); };
+  terminal.send("q");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("qnotes"); }));
+  ASSERT_TRUE(terminal.send_key("Alt+z"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return status().starts_with("could not run the shell") &&
+           terminal.row_text(0).starts_with("qnotes");
+  })) << terminal.screen_text();
+
+  ASSERT_TRUE(terminal.send_key("Ctrl+F10"));
+  ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("compiler: "); }));
+  terminal.send("compiler.bat\r");
+  ASSERT_TRUE(terminal.wait_until([&] { return !status().starts_with("compiler: "); }));
+  ASSERT_TRUE(terminal.send_key("F10"));
+  ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("could not run compiler"); }))
+      << terminal.screen_text();
+  // F10 saved the edit before it tried the compiler.
+  EXPECT_EQ(read_file(folder / "notes.c"), "qnotes\r\n");
+  terminal.send("w");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("qwnotes"); }))
+      << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("Ctrl+S"));
+  ASSERT_TRUE(terminal.wait_until([&] { return read_file(folder / "notes.c") == "qwnotes\r\n"; }));
+
+  ASSERT_TRUE(terminal.send_key("Alt+n"));
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("percent"); }));
+  ASSERT_TRUE(terminal.send_key("F10"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return status().starts_with("cannot pass this file name to the compiler");
+  })) << terminal.screen_text();
+  ASSERT_NO_FATAL_FAILURE(quit(terminal));
+}
+
 }  // namespace
 }  // namespace tazel
