@@ -196,9 +196,13 @@ void FAKE_FILE_SYSTEM::fault_reads(std::string_view path, uint64_t from, READ_FA
   entries_.at(key_of(path)).fault = FAULT{from, fault};
 }
 
-std::optional<FULL_PATH_NAME> FAKE_FILE_SYSTEM::full_path_name(std::string_view path) {
-  if (path.empty()) return std::nullopt;
+std::optional<FULL_PATH_NAME> FAKE_FILE_SYSTEM::full_path_name(std::string_view typed) {
+  if (typed.empty()) return std::nullopt;
   const char separator = syntax_.separator;
+  // Windows takes "/" for "\" too.
+  std::string spelled(typed);
+  if (windows()) std::replace(spelled.begin(), spelled.end(), '/', separator);
+  const std::string_view path = spelled;
   std::string root;
   std::string rest;
   if (windows() && path.size() >= 2 && path[1] == ':') {

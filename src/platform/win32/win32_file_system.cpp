@@ -85,7 +85,8 @@ std::optional<FULL_PATH_NAME> WIN32_FILE_SYSTEM::full_path_name(std::string_view
 
 std::optional<std::string> WIN32_FILE_SYSTEM::long_path_name(std::string_view path) {
   const std::optional<std::wstring> name = win32::system_name(path);
-  if (!name) return std::nullopt;
+  // Wine gives a "\\?\" path back as it stands, found or not.
+  if (!name || GetFileAttributesW(name->c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   const DWORD size = GetLongPathNameW(name->c_str(), nullptr, 0);
   if (size == 0) return std::nullopt;
   std::wstring long_name(size, L'\0');
