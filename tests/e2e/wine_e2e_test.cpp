@@ -2,7 +2,9 @@
 // taken over, the version banner shows in its colours, keys reach the editor, a file is saved,
 // the shell runs and gives the screen back, Alt+X ends the program with status 0, and a compiler
 // run by the command processor has its errors stepped through, every byte shows without one
-// reaching the terminal as a control, Ctrl+C copies and a long path saves. Wine delivers no size,
+// reaching the terminal as a control, Ctrl+C copies and a long path saves; names in the console's
+// code page name their own files, long paths are one buffer, and the shell and the compiler
+// refuse a folder the system cannot make current. Wine delivers no size,
 // focus or wheel events, reports Escape without its character and resets colours wrongly after a
 // cell of foreground 7, so these runs steer clear of all of them.
 #include <gtest/gtest.h>
