@@ -30,13 +30,19 @@ std::wstring with_long_prefix(const std::wstring& full) {
   return std::wstring(LONG_PREFIX) + full;
 }
 
-std::wstring_view without_long_prefix(std::wstring_view name, std::wstring& unc) {
+std::wstring without_long_prefix(std::wstring_view name) {
   if (name.starts_with(LONG_UNC_PREFIX)) {
-    unc = L"\\\\" + std::wstring(name.substr(LONG_UNC_PREFIX.size()));
-    return unc;
+    return L"\\\\" + std::wstring(name.substr(LONG_UNC_PREFIX.size()));
   }
   if (name.starts_with(LONG_PREFIX)) name.remove_prefix(LONG_PREFIX.size());
-  return name;
+  return std::wstring(name);
+}
+
+// The name as every wide call takes it, however long.
+std::wstring callable(std::wstring wide) {
+  if (wide.size() < PLAIN_PATH_LIMIT) return wide;
+  const std::optional<std::wstring> full = full_wide_path(wide);
+  return full ? with_long_prefix(*full) : wide;
 }
 
 // The bytes of the text in the code page, and whether a character had none and became "?".
@@ -81,17 +87,6 @@ std::optional<std::wstring> full_wide_path(const std::wstring& name) {
   return full;
 }
 
-namespace {
-
-// The name as every wide call takes it, however long.
-std::wstring callable(std::wstring wide) {
-  if (wide.size() < PLAIN_PATH_LIMIT) return wide;
-  const std::optional<std::wstring> full = full_wide_path(wide);
-  return full ? with_long_prefix(*full) : wide;
-}
-
-}  // namespace
-
 std::optional<std::wstring> system_name(std::string_view name) {
   if (!c_path(name)) return std::nullopt;
   return callable(wide_text(name));
@@ -105,14 +100,12 @@ std::optional<std::string> editor_text(std::wstring_view name) {
 }
 
 std::string shown_name(std::wstring_view name) {
-  std::wstring unc;
   bool lossy = false;
-  return narrowed(without_long_prefix(name, unc), lossy);
+  return narrowed(without_long_prefix(name), lossy);
 }
 
 std::string editor_path(std::wstring_view path) {
-  std::wstring unc;
-  const std::wstring plain(without_long_prefix(path, unc));
+  const std::wstring plain = without_long_prefix(path);
   if (std::optional<std::string> bytes = editor_text(plain)) return *bytes;
   const std::wstring asked = callable(plain);
   const DWORD size = GetShortPathNameW(asked.c_str(), nullptr, 0);
@@ -121,9 +114,7 @@ std::string editor_path(std::wstring_view path) {
     const DWORD length = GetShortPathNameW(asked.c_str(), short_form.data(), size);
     if (length != 0 && length < size) {
       short_form.resize(length);
-      std::wstring short_unc;
-      if (std::optional<std::string> bytes =
-              editor_text(without_long_prefix(short_form, short_unc))) {
+      if (std::optional<std::string> bytes = editor_text(without_long_prefix(short_form))) {
         return *bytes;
       }
     }
