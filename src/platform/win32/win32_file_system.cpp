@@ -1,5 +1,6 @@
 #include "platform/win32/win32_file_system.h"
 
+#include "platform/c_path.h"
 #include "platform/win32/system_names.h"
 #include "platform/win32/windows_api.h"
 
@@ -70,7 +71,7 @@ std::string listed_name(const WIN32_FIND_DATAW& found) {
 WIN32_FILE_SYSTEM::WIN32_FILE_SYSTEM() : next_temp_number_(GetCurrentProcessId() % 100000 * 1000) {}
 
 std::optional<FULL_PATH_NAME> WIN32_FILE_SYSTEM::full_path_name(std::string_view path) {
-  if (!win32::system_name(path)) return std::nullopt;
+  if (!c_path(path)) return std::nullopt;
   const std::optional<std::wstring> full = win32::full_wide_path(win32::wide_text(path));
   if (!full) return std::nullopt;
   const std::size_t separator = full->rfind(L'\\');
@@ -129,7 +130,7 @@ std::string WIN32_FILE_SYSTEM::current_directory() {
 // The system keeps the current folder in a buffer of 260 characters, its final "\" included; a
 // longer one is refused here, since the system may fail to refuse it.
 bool WIN32_FILE_SYSTEM::change_directory(std::string_view path) {
-  if (!win32::system_name(path)) return false;
+  if (!c_path(path)) return false;
   const std::optional<std::wstring> full = win32::full_wide_path(win32::wide_text(path));
   if (!full || full->size() + (full->ends_with(L'\\') ? 0 : 1) >= MAX_PATH) return false;
   return SetCurrentDirectoryW(full->c_str()) != FALSE;
