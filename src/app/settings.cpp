@@ -46,8 +46,7 @@ void add_matches(FILE_SYSTEM& file_system, const START_FILE& given,
   }
   // Windows takes "/" as a separator too: leaving it out of the prefix would open "b.txt" of
   // the current folder for the argument "gone/b.txt".
-  const std::size_t last = argument.find_last_of(has_drive_letters(syntax) ? ":\\/" : "/");
-  const std::string prefix = last == std::string::npos ? "" : argument.substr(0, last + 1);
+  const std::string prefix(directory_prefix(syntax, argument));
   for (const std::string& match : matches) {
     const std::string name = prefix + match;
     if (!is_directory(file_system, name)) names.push_back({name, given.line});

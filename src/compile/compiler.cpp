@@ -46,7 +46,11 @@ bool compile_file(COMPILE& box, PROCESSES& processes, const COMPILERS& compilers
   // The bare name is compiled in the file's folder; in any other it may name another file.
   IN_FOLDER in_folder(file_system, directory_of(file_system, box.source));
   const std::optional<std::string> quoted = processes.quote(file_part(file_system, box.source));
-  if (!in_folder.entered() || !quoted ||
+  if (in_folder.entered() && !quoted) {
+    status_line.post_message("cannot pass this file name to the compiler", true);
+    return false;
+  }
+  if (!in_folder.entered() ||
       !processes.run_command(
           found->second + " " + *quoted,
           {.output = box.name, .input = processes.null_device(), .errors = box.name})) {

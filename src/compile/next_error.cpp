@@ -23,7 +23,8 @@ void send(EBUF& file, ACTION action, UNDO_MERGE merge,
 // cursor on the error with its line centred and the rest of the line from there selected.
 void go_to_error(FILE_CONTEXT& files, const COMPILE& box, const ERROR_LOCATION& error) {
   IN_FOLDER in_folder(files.file_system, directory_of(files.file_system, box.source));
-  if (!open_file(files, error.file)) {
+  // In any other folder the name may be another file's.
+  if (!in_folder.entered() || !open_file(files, error.file)) {
     make_current(files.file_list.current_file());
     files.status_line.post_message("could not open file containing an error", true);
     return;

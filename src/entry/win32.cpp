@@ -1,6 +1,8 @@
 // The Windows entry point: answers --help and --version on the console as it stands, or takes
 // the console over, builds the Windows services and runs the editor. The console is handed back
-// when `console` goes out of scope, before the farewell is written.
+// when `console` goes out of scope, before the farewell is written. The arguments are taken in
+// UTF-16 and turned into the console's code page, the one every name in the editor is in (the
+// byte form of the command line would be in the ANSI code page).
 
 #include <cstdio>
 #include <new>
@@ -11,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/tazel.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/system_names.h"
 #include "platform/win32/win32_clipboard.h"
 #include "platform/win32/win32_console.h"
 #include "platform/win32/win32_file_system.h"
@@ -31,11 +34,12 @@ int run_editor(const std::vector<tazel::START_FILE>& start_files) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
   using namespace tazel;
   int exit_code = 0;
   try {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(win32::editor_path(argv[i]));
     const COMMAND_LINE command_line = read_command_line(arguments);
     if (const std::optional<int> answered = answer_request(command_line, SETTINGS_PLACE)) {
       return *answered;

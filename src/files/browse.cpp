@@ -46,7 +46,9 @@ void BROWSE::complete() {
       file_system, rows.size() > cursor.row ? rows[cursor.row].substr(0, row_length(cursor.row))
                                             : std::string_view{});
   std::string prefix;
-  if (!typed.empty() && typed.back() != syntax.separator && is_directory(file_system, typed)) {
+  // A folder typed with a "/" at its end (which Windows takes too) is listed as it stands.
+  if (!typed.empty() && typed.back() != syntax.separator && typed.back() != '/' &&
+      is_directory(file_system, typed)) {
     typed += syntax.separator;
     prefix = typed;
   } else {

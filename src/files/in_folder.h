@@ -15,12 +15,14 @@ class IN_FOLDER {
   IN_FOLDER(FILE_SYSTEM& file_system, std::string_view folder)
       : file_system_(file_system),
         found_(file_system.current_directory()),
-        entered_(folder.empty() || file_system_.change_directory(folder)) {}
+        entered_(folder.empty() || (!found_.empty() && file_system_.change_directory(folder))) {}
   IN_FOLDER(const IN_FOLDER&) = delete;
   IN_FOLDER& operator=(const IN_FOLDER&) = delete;
   ~IN_FOLDER() { file_system_.change_directory(found_); }
 
-  // False when the folder could not be made current (it is gone): the current one stays.
+  // False when the folder could not be made current (it is gone, or too long for the system to
+  // hold as the current one), or when the current one could not be read to come back to: the
+  // current one stays.
   bool entered() const { return entered_; }
 
  private:

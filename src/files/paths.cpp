@@ -91,7 +91,8 @@ std::string with_home_folder(FILE_SYSTEM& file_system, std::string_view typed) {
 }
 
 std::string_view directory_prefix(const PATH_SYNTAX& syntax, std::string_view path) {
-  const std::size_t last = path.find_last_of(syntax.separators);
+  const std::size_t last =
+      path.find_last_of(has_drive_letters(syntax) ? ":\\/" : syntax.separators);
   return last == std::string_view::npos ? std::string_view{} : path.substr(0, last + 1);
 }
 

@@ -37,7 +37,8 @@ std::string extension_of(const PATH_SYNTAX& syntax, std::string_view path);
 // system has one; other names come back as they are.
 std::string with_home_folder(FILE_SYSTEM& file_system, std::string_view typed);
 
-// The path up to and including its last separator; empty when it has none.
+// The path up to and including its last separator; empty when it has none. On Windows "/" counts
+// too, as the system takes it: "sub/my" lies in sub.
 std::string_view directory_prefix(const PATH_SYNTAX& syntax, std::string_view path);
 
 }  // namespace tazel

@@ -104,8 +104,7 @@ class FILE_SYSTEM {
   virtual PATH_SYNTAX syntax() const = 0;
 
   // The absolute form of a path ("." and ".." resolved), without touching the disk's names;
-  // empty when it cannot be formed (on Windows: longer than 260 bytes), and the caller then
-  // keeps the path as it is.
+  // empty when it cannot be formed, and the caller then keeps the path as it is.
   virtual std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) = 0;
   // The long form of an existing path (short names expanded; on POSIX links resolved).
   virtual std::optional<std::string> long_path_name(std::string_view path) = 0;

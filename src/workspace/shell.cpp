@@ -10,9 +10,11 @@ namespace tazel {
 
 namespace {
 
-// The shell has the console from its start to its end, in that folder.
+// The shell has the console from its start to its end, in that folder; nothing starts when the
+// folder cannot be made current, since the shell would work in another.
 bool run_shell_in(WORKSPACE& workspace, std::string_view folder) {
   IN_FOLDER in_folder(workspace.files.file_system, folder);
+  if (!in_folder.entered()) return false;
   workspace.console.suspend();
   workspace.console.write_text("type \"exit\" to return to tazel\n\n");
   const bool ran = workspace.processes.run_shell();

@@ -2,13 +2,17 @@
 // taken over, the version banner shows in its colours, keys reach the editor, a file is saved,
 // the shell runs and gives the screen back, Alt+X ends the program with status 0, and a compiler
 // run by the command processor has its errors stepped through, every byte shows without one
-// reaching the terminal as a control, Ctrl+C copies and a long path saves. Wine delivers no size,
+// reaching the terminal as a control, Ctrl+C copies and a long path saves; names in the console's
+// code page name their own files, long paths are one buffer, and the shell and the compiler
+// refuse a folder the system cannot make current. Wine delivers no size,
 // focus or wheel events, reports Escape without its character and resets colours wrongly after a
 // cell of foreground 7, so these runs steer clear of all of them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -286,6 +290,268 @@ TEST(WineEndToEnd, EveryByteShowsSafelyCtrlCCopiesAndALongPathSaves) {
   const std::optional<int> status_code = terminal.wait_for_exit(30s);
   ASSERT_TRUE(status_code.has_value()) << "still running after Alt+X:\n" << terminal.screen_text();
   EXPECT_TRUE(WIFEXITED(*status_code) && WEXITSTATUS(*status_code) == 0);
+}
+
+// Waits for the editor to end after Alt+X, with status 0.
+void quit(PTY_TERMINAL& terminal) {
+  ASSERT_TRUE(terminal.send_key("Alt+x"));
+  const std::optional<int> status_code = terminal.wait_for_exit(30s);
+  ASSERT_TRUE(status_code.has_value()) << "still running after Alt+X:\n" << terminal.screen_text();
+  EXPECT_TRUE(WIFEXITED(*status_code) && WEXITSTATUS(*status_code) == 0);
+}
+
+// What a wine command prints on its standard output.
+std::string wine_output(const WINE_PREFIX& wine, const std::string& command) {
+  const std::string line = "WINEPREFIX='" + wine.prefix().string() + "' WINEDEBUG=-all " + command;
+  std::string output;
+  if (FILE* pipe = popen(line.c_str(), "r")) {
+    char buffer[256];
+    std::size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    pclose(pipe);
+  }
+  return output;
+}
+
+// The names of the files in a folder, as the host spells them.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Names with bytes 128 to 255 of the console's code page 437, which the ANSI code page 1252 reads
+// as other characters: each opened one way, edited and saved to the one file of its name, and
+// all of them open again in the next run. The host's names are UTF-8; the editor holds each as
+// its code page 437 bytes.
+TEST(WineEndToEnd, NamesInTheConsoleCodePageOpenAndSaveToTheirOwnFiles) {
+  if (const std::string missing = missing_windows_editor(); !missing.empty())
+    GTEST_SKIP() << missing;
+  WINE_PREFIX wine;
+  ASSERT_FALSE(wine.root.empty());
+  fs::create_directories(wine.work() / "sub");
+  // Wine's console takes the OEM code page; the prefix is made under the test's UTF-8 locale.
+  PTY_TERMINAL code_page({.command = {"wine", "cmd", "/c", "chcp"},
+                          .environment = {"WINEPREFIX=" + wine.prefix().string(), "WINEDEBUG=-all"},
+                          .rows = 25,
+                          .cols = 80,
+                          .directory = wine.work().string()});
+  ASSERT_TRUE(code_page.started());
+  ASSERT_TRUE(code_page.wait_for_exit(START_UP).has_value());
+  ASSERT_NE(code_page.screen_text().find("437"), std::string::npos) << code_page.screen_text();
+  const std::string ansi =
+      wine_output(wine, "wine reg query 'HKLM\\System\\CurrentControlSet\\Control\\Nls\\CodePage'");
+  ASSERT_NE(ansi.find("1252"), std::string::npos) << ansi;
+
+  struct NAME {
+    const char* host;   // UTF-8
+    const char* typed;  // as the terminal sends it, where it is typed
+    const char* way;
+  };
+  const NAME names[] = {
+      {"café.txt", "", "from the command line"},
+      {"box│─┐.txt", "", "by a wildcard on the command line"},
+      {"über.txt", "über.txt\r", "typed after Alt+E"},
+      {"niño.txt", "ni\t", "completed with Tab after Alt+E"},
+      {"façade.c", "", "from a compiler's error line"},
+  };
+  // Each file's text once edited: a "+" typed at its start.
+  const auto edited = [](const NAME& name) {
+    std::string text = "+";
+    text += name.way;
+    return text;
+  };
+  for (const NAME& name : names)
+    write_file(wine.work() / name.host, name.way + std::string("\r\n"));
+  write_file(wine.work() / "sub" / "myfile.txt", "in sub\r\n");
+  write_file(wine.work() / "myother.txt", "not in sub\r\n");
+  write_file(wine.work() / "main.c", "int a;\r\n");
+  // Compilers write names in the console's code page: ç is 0x87.
+  write_file(wine.work() / "errors.txt",
+             "fa\x87"
+             "ade.c(1) : error in the name\r\n");
+  write_file(wine.work() / "compiler.bat", "@type errors.txt\r\n");
+  const std::vector<std::string> files_before = names_in(wine.work());
+
+  PTY_TERMINAL terminal(wine.editing({"café.txt", "box*.txt", "main.c"}));
+  ASSERT_NO_FATAL_FAILURE(await_editor(terminal));
+  const auto status = [&] { return terminal.row_text(terminal.rows() - 1); };
+  const auto edit_and_save = [&](const NAME& name) {
+    SCOPED_TRACE(name.way);
+    ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with(name.way); }))
+        << terminal.screen_text();
+    terminal.send("+");
+    ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("+"); }));
+    ASSERT_TRUE(terminal.send_key("Ctrl+S"));
+    ASSERT_TRUE(terminal.wait_until([&] {
+      return read_file(wine.work() / name.host) == edited(name) + "\r\n";
+    })) << terminal.screen_text();
+  };
+
+  ASSERT_NO_FATAL_FAILURE(edit_and_save(names[0]));
+  ASSERT_TRUE(terminal.send_key("Alt+n"));
+  ASSERT_NO_FATAL_FAILURE(edit_and_save(names[1]));
+  for (const NAME& name : {names[2], names[3]}) {
+    ASSERT_TRUE(terminal.send_key("Alt+e"));
+    ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("file: "); }));
+    terminal.send(name.typed);
+    if (std::string_view(name.typed).ends_with("\t")) {
+      ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("file: niño.txt"); }))
+          << terminal.screen_text();
+      terminal.send("\r");
+    }
+    ASSERT_NO_FATAL_FAILURE(edit_and_save(name));
+  }
+
+  // "/" ends a folder for Tab as it does for the system.
+  ASSERT_TRUE(terminal.send_key("Alt+e"));
+  ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("file: "); }));
+  terminal.send("sub/my\t");
+  ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("file: sub/myfile.txt"); }))
+      << terminal.screen_text();
+  terminal.send("\r");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("in sub"); }))
+      << terminal.screen_text();
+
+  ASSERT_TRUE(terminal.send_key("Alt+e"));
+  ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("file: "); }));
+  terminal.send("main.c\r");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("int a;"); }))
+      << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("Ctrl+F10"));
+  ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("compiler: "); }));
+  terminal.send("compiler.bat\r");
+  ASSERT_TRUE(terminal.wait_until([&] { return !status().starts_with("compiler: "); }));
+  ASSERT_TRUE(terminal.send_key("F10"));
+  ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("error in the name"); }, 60s))
+      << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("Home"));
+  ASSERT_NO_FATAL_FAILURE(edit_and_save(names[4]));
+  ASSERT_NO_FATAL_FAILURE(quit(terminal));
+
+  // One file of each name, and no other.
+  EXPECT_EQ(names_in(wine.work()), files_before);
+
+  // The next run opens the files of this one again, each from its own file.
+  PTY_TERMINAL again(wine.editing({}));
+  ASSERT_NO_FATAL_FAILURE(await_editor(again));
+  const auto top_row = [&] {
+    const std::string row = again.row_text(0);
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+  };
+  std::vector<std::string> shown;
+  for (std::size_t i = 0; i < std::size(names) + 2; ++i) {
+    ASSERT_TRUE(again.wait_until([&] {
+      return !top_row().empty() && (shown.empty() || top_row() != shown.back());
+    })) << again.screen_text();
+    shown.push_back(top_row());
+    ASSERT_TRUE(again.send_key("Alt+n"));
+  }
+  std::sort(shown.begin(), shown.end());
+  std::vector<std::string> expected = {"in sub", "int a;"};
+  for (const NAME& name : names) expected.push_back(edited(name));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(shown, expected);
+  ASSERT_NO_FATAL_FAILURE(quit(again));
+}
+
+// A path of over 300 bytes is made absolute like any other: two spellings of it are one buffer,
+// and the next run, started in another folder, opens it again by the full name it kept.
+TEST(WineEndToEnd, APathOverThreeHundredBytesIsOneFileByAnySpelling) {
+  if (const std::string missing = missing_windows_editor(); !missing.empty())
+    GTEST_SKIP() << missing;
+  WINE_PREFIX wine;
+  ASSERT_FALSE(wine.root.empty());
+  fs::path deep = wine.work();
+  for (int i = 0; i < 7; ++i) deep /= std::string(40, 'd');
+  fs::create_directories(deep);
+  write_file(deep / "long.txt", "long\r\n");
+  std::string relative = (deep / "long.txt").lexically_relative(wine.work()).string();
+  std::replace(relative.begin(), relative.end(), '/', '\\');
+  ASSERT_GT(("z:" + (deep / "long.txt").string()).size(), 300u);
+
+  PTY_TERMINAL terminal(wine.editing({relative}));
+  ASSERT_NO_FATAL_FAILURE(await_editor(terminal));
+  terminal.send("abc");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("abclong"); }));
+  // Another spelling switches to the buffer with the edit, not to a second one read from disk.
+  ASSERT_TRUE(terminal.send_key("Alt+e"));
+  ASSERT_TRUE(terminal.wait_until(
+      [&] { return terminal.row_text(terminal.rows() - 1).starts_with("file: "); }));
+  terminal.send(".\\" + relative + "\r");
+  ASSERT_TRUE(terminal.wait_until(
+      [&] { return !terminal.row_text(terminal.rows() - 1).starts_with("file: "); }));
+  ASSERT_TRUE(terminal.send_key("Ctrl+S"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return read_file(deep / "long.txt") == "abclong\r\n" &&
+           terminal.row_text(terminal.rows() - 1).starts_with("save successful");
+  })) << terminal.screen_text();
+  EXPECT_TRUE(terminal.row_text(0).starts_with("abclong")) << "a second buffer for the file";
+  ASSERT_NO_FATAL_FAILURE(quit(terminal));
+
+  PTY_OPTIONS elsewhere = wine.editing({});
+  elsewhere.directory = wine.root.string();
+  PTY_TERMINAL again(elsewhere);
+  ASSERT_NO_FATAL_FAILURE(await_editor(again));
+  ASSERT_TRUE(again.wait_until([&] { return again.row_text(0).starts_with("abclong"); }))
+      << again.screen_text();
+  ASSERT_NO_FATAL_FAILURE(quit(again));
+}
+
+// In a folder whose path of 270 bytes the system cannot make current, the shell and the
+// compiler refuse to start, saying so, and the editor goes on with every edit; a name that the
+// command processor cannot be given between quotes is refused with its own message.
+TEST(WineEndToEnd, TheShellAndTheCompilerRefuseAFolderTheSystemCannotEnter) {
+  if (const std::string missing = missing_windows_editor(); !missing.empty())
+    GTEST_SKIP() << missing;
+  WINE_PREFIX wine;
+  ASSERT_FALSE(wine.root.empty());
+  const std::string work = "z:" + wine.work().string();
+  const fs::path folder = wine.work() / std::string(270 - work.size() - 1, 'f');
+  ASSERT_EQ(("z:" + folder.string()).size(), 270u);
+  fs::create_directories(folder);
+  write_file(folder / "notes.c", "notes\r\n");
+  write_file(wine.work() / "100%.c", "percent\r\n");
+  write_file(wine.work() / "compiler.bat", "@echo compiled\r\n");
+  std::string relative = (folder / "notes.c").lexically_relative(wine.work()).string();
+  std::replace(relative.begin(), relative.end(), '/', '\\');
+
+  PTY_TERMINAL terminal(wine.editing({relative, "100%.c"}));
+  ASSERT_NO_FATAL_FAILURE(await_editor(terminal));
+  const auto status = [&] { return terminal.row_text(terminal.rows() - 1); };
+  terminal.send("q");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("qnotes"); }));
+  ASSERT_TRUE(terminal.send_key("Alt+z"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return status().starts_with("could not run the shell") &&
+           terminal.row_text(0).starts_with("qnotes");
+  })) << terminal.screen_text();
+
+  ASSERT_TRUE(terminal.send_key("Ctrl+F10"));
+  ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("compiler: "); }));
+  terminal.send("compiler.bat\r");
+  ASSERT_TRUE(terminal.wait_until([&] { return !status().starts_with("compiler: "); }));
+  ASSERT_TRUE(terminal.send_key("F10"));
+  ASSERT_TRUE(terminal.wait_until([&] { return status().starts_with("could not run compiler"); }))
+      << terminal.screen_text();
+  // F10 saved the edit before it tried the compiler.
+  EXPECT_EQ(read_file(folder / "notes.c"), "qnotes\r\n");
+  terminal.send("w");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("qwnotes"); }))
+      << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("Ctrl+S"));
+  ASSERT_TRUE(terminal.wait_until([&] { return read_file(folder / "notes.c") == "qwnotes\r\n"; }));
+
+  ASSERT_TRUE(terminal.send_key("Alt+n"));
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("percent"); }));
+  ASSERT_TRUE(terminal.send_key("F10"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return status().starts_with("cannot pass this file name to the compiler");
+  })) << terminal.screen_text();
+  ASSERT_NO_FATAL_FAILURE(quit(terminal));
 }
 
 }  // namespace

@@ -43,6 +43,22 @@ TEST(BROWSE, TabCompletesTheOnlyMatchInPlaceAndDoesNothingWithoutOne) {
   }
 }
 
+// Windows takes "/" as a separator too: what Tab completes stays in the folder typed.
+TEST(BROWSE, TabKeepsAFolderTypedWithASlashOnWindows) {
+  TEST_WORLD world(25, 80, WINDOWS_SYNTAX, "c:\\work");
+  world.file_system.add_directory("c:\\work\\sub");
+  world.file_system.add_file("c:\\work\\sub\\myfile.txt", "in sub\n");
+  world.file_system.add_file("c:\\work\\myother.txt", "not in sub\n");
+  EBUF parent(world.files, "");
+  for (const auto& [typed, field] : std::vector<std::pair<std::string, std::string>>{
+           {"sub/my", "sub/myfile.txt"}, {"c:/work/sub/m", "c:/work/sub/myfile.txt"}}) {
+    BROWSE box(world.files, "file: ", parent);
+    world.type({typed, "Tab", "Enter"});
+    HISTORY history;
+    EXPECT_EQ(prompt_line(box, history), field);
+  }
+}
+
 TEST(BROWSE, AHomeFolderStandsForATildeWhereTheSystemHasOne) {
   TEST_WORLD world(25, 80, POSIX_SYNTAX, "/work");
   EXPECT_EQ(with_home_folder(world.file_system, "~/a.txt"), "~/a.txt") << "no home folder";

@@ -131,7 +131,11 @@ TEST_F(PATHS_TEST, ExtensionOfComesOnlyFromTheFileName) {
 
 TEST_F(PATHS_TEST, DirectoryPrefixEndsWithTheLastSeparator) {
   check(
-      {{"c:\\a\\b*", "c:\\a\\"}, {"c:x", "c:"}, {"x", ""}, {"a/b", ""}},
+      {{"c:\\a\\b*", "c:\\a\\"},
+       {"c:x", "c:"},
+       {"x", ""},
+       {"a/b", "a/"},
+       {"c:\\a/b\\c/d", "c:\\a/b\\c/"}},
       [](const std::string& path) { return std::string(directory_prefix(WINDOWS_SYNTAX, path)); });
   check({{"/a/b", "/a/"}, {"a:b", ""}, {"a\\b", ""}, {"/", "/"}},
         [](const std::string& path) { return std::string(directory_prefix(POSIX_SYNTAX, path)); });

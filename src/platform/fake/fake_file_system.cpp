@@ -142,8 +142,14 @@ FAKE_FILE_SYSTEM::FAKE_FILE_SYSTEM(PATH_SYNTAX syntax, std::string current)
   add_directory(current_);
 }
 
-std::string FAKE_FILE_SYSTEM::without_trailing_separator(std::string_view path) const {
+std::string FAKE_FILE_SYSTEM::spelled(std::string_view path) const {
   std::string result(path);
+  if (windows()) std::replace(result.begin(), result.end(), '/', syntax_.separator);
+  return result;
+}
+
+std::string FAKE_FILE_SYSTEM::without_trailing_separator(std::string_view path) const {
+  std::string result = spelled(path);
   while (result.size() > 1 && result.back() == syntax_.separator &&
          !(windows() && result.size() == 3 && result[1] == ':')) {
     result.pop_back();
@@ -234,9 +240,11 @@ void FAKE_FILE_SYSTEM::fault_reads(std::string_view path, uint64_t from, READ_FA
   entries_.at(key_of(path)).fault = FAULT{from, fault};
 }
 
-std::optional<FULL_PATH_NAME> FAKE_FILE_SYSTEM::full_path_name(std::string_view path) {
-  if (path.empty()) return std::nullopt;
+std::optional<FULL_PATH_NAME> FAKE_FILE_SYSTEM::full_path_name(std::string_view typed) {
+  if (typed.empty()) return std::nullopt;
   const char separator = syntax_.separator;
+  const std::string spelling = spelled(typed);
+  const std::string_view path = spelling;
   std::string root;
   std::string rest;
   if (windows() && path.size() >= 2 && path[1] == ':') {

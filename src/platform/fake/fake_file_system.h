@@ -126,6 +126,8 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   class WRITER;
 
   bool windows() const { return syntax_.separator == '\\'; }
+  // The path with "/" as "\" on Windows, which takes either.
+  std::string spelled(std::string_view path) const;
   // Names on Windows compare without regard to case.
   std::string key_of(std::string_view path) const;
   std::string without_trailing_separator(std::string_view path) const;

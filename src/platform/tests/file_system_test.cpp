@@ -179,9 +179,13 @@ TEST_F(FileSystemTest, LongPathNameExpandsShortNames) {
             in_here("a rather long name.text"));
 }
 
-TEST_F(FileSystemTest, PathsLongerThanTheBuffersAreNotResolved) {
-  const std::string long_name = in_here(std::string(300, 'x'));
-  EXPECT_EQ(files_.full_path_name(long_name), std::nullopt);
+// Beyond 260 bytes a path is made absolute like any other; a missing one has no long form.
+TEST_F(FileSystemTest, PathsLongerThanTheBuffersAreResolved) {
+  const std::string long_name = in_here(std::string(200, 'x') + "\\" + std::string(100, 'y'));
+  const std::optional<FULL_PATH_NAME> full = files_.full_path_name(long_name);
+  ASSERT_TRUE(full.has_value());
+  EXPECT_EQ(full->path, long_name);
+  EXPECT_EQ(full->path.substr(full->last_component), std::string(100, 'y'));
   EXPECT_EQ(files_.long_path_name(long_name), std::nullopt);
 }
 
@@ -435,11 +439,16 @@ TEST_F(FileSystemTest, ADeviceNameIsNeverRead) {
   EXPECT_EQ(file.outcome, WINDOWS ? READ_OPENING::NO_TEXT : READ_OPENING::NOT_FOUND);
 }
 
-// Made with the C library: on Windows both it and the file system read the name's bytes in the
-// ANSI code page.
+// Made by another program with the C library. On Windows the editor's bytes are those of the
+// console's code page (437 in the tests): the program names the file by the characters they stand
+// for there.
 TEST_F(FileSystemTest, ANameWithBytesAbove127Opens) {
   const std::string path = in_here("caf\x82-\xe9.txt");
+#ifdef _WIN32
+  std::FILE* made = _wfopen((scratch_.path() / L"caf\u00E9-\u0398.txt").c_str(), L"wb");
+#else
   std::FILE* made = std::fopen(path.c_str(), "wb");
+#endif
   // Under wine without a UTF-8 locale such a name has no Unix spelling.
   if (made == nullptr) GTEST_SKIP() << "this system cannot make a file of that name";
   std::fputs("inside\r\n", made);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/c_path.h"
+#include "platform/win32/system_names.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 
@@ -54,9 +54,9 @@ std::optional<std::size_t> WIN32_FILE_READER::read_at(uint64_t offset, std::span
 }  // namespace
 
 OPENED_FILE WIN32_FILE_SYSTEM::open_for_reading(std::string_view path) {
-  const std::optional<std::string> name = c_path(path);
+  const std::optional<std::wstring> name = win32::system_name(path);
   if (!name) return {};
-  HANDLE file = CreateFileA(name->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  HANDLE file = CreateFileW(name->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();

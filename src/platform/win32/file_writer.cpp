@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win32/handle_writes.h"
+#include "platform/win32/system_names.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 
@@ -17,11 +18,11 @@ namespace {
 // file, puts that in the target's place.
 class WIN32_FILE_WRITER : public FILE_WRITER {
  public:
-  WIN32_FILE_WRITER(HANDLE file, std::string target, std::string temp, bool existed)
+  WIN32_FILE_WRITER(HANDLE file, std::wstring target, std::wstring temp, bool existed)
       : file_(file), target_(std::move(target)), temp_(std::move(temp)), existed_(existed) {}
   ~WIN32_FILE_WRITER() override {
     if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-    if (!temp_.empty()) DeleteFileA(temp_.c_str());
+    if (!temp_.empty()) DeleteFileW(temp_.c_str());
   }
   WIN32_FILE_WRITER(const WIN32_FILE_WRITER&) = delete;
   WIN32_FILE_WRITER& operator=(const WIN32_FILE_WRITER&) = delete;
@@ -36,8 +37,8 @@ class WIN32_FILE_WRITER : public FILE_WRITER {
   bool put_in_place();
 
   HANDLE file_;
-  std::string target_;
-  std::string temp_;  // empty when writing over the target where it is
+  std::wstring target_;
+  std::wstring temp_;  // empty when writing over the target where it is
   bool existed_;
   bool failed_ = false;
 };
@@ -74,14 +75,14 @@ bool WIN32_FILE_WRITER::finish_file() {
   return ok;
 }
 
-// ReplaceFileA keeps the original's attributes and security; where it cannot be used, the
+// ReplaceFileW keeps the original's attributes and security; where it cannot be used, the
 // temporary file is moved over the original.
 bool WIN32_FILE_WRITER::put_in_place() {
-  if (existed_ && ReplaceFileA(target_.c_str(), temp_.c_str(), nullptr,
+  if (existed_ && ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr,
                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     return true;
   }
-  return MoveFileExA(temp_.c_str(), target_.c_str(),
+  return MoveFileExW(temp_.c_str(), target_.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
@@ -93,43 +94,39 @@ bool WIN32_FILE_WRITER::commit() {
   return true;
 }
 
-HANDLE open_for_writing(const std::string& path, DWORD creation) {
-  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+HANDLE open_for_writing(const std::wstring& path, DWORD creation) {
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                      creation, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The file that an open handle reaches, through any symbolic link or junction on the way, or
 // the name it was opened by when the system cannot tell. Replacing the link's own name would
-// turn the link into a file (and under wine remove the file it points to).
-std::string final_path(HANDLE file, const std::string& opened_as) {
-  char buffer[MAX_PATH + 8];
-  const DWORD length = GetFinalPathNameByHandleA(file, buffer, sizeof buffer,
-                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  if (length == 0 || length >= sizeof buffer) return opened_as;
-  std::string_view path(buffer, length);
-  constexpr std::string_view UNC_PREFIX = "\\\\?\\UNC\\";
-  constexpr std::string_view LOCAL_PREFIX = "\\\\?\\";
-  std::string usable;
-  if (path.starts_with(UNC_PREFIX)) {
-    usable = "\\\\" + std::string(path.substr(UNC_PREFIX.size()));
-  } else {
-    if (path.starts_with(LOCAL_PREFIX)) path.remove_prefix(LOCAL_PREFIX.size());
-    usable = path;
-  }
-  return usable.size() < MAX_PATH ? usable : opened_as;
+// turn the link into a file (and under wine remove the file it points to). The answer is taken
+// as the system gives it, in the "\\?\" form that the wide calls take at any length: in the
+// editor's code page it could hold a "?" for a character the code page lacks.
+std::wstring final_path(HANDLE file, const std::wstring& opened_as) {
+  const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  const DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, flags);
+  if (size == 0) return opened_as;
+  std::wstring path(size, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(file, path.data(), size, flags);
+  if (length == 0 || length >= size) return opened_as;
+  path.resize(length);
+  return path;
 }
 
-std::unique_ptr<FILE_WRITER> write_in_place(HANDLE file, const std::string& target) {
+std::unique_ptr<FILE_WRITER> write_in_place(HANDLE file, const std::wstring& target) {
   if (file == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<WIN32_FILE_WRITER>(file, target, std::string(), true);
+  return std::make_unique<WIN32_FILE_WRITER>(file, target, std::wstring(), true);
 }
 
 }  // namespace
 
 std::unique_ptr<FILE_WRITER> WIN32_FILE_SYSTEM::replace_file(std::string_view path) {
-  if (path.empty() || path.find('\0') != std::string_view::npos) return nullptr;
-  std::string target(path);
-  DWORD attributes = GetFileAttributesA(target.c_str());
+  const std::optional<std::wstring> name = win32::system_name(path);
+  if (!name) return nullptr;
+  std::wstring target = *name;
+  DWORD attributes = GetFileAttributesW(target.c_str());
   bool existed = attributes != INVALID_FILE_ATTRIBUTES;
   if (existed) {
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) return nullptr;
@@ -144,10 +141,11 @@ std::unique_ptr<FILE_WRITER> WIN32_FILE_SYSTEM::replace_file(std::string_view pa
     target = final_path(original, target);
     CloseHandle(original);
   }
-  std::size_t name_start = target.find_last_of(":\\/");
-  std::string folder = name_start == std::string::npos ? ".\\" : target.substr(0, name_start + 1);
-  std::string temp;
-  HANDLE file = create_unused_file(folder, "tzl", temp);
+  std::size_t name_start = target.find_last_of(L":\\/");
+  std::wstring folder =
+      name_start == std::wstring::npos ? L".\\" : target.substr(0, name_start + 1);
+  std::wstring temp;
+  HANDLE file = create_unused_file(folder, L"tzl", temp);
   if (file == INVALID_HANDLE_VALUE) {
     // A folder where no new file can be made, or whose name leaves no room for another name in
     // it, still lets an existing file be written in place.

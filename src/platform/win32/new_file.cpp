@@ -2,8 +2,8 @@
 // end without saving them. It takes the permissions of its folder.
 #include <memory>
 
-#include "platform/c_path.h"
 #include "platform/win32/handle_writes.h"
+#include "platform/win32/system_names.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 
@@ -14,11 +14,11 @@ namespace {
 // Writes into the new file; commit flushes and closes it, and a file never committed goes again.
 class NEW_FILE_WRITER : public FILE_WRITER {
  public:
-  NEW_FILE_WRITER(HANDLE file, std::string path) : file_(file), path_(std::move(path)) {}
+  NEW_FILE_WRITER(HANDLE file, std::wstring path) : file_(file), path_(std::move(path)) {}
   ~NEW_FILE_WRITER() override {
     if (file_ == INVALID_HANDLE_VALUE) return;
     CloseHandle(file_);
-    DeleteFileA(path_.c_str());
+    DeleteFileW(path_.c_str());
   }
   NEW_FILE_WRITER(const NEW_FILE_WRITER&) = delete;
   NEW_FILE_WRITER& operator=(const NEW_FILE_WRITER&) = delete;
@@ -31,22 +31,22 @@ class NEW_FILE_WRITER : public FILE_WRITER {
     if (failed_ || !FlushFileBuffers(file_)) return false;
     const bool closed = CloseHandle(file_) != FALSE;
     file_ = INVALID_HANDLE_VALUE;
-    if (!closed) DeleteFileA(path_.c_str());
+    if (!closed) DeleteFileW(path_.c_str());
     return closed;
   }
 
  private:
   HANDLE file_;
-  std::string path_;
+  std::wstring path_;
   bool failed_ = false;
 };
 
 }  // namespace
 
 NEW_FILE WIN32_FILE_SYSTEM::create_new_file(std::string_view path) {
-  const std::optional<std::string> name = c_path(path);
+  const std::optional<std::wstring> name = win32::system_name(path);
   if (!name) return {};
-  HANDLE file = CreateFileA(name->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  HANDLE file = CreateFileW(name->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();

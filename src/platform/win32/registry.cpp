@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/win32/system_names.h"
 #include "platform/win32/windows_api.h"
 
 namespace tazel {
@@ -65,12 +66,14 @@ class REG : public SETTINGS_KEY {
 std::string REGISTRY::own_folder() {
   std::string folder = folder_;
   if (folder.empty()) {
-    char data[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableA("APPDATA", data, MAX_PATH);
+    wchar_t data[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"APPDATA", data, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return {};
-    folder = std::string(data, length) + "\\tazel";
+    folder = win32::editor_path(std::wstring_view(data, length)) + "\\tazel";
   }
-  if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+  const std::optional<std::wstring> name = win32::system_name(folder);
+  if (!name ||
+      (!CreateDirectoryW(name->c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)) {
     return {};
   }
   return folder;

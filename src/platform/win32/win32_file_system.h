@@ -1,5 +1,6 @@
-// The WIN32_FILE_SYSTEM is the FILE_SYSTEM of Windows: "\" paths with drive letters, names in
-// 260-byte buffers, hidden and system entries left out of listings.
+// The WIN32_FILE_SYSTEM is the FILE_SYSTEM of Windows: "\" paths with drive letters, names in the
+// console's code page handed to the wide calls, paths of any length (only the current folder
+// stays under 260 characters), hidden and system entries left out of listings.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,6 @@ class WIN32_FILE_SYSTEM : public FILE_SYSTEM {
   WIN32_FILE_SYSTEM();
 
   PATH_SYNTAX syntax() const override { return WINDOWS_SYNTAX; }
-  // Empty when the full form does not fit in 260 bytes: callers then keep the path unchanged.
   std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) override;
   std::optional<std::string> long_path_name(std::string_view path) override;
   bool is_directory(std::string_view path) override;
@@ -36,7 +36,8 @@ class WIN32_FILE_SYSTEM : public FILE_SYSTEM {
   // Makes a file of a name not yet taken in the folder (which ends with a separator), open for
   // writing, and sets name to it; the invalid handle value when none could be made, with the
   // system's last error telling why. Unlike GetTempFileNameA it takes a folder of any length.
-  void* create_unused_file(const std::string& folder, std::string_view prefix, std::string& name);
+  void* create_unused_file(const std::wstring& folder, std::wstring_view prefix,
+                           std::wstring& name);
 
   // Where the search for an unused temporary name starts: different editors running at once
   // start apart, so they rarely try the same names.

@@ -1,42 +1,43 @@
 #include "platform/win32/win32_processes.h"
 
 #include "platform/win32/console_save.h"
+#include "platform/win32/system_names.h"
 #include "platform/win32/windows_api.h"
 
 namespace tazel {
 
 namespace {
 
-std::optional<std::string> environment_variable(const char* name) {
-  const DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
+std::optional<std::wstring> environment_variable(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
   if (size == 0) return std::nullopt;
-  std::string value(size, '\0');
-  const DWORD length = GetEnvironmentVariableA(name, value.data(), size);
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
   if (length == 0 || length >= size) return std::nullopt;
   value.resize(length);
   return value;
 }
 
 // A full path: from a drive's root or a network share, not relative to the current folder.
-bool is_absolute(std::string_view path) {
-  return (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
-         path.starts_with("\\\\");
+bool is_absolute(std::wstring_view path) {
+  return (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) ||
+         path.starts_with(L"\\\\");
 }
 
 // cmd.exe from the absolute directories of PATH, in order; never from the current folder (or
 // one named relative to it), where a project could have put a program of that name.
-std::optional<std::string> command_processor_on_path() {
-  const std::optional<std::string> path = environment_variable("PATH");
+std::optional<std::wstring> command_processor_on_path() {
+  const std::optional<std::wstring> path = environment_variable(L"PATH");
   if (!path) return std::nullopt;
   std::size_t start = 0;
   while (start <= path->size()) {
-    std::size_t end = path->find(';', start);
-    if (end == std::string::npos) end = path->size();
-    std::string candidate = path->substr(start, end - start);
+    std::size_t end = path->find(L';', start);
+    if (end == std::wstring::npos) end = path->size();
+    std::wstring candidate = path->substr(start, end - start);
     if (is_absolute(candidate)) {
-      if (candidate.back() != '\\') candidate += '\\';
-      candidate += "cmd.exe";
-      const DWORD attributes = GetFileAttributesA(candidate.c_str());
+      if (!candidate.ends_with(L'\\')) candidate += L'\\';
+      candidate += L"cmd.exe";
+      const DWORD attributes = GetFileAttributesW(candidate.c_str());
       if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return candidate;
       }
@@ -46,14 +47,15 @@ std::optional<std::string> command_processor_on_path() {
   return std::nullopt;
 }
 
-// Starts the program with these arguments and waits for it; false when it could not start.
-bool run_and_wait(const std::string& program, std::string_view arguments) {
-  std::string command_line = "\"" + program + "\" ";
-  command_line += arguments;
-  STARTUPINFOA startup = {};
+// Starts the program with these arguments and waits for it; false when it could not start. The
+// arguments, file names among them, are in the console's code page, as the user typed them.
+bool run_and_wait(const std::wstring& program, std::string_view arguments) {
+  std::wstring command_line = L"\"" + program + L"\" ";
+  command_line += win32::wide_text(arguments);
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       nullptr, &startup, &process)) {
     return false;
   }
@@ -66,10 +68,10 @@ bool run_and_wait(const std::string& program, std::string_view arguments) {
 // The command processor named by COMSPEC, else the first cmd.exe on PATH, with these
 // arguments; false when none could be started.
 bool run_command_processor(std::string_view arguments) {
-  if (const std::optional<std::string> comspec = environment_variable("COMSPEC")) {
+  if (const std::optional<std::wstring> comspec = environment_variable(L"COMSPEC")) {
     if (run_and_wait(*comspec, arguments)) return true;
   }
-  const std::optional<std::string> found = command_processor_on_path();
+  const std::optional<std::wstring> found = command_processor_on_path();
   return found && run_and_wait(*found, arguments);
 }
 
