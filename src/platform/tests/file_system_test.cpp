@@ -445,7 +445,7 @@ TEST_F(FileSystemTest, ADeviceNameIsNeverRead) {
 TEST_F(FileSystemTest, ANameWithBytesAbove127Opens) {
   const std::string path = in_here("caf\x82-\xe9.txt");
 #ifdef _WIN32
-  std::FILE* made = _wfopen((scratch_.path() / L"caf\u00E9-\u0398.txt").c_str(), L"wb");
+  std::FILE* made = _wfopen((scratch_ / L"caf\u00E9-\u0398.txt").c_str(), L"wb");
 #else
   std::FILE* made = std::fopen(path.c_str(), "wb");
 #endif
