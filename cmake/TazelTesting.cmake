@@ -42,3 +42,9 @@ endfunction()
 # layer above the platform.
 add_library(tazel_test_world INTERFACE)
 target_link_libraries(tazel_test_world INTERFACE tazel_test_support tazel_app tazel_platform_fake)
+
+# Replaces the global operator new so that a test can make allocations fail
+# ("support/failing_allocations.h"); only for programs of their own.
+add_library(tazel_failing_allocations STATIC
+            ${PROJECT_SOURCE_DIR}/tests/support/failing_allocations.cpp)
+target_link_libraries(tazel_failing_allocations PUBLIC tazel_test_support)
