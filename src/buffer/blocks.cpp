@@ -65,6 +65,7 @@ CLIPBOARD_COPY BUFFER::copy_marked(ACTION kind, CORD anchor_end) const {
 
 void BUFFER::delete_marked(ACTION kind, UNDO_GROUP& group, CORD anchor_end) {
   auto [start, end] = ordered_ends(kind, anchor_end, cursor);
+  if (kind != MARK_COLUMNS) rows.reserve_takes(static_cast<std::size_t>(end.row - start.row) + 1);
   for (int32_t row = start.row; row <= end.row && row < rows.size(); ++row) {
     const SPAN span = marked_columns(*this, kind, start, end, row);
     if (span.from > 0 || span.to <= row_length(row)) {

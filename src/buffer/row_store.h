@@ -62,6 +62,9 @@ class ROW_STORE {
   // undo record of a removal keeps. The handle stays in use until the row is put back, where it
   // was taken from with the store as it was then, or released.
   uint32_t take_row(int32_t at);
+  // Room to take that many rows at once, so that the room is not doubled on the way, with a
+  // copy of the rows taken so far.
+  void reserve_takes(std::size_t rows) { reserve_side(rows + 1); }
   void put_back_row(int32_t at, uint32_t held) noexcept;
   void release_row(uint32_t held) noexcept;
   void insert_bytes(int32_t row, int32_t col, std::string_view bytes);
