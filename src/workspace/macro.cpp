@@ -10,6 +10,22 @@
 
 namespace tazel {
 
+void record_macro(WORKSPACE& workspace) {
+  STATUS_LINE& status_line = workspace.files.status_line;
+  if (workspace.recording) {
+    status_line.post_message("keystroke macro defined");
+    workspace.recording = false;
+    return;
+  }
+  if (!workspace.macro.empty()) {
+    EDIT_BOX box(workspace.files, "overwrite keystroke macro [yn]? ");
+    if (prompt_key(box) != 'y') return;
+  }
+  workspace.macro.clear();
+  status_line.post_message("defining keystroke macro");
+  workspace.recording = true;
+}
+
 namespace {
 
 // The files whose undo group a playback joins. When memory runs out half-way, the failing step
@@ -41,26 +57,6 @@ class PLAYBACK_GROUPS {
   std::vector<const EBUF*> before;
   std::vector<const EBUF*> joined;
 };
-
-}  // namespace
-
-void record_macro(WORKSPACE& workspace) {
-  STATUS_LINE& status_line = workspace.files.status_line;
-  if (workspace.recording) {
-    status_line.post_message("keystroke macro defined");
-    workspace.recording = false;
-    return;
-  }
-  if (!workspace.macro.empty()) {
-    EDIT_BOX box(workspace.files, "overwrite keystroke macro [yn]? ");
-    if (prompt_key(box) != 'y') return;
-  }
-  workspace.macro.clear();
-  status_line.post_message("defining keystroke macro");
-  workspace.recording = true;
-}
-
-namespace {
 
 void play_steps(WORKSPACE& workspace, PLAYBACK_GROUPS& groups) {
   STATUS_LINE& status_line = workspace.files.status_line;

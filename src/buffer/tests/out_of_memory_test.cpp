@@ -109,7 +109,7 @@ TEST(OutOfMemory, ACommandThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
        {CUT, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
       {"a cut of characters to the end",
        [](TEST_BUFFER& b, BUFFER_WORLD& w) {
-         marked(b, w, SHIFT_MARK, {1, 4}, {40, 4});
+         marked(b, w, MARK, {1, 4}, {40, 4});
        },
        {CUT, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
       {"a cut of columns",
