@@ -44,8 +44,9 @@ function(tazel_unit_test name)
 endfunction()
 
 # tazel_fuzz_target(NAME SOURCES... LIBS... MAX_LEN bytes): one libFuzzer program, in the fuzz
-# preset only (where every library is instrumented for it); ctest runs a bounded number of
-# inputs of at most MAX_LEN bytes, with the dictionary tests/NAME.dict beside it.
+# preset only (where every library is instrumented for it); ctest runs the inputs that once
+# failed (tests/<NAME without _fuzz>_regressions/, when there is one), then a bounded number of
+# new inputs of at most MAX_LEN bytes, with the dictionary tests/NAME.dict beside it.
 function(tazel_fuzz_target name)
   if(NOT TAZEL_FUZZ)
     return()
@@ -55,7 +56,14 @@ function(tazel_fuzz_target name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  add_test(NAME ${name} COMMAND ${name} -runs=200000 -max_len=${ARG_MAX_LEN} -seed=1
+  string(REGEX REPLACE "_fuzz$" "" read "${name}")
+  file(GLOB regressions CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${read}_regressions/*)
+  set(seeds "")
+  if(regressions)
+    list(JOIN regressions "," regression_list)
+    set(seeds "-seed_inputs=${regression_list}")
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -runs=2000000 -max_len=${ARG_MAX_LEN} -seed=1 ${seeds}
                                 -dict=${CMAKE_CURRENT_SOURCE_DIR}/tests/${name}.dict)
 endfunction()
 
@@ -63,3 +71,9 @@ endfunction()
 # layer above the platform.
 add_library(tazel_test_world INTERFACE)
 target_link_libraries(tazel_test_world INTERFACE tazel_test_keys tazel_app tazel_platform_fake)
+
+# Replaces the global operator new so that a test can make allocations fail
+# ("support/failing_allocations.h"); only for programs of their own.
+add_library(tazel_failing_allocations STATIC
+            ${PROJECT_SOURCE_DIR}/tests/support/failing_allocations.cpp)
+target_link_libraries(tazel_failing_allocations PUBLIC tazel_test_support)

@@ -1,5 +1,6 @@
 // Marked text: copying and deleting it, inserting pieces of text, and the system clipboard.
 #include <algorithm>
+#include <new>
 
 #include "buffer/buffer.h"
 #include "buffer/bytes.h"
@@ -26,41 +27,63 @@ void split_row(BUFFER& buffer, UNDO_GROUP& group, std::string_view text) {
   buffer.cursor = {at.row + 1, 0};
 }
 
+// The columns of the row that the mark covers: a column mark's within the row's text, the
+// others' reaching past it to the row's line end when they go on to the next row.
+SPAN marked_columns(const BUFFER& buffer, ACTION kind, CORD start, CORD end, int32_t row) {
+  const int64_t length = buffer.row_length(row);
+  SPAN span = buffer.mark_span(kind, start, end, row);
+  if (kind == MARK_COLUMNS) {
+    span.from = std::min(span.from, length);
+    span.to = std::min(span.to, length);
+  } else if (span.to > length) {
+    span.to = static_cast<int64_t>(buffer.rows.row_size(row));
+  }
+  return span;
+}
+
 }  // namespace
 
-void BUFFER::delete_marked(ACTION kind, UNDO_GROUP& group, bool deleting, CORD anchor_end) {
-  auto [start, end] = ordered_ends(kind, anchor_end, cursor);
-  // An end inside a character takes all of it, so that the rows join where it started.
-  if (kind == MARK || kind == SHIFT_MARK) start.col = character_start(start.row, start.col);
-  std::vector<std::string>& pieces = context.clipboard.pieces;
-  if (!deleting) pieces.clear();
+std::pair<CORD, CORD> BUFFER::character_ends(ACTION kind, CORD anchor_end) const {
+  auto ends = ordered_ends(kind, anchor_end, cursor);
+  if (kind == MARK || kind == SHIFT_MARK) {
+    ends.first.col = character_start(ends.first.row, ends.first.col);
+  }
+  return ends;
+}
+
+CLIPBOARD_COPY BUFFER::copy_marked(ACTION kind, CORD anchor_end) const {
+  const auto [start, end] = character_ends(kind, anchor_end);
+  CLIPBOARD_COPY copy;
+  copy.kind = kind;
   for (int32_t row = start.row; row <= end.row && row < rows.size(); ++row) {
     const int64_t length = row_length(row);
-    auto [from, to] = mark_span(kind, start, end, row);
-    if (kind == MARK_COLUMNS) {
-      from = std::min(from, length);
-      to = std::min(to, length);
-    } else if (to > length) {
-      to = static_cast<int64_t>(rows[row].size());
-    }
-    if (!deleting) {
-      std::string piece(rows[row].substr(static_cast<std::size_t>(from),
-                                         static_cast<std::size_t>(std::min(to, length) - from)));
-      if (length < to || (kind == MARK_COLUMNS && start.row != end.row)) piece += "\r\n";
-      if (!piece.empty()) pieces.push_back(std::move(piece));
-    } else if (from > 0 || to <= length) {
-      record<DELETE_COLS>(group, *this, row, static_cast<int32_t>(from),
-                          static_cast<int32_t>(to - from));
+    const SPAN span = marked_columns(*this, kind, start, end, row);
+    std::string piece(
+        rows[row].substr(static_cast<std::size_t>(span.from),
+                         static_cast<std::size_t>(std::min(span.to, length) - span.from)));
+    if (length < span.to || (kind == MARK_COLUMNS && start.row != end.row)) piece += "\r\n";
+    if (!piece.empty()) copy.pieces.push_back(std::move(piece));
+  }
+  copy.text = joined(copy.pieces);
+  // Only a text with a NUL byte comes back other than it went.
+  const std::size_t nul = copy.text.find('\0');
+  if (nul != std::string::npos) copy.handed_over = copy.text.substr(0, nul);
+  return copy;
+}
+
+void BUFFER::delete_marked(ACTION kind, UNDO_GROUP& group, CORD anchor_end) {
+  auto [start, end] = character_ends(kind, anchor_end);
+  if (kind != MARK_COLUMNS) rows.reserve_takes(static_cast<std::size_t>(end.row - start.row) + 1);
+  for (int32_t row = start.row; row <= end.row && row < rows.size(); ++row) {
+    const SPAN span = marked_columns(*this, kind, start, end, row);
+    if (span.from > 0 || span.to <= row_length(row)) {
+      record<DELETE_COLS>(group, *this, row, static_cast<int32_t>(span.from),
+                          static_cast<int32_t>(span.to - span.from));
     } else {
       record<DELETE_ROW>(group, *this, row);
       --row;
       --end.row;
     }
-  }
-  if (!deleting) {
-    context.clipboard.kind = kind;
-    put_clipboard();
-    return;
   }
   const int32_t joined = start.row;
   if (joined + 1 < rows.size() && rows[joined].size() == visible_part(rows[joined]).size()) {
@@ -121,13 +144,18 @@ void BUFFER::insert_text(ACTION kind, std::span<const std::string> pieces, UNDO_
   }
 }
 
-void BUFFER::put_clipboard() {
+void BUFFER::take_clipboard(CLIPBOARD_COPY& copy) noexcept {
   CLIPBOARD_STATE& clipboard = context.clipboard;
-  std::string text = joined(clipboard.pieces);
-  clipboard.system.put(text);
-  // Only a text with a NUL byte comes back other than it went.
-  const std::size_t nul = text.find('\0');
-  clipboard.handed_over = nul == std::string::npos ? std::string() : text.substr(0, nul);
+  clipboard.pieces.swap(copy.pieces);
+  clipboard.kind = copy.kind;
+  if (!copy.to_system) return;
+  clipboard.handed_over.swap(copy.handed_over);
+  // The command is whole by now, its text in the editor's own clipboard: a system clipboard
+  // without the memory to take the text keeps what it had, as after any of its failures.
+  try {
+    clipboard.system.put(copy.text);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void BUFFER::get_clipboard(std::vector<std::string>& pieces) {

@@ -25,6 +25,8 @@ BUFFER::~BUFFER() {
 }
 
 bool BUFFER::load() {
+  // The records of the rows about to be replaced would hold rows of the store no more.
+  clear_undo();
   bool loaded = false;
   if (context.load_file) {
     loaded = context.load_file(name, rows, eof_mark, eol);

@@ -42,6 +42,18 @@ struct CLIPBOARD_STATE {
   std::string handed_over;
 };
 
+// A new content for the clipboard, made whole before a command changes anything and taken in
+// by take_clipboard once the command is whole.
+struct CLIPBOARD_COPY {
+  std::vector<std::string> pieces;
+  ACTION kind = NO_MARK;
+  // The pieces as one text, and for the system clipboard what of it comes back (see
+  // handed_over); to_system false keeps the system clipboard as it is.
+  std::string text;
+  std::string handed_over;
+  bool to_system = true;
+};
+
 enum class REPLACE_STOP : uint8_t {
   NONE,
   // Going backward, nothing is left before the occurrence just answered.
@@ -145,12 +157,21 @@ class BUFFER : public RESIZE {
   bool find_next(std::string_view pattern, bool advance_first);
   void draw();
   SPAN mark_span(ACTION kind, CORD anchor, CORD cursor, int32_t row) const;
-  // Copies (deleting false) or deletes the text between anchor and the cursor.
-  void delete_marked(ACTION kind, UNDO_GROUP& group, bool deleting, CORD anchor);
+  // The text between anchor and the cursor, as the clipboard takes it; nothing changes.
+  CLIPBOARD_COPY copy_marked(ACTION kind, CORD anchor) const;
+  void delete_marked(ACTION kind, UNDO_GROUP& group, CORD anchor);
+  // The mark's ends in order, a character mark's start moved to the first byte of the character
+  // it falls inside, so that copying and deleting take that character whole.
+  std::pair<CORD, CORD> character_ends(ACTION kind, CORD anchor) const;
   void insert_text(ACTION kind, std::span<const std::string> pieces, UNDO_GROUP& group);
-  void put_clipboard();
+  // The copy becomes the clipboard's, and the system clipboard's when it goes there; the copy
+  // is left with what the clipboard held.
+  void take_clipboard(CLIPBOARD_COPY& copy) noexcept;
   void get_clipboard(std::vector<std::string>& pieces);
   void clear_undo();
+  // Takes the newest undo group back whole, even an empty one, without drawing; false when
+  // it held no change.
+  bool take_back_newest_group();
   // Stops the program when the rows break the rules every edit keeps; a no-op in release builds.
   void check_invariants() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "buffer/buffer.h"
@@ -26,6 +27,8 @@ struct RUN_STATE {
   UNDO_GROUP group;
   bool selection_move = false;
   int replaced = 0;
+  // What the clipboard takes once the command is whole.
+  std::optional<CLIPBOARD_COPY> clipboard;
 };
 
 // The Shift keys move as their plain keys do and extend the selection.
@@ -308,7 +311,7 @@ class COMMAND_RUN {
   // BACKSPACE and DELETE both take a mark away whole.
   bool delete_mark() {
     if (buffer.mark_mode == NO_MARK) return false;
-    buffer.delete_marked(buffer.mark_mode, state.group, true, buffer.anchor);
+    buffer.delete_marked(buffer.mark_mode, state.group, buffer.anchor);
     buffer.mark_mode = NO_MARK;
     say("text deleted");
     return true;
@@ -328,7 +331,7 @@ class COMMAND_RUN {
     if (delete_mark()) return;
     const CORD next{buffer.cursor.row,
                     saturate(buffer.character_end(buffer.cursor.row, buffer.cursor.col))};
-    buffer.delete_marked(MARK, state.group, true, next);
+    buffer.delete_marked(MARK, state.group, next);
   }
 
   void delete_to_eol() {
@@ -403,8 +406,8 @@ class COMMAND_RUN {
     const bool marked = buffer.mark_mode != NO_MARK;
     const ACTION kind = marked ? buffer.mark_mode : MARK_LINES;
     const CORD from = marked ? buffer.anchor : buffer.cursor;
-    buffer.delete_marked(kind, state.group, false, from);
-    if (cut) buffer.delete_marked(kind, state.group, true, from);
+    state.clipboard = buffer.copy_marked(kind, from);
+    if (cut) buffer.delete_marked(kind, state.group, from);
     buffer.mark_mode = NO_MARK;
     if (cut) {
       say(marked ? "text cut" : "line cut");
@@ -442,8 +445,12 @@ class COMMAND_RUN {
     // pastes as it was copied, also when the system kept it only up to a NUL byte.
     if (!system.empty() && system != clipboard.pieces &&
         (clipboard.handed_over.empty() || joined(system) != clipboard.handed_over)) {
-      clipboard.pieces = std::move(system);
-      clipboard.kind = MARK;
+      CLIPBOARD_COPY& adopted = state.clipboard.emplace();
+      adopted.pieces = std::move(system);
+      adopted.kind = MARK;
+      adopted.to_system = false;
+      insert_pieces(MARK, adopted.pieces);
+      return;
     }
     insert_pieces(clipboard.kind, clipboard.pieces);
   }
@@ -454,20 +461,13 @@ class COMMAND_RUN {
       return;
     }
     buffer.insert_text(kind, pieces, state.group);
-    say("text inserted");
+    // Nothing was ever copied, or the clipboard was given up when memory ran out.
+    say(pieces.empty() ? "nothing to paste" : "text inserted");
   }
 
   void undo_change() {
     bool undone = false;
-    while (!buffer.undo_stack.empty() && !undone) {
-      UNDO_GROUP group = std::move(buffer.undo_stack.back());
-      buffer.undo_stack.pop_back();
-      for (auto newest = group.rbegin(); newest != group.rend(); ++newest) {
-        (*newest)->undo();
-        newest->reset();
-        undone = true;
-      }
-    }
+    while (!buffer.undo_stack.empty() && !undone) undone = buffer.take_back_newest_group();
     say(undone ? "undone" : "nothing to undo");
   }
 
@@ -595,7 +595,7 @@ void run_command(BUFFER& buffer, RUN_STATE& command, const SNAPSHOT& before, UND
   keep_on_character(buffer, code);
   aim_at_goal(buffer, code);
   if (buffer.mark_mode == SHIFT_MARK && (code == ENTER || code == PASTE || code == INSERT_CHAR)) {
-    buffer.delete_marked(SHIFT_MARK, command.group, true, buffer.anchor);
+    buffer.delete_marked(SHIFT_MARK, command.group, buffer.anchor);
     buffer.mark_mode = NO_MARK;
   }
 
@@ -614,9 +614,20 @@ void run_command(BUFFER& buffer, RUN_STATE& command, const SNAPSHOT& before, UND
 
 }  // namespace
 
+bool BUFFER::take_back_newest_group() {
+  if (undo_stack.empty()) return false;
+  UNDO_GROUP group = std::move(undo_stack.back());
+  undo_stack.pop_back();
+  for (auto newest = group.rbegin(); newest != group.rend(); ++newest) {
+    (*newest)->undo();
+    newest->reset();
+  }
+  return !group.empty();
+}
+
 int BUFFER::handle(COMMAND& given, UNDO_MERGE merge) {
   const SNAPSHOT before = snapshot(*this);
-  RUN_STATE command{given, given.action, {}};
+  RUN_STATE command{.command = given, .action = given.action, .group = {}, .clipboard = {}};
   if (const ACTION plain = selection_key(given.action); plain != NONE) {
     command.action = plain;
     command.selection_move = true;
@@ -631,6 +642,7 @@ int BUFFER::handle(COMMAND& given, UNDO_MERGE merge) {
     draw();
     throw;
   }
+  if (command.clipboard) take_clipboard(*command.clipboard);
   return command.replaced;
 }
 

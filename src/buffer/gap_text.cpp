@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 
 namespace tazel {
 
@@ -83,7 +84,12 @@ void GAP_TEXT::erase(std::size_t at, std::size_t count) {
   move_gap(at);
   gap_size_ += count;
   if (bytes_.size() > SHRINK_ABOVE && bytes_.size() / 2 > size()) {
-    *this = GAP_TEXT(whole(), spare_for(size()));
+    // Giving room back is for later edits: without the memory for a smaller copy, the erase
+    // is made all the same, in the room the text has.
+    try {
+      *this = GAP_TEXT(whole(), spare_for(size()));
+    } catch (const std::bad_alloc&) {
+    }
   }
 }
 

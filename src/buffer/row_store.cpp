@@ -62,6 +62,7 @@ void ROW_STORE::take(ROW_STORE& other) noexcept {
   segments_ = std::exchange(other.segments_, {});
   side_ = std::exchange(other.side_, {});
   free_sides_ = std::exchange(other.free_sides_, {});
+  held_sides_ = std::exchange(other.held_sides_, 0);
   tail_end_ = std::exchange(other.tail_end_, 0);
 }
 
@@ -99,13 +100,46 @@ void ROW_STORE::remove_row(int32_t at) {
     // taking side rows out (an undo, the roll-back after memory ran out) needs no memory.
     detach_into(at - 1, removed);
   } else {
-    reserve_side(1);
+    // Only a plain row above needs a side row: taking a side row out never allocates.
+    if (at > 0 && is_plain(at - 1)) reserve_side(1);
     detach_before(at);
     if (is_side(removed)) free_side(removed);
   }
   erase_entry(at);
   shift_segments(at, -1);
   check_around(at);
+}
+
+uint32_t ROW_STORE::take_row(int32_t at) {
+  // The row and the one above become side rows first, so that neither depends on where the
+  // other starts: the taken row's bytes stay where they are, and putting it back is an entry.
+  reserve_side(2);
+  detach_before(at);
+  detach(at);
+  const uint32_t held = entry(at);
+  side(held).held = true;
+  ++held_sides_;
+  erase_entry(at);
+  shift_segments(at, -1);
+  check_around(at);
+  return held;
+}
+
+void ROW_STORE::put_back_row(int32_t at, uint32_t held) noexcept {
+  // The index lost this entry when the row was taken, and never shrinks: there is room.
+  side(held).held = false;
+  --held_sides_;
+  insert_entry(at, held);
+  shift_segments(at, 1);
+  check_around(at);
+}
+
+void ROW_STORE::release_row(uint32_t held) noexcept {
+  // A handle from before the store was emptied names nothing any more.
+  const uint32_t index = held & ~SIDE_TAG;
+  if (index >= side_.size() || !side_[index].held) return;
+  --held_sides_;
+  free_side(held);
 }
 
 void ROW_STORE::insert_bytes(int32_t row, int32_t col, std::string_view bytes) {
@@ -458,13 +492,22 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
       return "plain row not followed by its neighbour in the same segment";
     }
   }
-  if (std::find(sides.begin(), sides.end(), UNUSED) != sides.end()) return "side row lost";
+  if (whole &&
+      static_cast<std::size_t>(std::count(sides.begin(), sides.end(), UNUSED)) != held_sides_) {
+    return "side row lost";
+  }
   return std::nullopt;
 }
 
 void ROW_STORE::check_around([[maybe_unused]] int32_t row) const {
 #ifndef NDEBUG
-  if (auto broken = broken_invariant(row - 2, row + 2)) {
+  std::optional<std::string_view> broken;
+  try {
+    broken = broken_invariant(row - 2, row + 2);
+  } catch (const std::bad_alloc&) {
+    return;  // the check needs memory that the edit it follows did not: it is skipped
+  }
+  if (broken) {
     std::fprintf(stderr, "row store: %.*s\n", static_cast<int>(broken->size()), broken->data());
     std::abort();
   }

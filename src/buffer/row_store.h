@@ -58,6 +58,15 @@ class ROW_STORE {
 
   void insert_row(int32_t at, std::string_view text);
   void remove_row(int32_t at);
+  // Takes a row out and holds its bytes aside, so that putting it back needs no memory: what an
+  // undo record of a removal keeps. The handle stays in use until the row is put back, where it
+  // was taken from with the store as it was then, or released.
+  uint32_t take_row(int32_t at);
+  // Room to take that many rows at once, so that the room is not doubled on the way, with a
+  // copy of the rows taken so far.
+  void reserve_takes(std::size_t rows) { reserve_side(rows + 1); }
+  void put_back_row(int32_t at, uint32_t held) noexcept;
+  void release_row(uint32_t held) noexcept;
   void insert_bytes(int32_t row, int32_t col, std::string_view bytes);
   void erase_bytes(int32_t row, int32_t col, int32_t count);
   void set_byte(int32_t row, int32_t col, char byte);
@@ -105,6 +114,7 @@ class ROW_STORE {
     std::size_t offset = 0;
     std::size_t length = 0;
     uint32_t segment = NO_SEGMENT;  // a view when it names a segment, else its own text
+    bool held = false;              // a row taken out, named by no row and not free
   };
 
   static constexpr uint32_t SIDE_TAG = 0x8000'0000u;
@@ -167,6 +177,7 @@ class ROW_STORE {
   std::vector<SEGMENT> segments_;
   std::vector<SIDE_ROW> side_;
   std::vector<uint32_t> free_sides_;
+  std::size_t held_sides_ = 0;
   // The end of the last row while it is untagged (it has no next row to end at).
   std::size_t tail_end_ = 0;
 };

@@ -73,25 +73,29 @@ void INSERT_ROW::undo() {
   --buffer.changes;
 }
 
-DELETE_ROW::DELETE_ROW(BUFFER& buffer, int32_t row)
-    : buffer(buffer), row(row), text(buffer.rows[row]) {
+DELETE_ROW::DELETE_ROW(BUFFER& buffer, int32_t row) : buffer(buffer), row(row) {
   // The row above a last row that goes becomes the last one: its terminator is cut first, since
   // giving it back costs no memory should the removal fail.
   if (row > 0 && row + 1 == buffer.rows.size()) cut = cut_line_end(buffer, row - 1);
   try {
-    buffer.rows.remove_row(row);
+    held = buffer.rows.take_row(row);
   } catch (const std::bad_alloc&) {
     if (!cut.empty()) buffer.rows.insert_bytes(row - 1, buffer.row_length(row - 1), cut);
     throw;
   }
+  taken = true;
   ++buffer.changes;
 }
 
+DELETE_ROW::~DELETE_ROW() {
+  if (taken) buffer.rows.release_row(held);
+}
+
 void DELETE_ROW::undo() {
-  if (!cut.empty()) {
-    buffer.rows.insert_bytes(row - 1, to_int32(buffer.rows[row - 1].size()), cut);
-  }
-  buffer.rows.insert_row(row, text);
+  // Where the terminator was cut, the row kept the room for it.
+  if (!cut.empty()) buffer.rows.insert_bytes(row - 1, buffer.row_length(row - 1), cut);
+  buffer.rows.put_back_row(row, held);
+  taken = false;
   --buffer.changes;
 }
 

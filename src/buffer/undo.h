@@ -33,15 +33,18 @@ class INSERT_ROW final : public UNDO {
   int32_t count;
 };
 
+// Holds the row it takes out aside in the row store, so that its undo needs no memory.
 class DELETE_ROW final : public UNDO {
  public:
   DELETE_ROW(BUFFER& buffer, int32_t row);
+  ~DELETE_ROW() override;
   void undo() override;
 
  private:
   BUFFER& buffer;
   int32_t row;
-  std::string text;
+  uint32_t held = 0;
+  bool taken = false;
   // The terminator taken from the row that became the last one.
   std::string cut;
 };

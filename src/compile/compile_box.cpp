@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "buffer/bytes.h"
 #include "files/paths.h"
 
 namespace tazel {
@@ -52,6 +53,23 @@ std::optional<ERROR_LOCATION> find_error(COMPILE& box, int32_t start) {
     if (!is_noise(box.rows[row], row, compiled_name)) box.only_noise = false;
   }
   return std::nullopt;
+}
+
+std::string compiler_line(const COMPILE& box, int32_t row) {
+  const auto ends_in_lone_cr = [&box](int32_t before) {
+    const std::string_view text = box.rows[before];
+    return text.substr(visible_part(text).size()) == "\r";
+  };
+  int32_t first = row;
+  std::size_t bytes = 0;
+  while (first > 0 && ends_in_lone_cr(first - 1) &&
+         bytes + box.rows.row_size(first - 1) <= LONGEST_NAME) {
+    --first;
+    bytes += box.rows.row_size(first);
+  }
+  std::string line;
+  for (int32_t part = first; part <= row; ++part) line += box.rows[part];
+  return line;
 }
 
 }  // namespace tazel

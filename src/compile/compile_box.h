@@ -40,4 +40,9 @@ class COMPILE : public LIST_BOX {
 // passed on the way that is not noise clears only_noise. Empty when the rows run out.
 std::optional<ERROR_LOCATION> find_error(COMPILE& box, int32_t start);
 
+// The compiler's line that ends with the row: the rows before it that end in a lone CR go
+// first, since the box's rows end at every CR and only a line feed ends a line the compiler
+// printed (rows longer together than any file name are left out).
+std::string compiler_line(const COMPILE& box, int32_t row);
+
 }  // namespace tazel

@@ -52,16 +52,36 @@ std::string_view up_to_last_text_byte(std::string_view text) {
   return last == NONE ? std::string_view() : text.substr(0, last + 1);
 }
 
+// A place as the line gives it: views into the line, made into an ERROR_LOCATION only once
+// chosen, so that trying every place a name could end copies nothing.
+struct PLACE {
+  std::string_view file{};
+  int32_t row = 0;
+  int32_t col = 0;
+  std::string_view message{};
+  // Format 3's message goes on after the place.
+  std::string_view more_message{};
+};
+
+ERROR_LOCATION location_of(const PLACE& place) {
+  std::string message(place.message);
+  message += place.more_message;
+  return {.file = std::string(place.file),
+          .row = place.row,
+          .col = place.col,
+          .message = std::move(message)};
+}
+
 // The message after a place: the rest of the line starts with blanks or colons, and the message
 // is what follows them, without the line's terminator. A place with nothing after it (only
 // blanks and the line end) is no error line.
-std::optional<ERROR_LOCATION> with_message_after(ERROR_LOCATION error, std::string_view rest) {
+std::optional<PLACE> with_message_after(PLACE place, std::string_view rest) {
   if (rest.empty() || (rest[0] != ' ' && rest[0] != ':')) return std::nullopt;
   const std::size_t start = rest.find_first_not_of(" :");
   if (start == NONE) return std::nullopt;
-  error.message = up_to_last_text_byte(rest.substr(start));
-  if (error.message.empty()) return std::nullopt;
-  return error;
+  place.message = up_to_last_text_byte(rest.substr(start));
+  if (place.message.empty()) return std::nullopt;
+  return place;
 }
 
 int32_t row_of(int64_t number) {
@@ -79,11 +99,10 @@ std::size_t first_separator(std::string_view line, std::string_view separators) 
   return at;
 }
 
-// name(12) : message, name(12,5): message, name:12: message.
-std::optional<ERROR_LOCATION> file_and_number(std::string_view line) {
-  const std::size_t at = first_separator(line, "(:");
+// name(12) : message, name(12,5): message, name:12: message; the name ends at `at`.
+std::optional<PLACE> file_and_number_at(std::string_view line, std::size_t at) {
   if (at == NONE) return std::nullopt;
-  ERROR_LOCATION error{.file = std::string(line.substr(0, at))};
+  PLACE place{.file = line.substr(0, at)};
   std::string_view rest = line.substr(at + 1);
   char closer = 0;
   const std::optional<int64_t> row = number_closed_by(rest, "),:", closer);
@@ -91,15 +110,19 @@ std::optional<ERROR_LOCATION> file_and_number(std::string_view line) {
   if (closer == ',') {
     const std::optional<int64_t> column = number_closed_by(rest, "):", closer);
     if (!column) return std::nullopt;
-    error.col = column_of(*column);
+    place.col = column_of(*column);
   }
   if (*row < 1) return std::nullopt;
-  error.row = row_of(*row);
-  return with_message_after(std::move(error), rest);
+  place.row = row_of(*row);
+  return with_message_after(place, rest);
+}
+
+std::optional<PLACE> file_and_number(std::string_view line) {
+  return file_and_number_at(line, first_separator(line, "(:"));
 }
 
 // name  12  message: the last pair of blanks ends the number, the pair before it starts it.
-std::optional<ERROR_LOCATION> two_blank_fields(std::string_view line) {
+std::optional<PLACE> two_blank_fields(std::string_view line) {
   const std::size_t last = line.rfind("  ");
   if (last == NONE || line.starts_with(' ') || last < 3) return std::nullopt;
   const std::size_t first = line.rfind("  ", last - 3);
@@ -109,49 +132,90 @@ std::optional<ERROR_LOCATION> two_blank_fields(std::string_view line) {
   const int64_t row = leading_number(digits).value;
   if (row < 1) return std::nullopt;
   const std::string_view message = line.substr(last + 2);
-  return ERROR_LOCATION{.file = std::string(line.substr(0, first)),
-                        .row = row_of(row),
-                        .message = std::string(message.substr(0, message.find_first_of("\r\n")))};
+  return PLACE{.file = line.substr(0, first),
+               .row = row_of(row),
+               .message = message.substr(0, message.find_first_of("\r\n"))};
 }
 
-// message (line 12, file name) more message.
-std::optional<ERROR_LOCATION> place_in_message(std::string_view line) {
-  constexpr std::string_view LINE_MARK = " (line ";
-  constexpr std::string_view FILE_MARK = " file ";
+constexpr std::string_view LINE_MARK = " (line ";
+constexpr std::string_view FILE_MARK = " file ";
+
+// message (line 12, file name) more message; the name ends at the first closing parenthesis
+// from `close` on.
+std::optional<PLACE> place_in_message_from(std::string_view line, std::size_t close) {
   const std::size_t at = line.find(LINE_MARK);
   if (at == NONE) return std::nullopt;
-  ERROR_LOCATION error{.message = std::string(line.substr(0, at))};
+  PLACE place{.message = line.substr(0, at)};
   std::string_view rest = line.substr(at + LINE_MARK.size());
   const NUMBER row = leading_number(rest);
   // The digits and one character after them, whatever it is.
   if (row.digits == 0 || row.digits == rest.size()) return std::nullopt;
   rest.remove_prefix(row.digits + 1);
   if (row.value < 1 || !rest.starts_with(FILE_MARK)) return std::nullopt;
-  error.row = row_of(row.value);
+  place.row = row_of(row.value);
   rest.remove_prefix(FILE_MARK.size());
-  const std::size_t close = rest.find(')');
-  if (close == NONE) return std::nullopt;
-  error.file = rest.substr(0, close);
-  rest.remove_prefix(close + 1);
+  const std::size_t name_start = line.size() - rest.size();
+  const std::size_t name_end = line.find(')', std::max(close, name_start));
+  if (name_end == NONE) return std::nullopt;
+  place.file = line.substr(name_start, name_end - name_start);
+  rest = line.substr(name_end + 1);
   if (!rest.starts_with(' ')) return std::nullopt;
-  error.message += up_to_last_text_byte(rest);
-  return error;
+  place.more_message = up_to_last_text_byte(rest);
+  return place;
 }
 
-// name:12:5: message.
-std::optional<ERROR_LOCATION> file_row_and_column(std::string_view line) {
-  const std::size_t at = first_separator(line, ":");
+std::optional<PLACE> place_in_message(std::string_view line) {
+  return place_in_message_from(line, 0);
+}
+
+// name:12:5: message; the name ends at `at`.
+std::optional<PLACE> file_row_and_column_at(std::string_view line, std::size_t at) {
   if (at == NONE || at == 0) return std::nullopt;
-  ERROR_LOCATION error{.file = std::string(line.substr(0, at))};
+  PLACE place{.file = line.substr(0, at)};
   std::string_view rest = line.substr(at + 1);
   char closer = 0;
   const std::optional<int64_t> row = number_closed_by(rest, ":", closer);
   if (!row) return std::nullopt;
   const std::optional<int64_t> column = number_closed_by(rest, ":", closer);
   if (!column || *row < 1) return std::nullopt;
-  error.row = row_of(*row);
-  error.col = column_of(*column);
-  return with_message_after(std::move(error), rest);
+  place.row = row_of(*row);
+  place.col = column_of(*column);
+  return with_message_after(place, rest);
+}
+
+std::optional<PLACE> file_row_and_column(std::string_view line) {
+  return file_row_and_column_at(line, first_separator(line, ":"));
+}
+
+std::optional<PLACE> first_place(std::string_view line) {
+  for (const auto format :
+       {file_and_number, two_blank_fields, place_in_message, file_row_and_column}) {
+    if (std::optional<PLACE> place = format(line)) return place;
+  }
+  return std::nullopt;
+}
+
+// Where a format's name may end, and the format reading a name that ends there.
+struct NAME_ENDS {
+  std::string_view ends;
+  std::optional<PLACE> (*format)(std::string_view line, std::size_t at);
+};
+
+constexpr NAME_ENDS FORMATS_BY_NAME_END[] = {
+    {"(:", file_and_number_at}, {")", place_in_message_from}, {":", file_row_and_column_at}};
+
+// The first place of the line whose name ends at one of the format's characters and names a
+// file that is there.
+std::optional<PLACE> place_of_file_there(std::string_view line, const NAME_ENDS& format,
+                                         const FILE_IS_THERE& is_there) {
+  const std::string_view names = line.substr(0, LONGEST_NAME + 1);
+  for (std::size_t at = names.find_first_of(format.ends); at != NONE;
+       at = names.find_first_of(format.ends, at + 1)) {
+    if (std::optional<PLACE> place = format.format(line, at); place && is_there(place->file)) {
+      return place;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -170,9 +234,20 @@ constexpr std::array<std::string_view, 4> BANNERS = {"microsoft ", "copyright ",
 }  // namespace
 
 std::optional<ERROR_LOCATION> parse_error_line(std::string_view line) {
-  for (const auto format :
-       {file_and_number, two_blank_fields, place_in_message, file_row_and_column}) {
-    if (std::optional<ERROR_LOCATION> error = format(line)) return error;
+  const std::optional<PLACE> place = first_place(line);
+  if (!place) return std::nullopt;
+  return location_of(*place);
+}
+
+std::optional<ERROR_LOCATION> reading_of_file_there(std::string_view line,
+                                                    const FILE_IS_THERE& is_there) {
+  const std::optional<PLACE> first = first_place(line);
+  if (!first) return std::nullopt;
+  if (is_there(first->file)) return location_of(*first);
+  for (const NAME_ENDS& format : FORMATS_BY_NAME_END) {
+    if (std::optional<PLACE> place = place_of_file_there(line, format, is_there)) {
+      return location_of(*place);
+    }
   }
   return std::nullopt;
 }

@@ -4,7 +4,9 @@
 // Fixed text rules: no compiler is identified or configured.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,18 @@ struct ERROR_LOCATION {
 //   4. name:12:5: message (row and column, as POSIX compilers print them)
 // A row of 0 is no place in any format.
 std::optional<ERROR_LOCATION> parse_error_line(std::string_view line);
+
+// Whether a file of that name is there to be opened.
+using FILE_IS_THERE = std::function<bool(std::string_view name)>;
+// Names no longer than this are looked for (the longest path Linux takes).
+inline constexpr std::size_t LONGEST_NAME = 4096;
+
+// The reading of an error line that names a file that is there: parse_error_line's if its file
+// is, else the first, in the order of the formats, that ends the name at a later separator (a
+// name that holds the text of an error form, as compilers print such names). Only a line that
+// parse_error_line reads is an error line; empty when none of its readings names a file there.
+std::optional<ERROR_LOCATION> reading_of_file_there(std::string_view line,
+                                                    const FILE_IS_THERE& is_there);
 
 // Whether an output row that is not an error line is noise: blank, the compiled file's name
 // echoed at its end (compiled_name is that name without its folder), a tool banner in the first

@@ -19,11 +19,26 @@ void send(EBUF& file, ACTION action, UNDO_MERGE merge,
   file.handle(command, merge);
 }
 
+// The error at the box's cursor row as read there, unless another reading of the compiler's
+// line names a file that is there and the first does not: a name holding a CR, or the text of
+// an error form, as the compiler printed it. A name holding a line feed the output cut in two.
+ERROR_LOCATION error_to_open(FILE_CONTEXT& files, const COMPILE& box, ERROR_LOCATION found) {
+  const FILE_IS_THERE is_there = [&files](std::string_view name) {
+    return files.file_system.identity(name).has_value();
+  };
+  const std::string row(box.rows[box.cursor.row]);
+  if (std::optional<ERROR_LOCATION> there = reading_of_file_there(row, is_there)) return *there;
+  const std::string line = compiler_line(box, box.cursor.row);
+  if (line.size() == row.size()) return found;
+  return reading_of_file_there(line, is_there).value_or(std::move(found));
+}
+
 // Opens the file the error names, taken relative to the compiled file's folder, and puts the
 // cursor on the error with its line centred and the rest of the line from there selected.
-void go_to_error(FILE_CONTEXT& files, const COMPILE& box, const ERROR_LOCATION& error) {
+void go_to_error(FILE_CONTEXT& files, const COMPILE& box, const ERROR_LOCATION& found) {
   IN_FOLDER in_folder(files.file_system, directory_of(files.file_system, box.source));
   // In any other folder the name may be another file's.
+  const ERROR_LOCATION error = in_folder.entered() ? error_to_open(files, box, found) : found;
   if (!in_folder.entered() || !open_file(files, error.file)) {
     make_current(files.file_list.current_file());
     files.status_line.post_message("could not open file containing an error", true);

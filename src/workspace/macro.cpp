@@ -1,5 +1,9 @@
 // Keystroke macros: the commands given between two presses of the record key, each with the
 // answers its prompts received, played back as one undo step in every file.
+#include <algorithm>
+#include <new>
+#include <vector>
+
 #include "boxes/edit_box.h"
 #include "files/file_list.h"
 #include "workspace/workspace_commands.h"
@@ -22,7 +26,39 @@ void record_macro(WORKSPACE& workspace) {
   workspace.recording = true;
 }
 
-void play_macro(WORKSPACE& workspace) {
+namespace {
+
+// The files whose undo group a playback joins. When memory runs out half-way, the failing step
+// has taken its own part back; this takes back what the steps before it did in each file, so
+// that the main loop's recovery, which gives every undo history up, finds no half-played macro.
+class PLAYBACK_GROUPS {
+ public:
+  explicit PLAYBACK_GROUPS(const FILE_LIST& list) {
+    for (const auto& file : list.files) before.push_back(file.get());
+    joined.reserve(before.size());
+  }
+
+  void join(const EBUF& file) { joined.push_back(&file); }
+
+  // A file opened by a step has no group from before the playback.
+  void take_back(const FILE_LIST& list) const {
+    for (const auto& file : list.files) {
+      if (contains(joined, file.get()) || !contains(before, file.get()))
+        file->take_back_newest_group();
+    }
+    if (!list.empty()) list.current_file().draw();
+  }
+
+ private:
+  static bool contains(const std::vector<const EBUF*>& files, const EBUF* file) {
+    return std::find(files.begin(), files.end(), file) != files.end();
+  }
+
+  std::vector<const EBUF*> before;
+  std::vector<const EBUF*> joined;
+};
+
+void play_steps(WORKSPACE& workspace, PLAYBACK_GROUPS& groups) {
   STATUS_LINE& status_line = workspace.files.status_line;
   if (workspace.recording) {
     status_line.post_message("cannot play macro while recording it", true);
@@ -36,6 +72,7 @@ void play_macro(WORKSPACE& workspace) {
   for (const auto& file : workspace.files.file_list.files) {
     COMMAND none = key_command(NONE);
     file->handle(none, UNDO_MERGE::OWN_GROUP);
+    groups.join(*file);
   }
   // A step may open or close files; the macro itself stays as recorded.
   const std::vector<COMMAND> steps = workspace.macro;
@@ -43,12 +80,25 @@ void play_macro(WORKSPACE& workspace) {
   status_line.post_message("playback successful");
 }
 
+}  // namespace
+
+int play_macro(WORKSPACE& workspace, COMMAND& command) {
+  const FILE_LIST& list = workspace.files.file_list;
+  PLAYBACK_GROUPS groups(list);
+  try {
+    play_steps(workspace, groups);
+    return run_workspace_command(workspace, command, false);
+  } catch (const std::bad_alloc&) {
+    groups.take_back(list);
+    throw;
+  }
+}
+
 int record_command(WORKSPACE& workspace, COMMAND& command) {
   bool took_back_a_step = false;
   switch (command.action) {
     case PLAY_MACRO:
-      play_macro(workspace);
-      break;
+      return play_macro(workspace, command);
     case RECORD_MACRO:
       record_macro(workspace);
       break;

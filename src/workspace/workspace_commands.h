@@ -23,8 +23,9 @@ void edit_file(WORKSPACE& workspace, COMMAND& command, bool replaying);
 // Runs the user's shell in the current file's folder, with the console handed to it.
 void run_shell(WORKSPACE& workspace);
 
-// The keystroke macro's two commands.
+// The keystroke macro's two commands; playing back ends, as every command does, in the current
+// file (the command given), and is taken back whole in every file when memory runs out.
 void record_macro(WORKSPACE& workspace);
-void play_macro(WORKSPACE& workspace);
+int play_macro(WORKSPACE& workspace, COMMAND& command);
 
 }  // namespace tazel

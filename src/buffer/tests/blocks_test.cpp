@@ -247,12 +247,13 @@ TEST_F(BLOCKS, text_from_another_program_pastes_as_characters_with_this_buffers_
   EXPECT_EQ(buffer.cursor, (CORD{2, 5}));
 }
 
-TEST_F(BLOCKS, paste_with_nothing_anywhere_inserts_nothing_but_says_so) {
+// As after the clipboard was given up when memory ran out: no text is said to be inserted.
+TEST_F(BLOCKS, paste_with_nothing_anywhere_inserts_nothing_and_says_so) {
   load({"ab"});
   world.system.contents.reset();
   buffer.press(PASTE);
   EXPECT_EQ(buffer.lines(), (ROWS{"ab"}));
-  EXPECT_EQ(buffer.last_said(), "text inserted");
+  EXPECT_EQ(buffer.last_said(), "nothing to paste");
 }
 
 TEST_F(BLOCKS, an_unreadable_system_clipboard_pastes_this_programs_own_pieces) {

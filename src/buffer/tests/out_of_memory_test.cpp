@@ -1,46 +1,20 @@
-// Commands are whole: wherever memory runs out half-way through a paste, a replace of every
-// occurrence or tabs to spaces, the rows are byte for byte as before the command, and so are
-// the cursor, the view, the mark and the change count. The failure is injected into this
-// program's allocations: the Nth allocation of the command fails, for every N it makes.
+// Commands are whole: wherever memory runs out half-way through a cut, a delete, a paste, a
+// replace of every occurrence or tabs to spaces, the rows are byte for byte as before the
+// command, and so are the cursor, the view, the mark, the change count and the clipboard. The
+// failure is injected into this program's allocations: the Nth allocation of the command fails,
+// for every N it makes, either alone or with every one after it (memory used up, so that taking
+// the command back must need none).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "buffer/tests/test_buffer.h"
-
-namespace {
-
-// How many more allocations succeed before one fails; negative for no failure.
-long allocations_before_failure = -1;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (allocations_before_failure == 0) {
-    allocations_before_failure = -1;
-    throw std::bad_alloc();
-  }
-  if (allocations_before_failure > 0) --allocations_before_failure;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-
-// The memory came from malloc in the operator new above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
-#pragma GCC diagnostic pop
+#include "support/failing_allocations.h"
 
 namespace tazel {
 namespace {
@@ -53,6 +27,9 @@ struct STATE {
   ACTION mark_mode;
   int32_t changes;
   std::size_t undo_groups;
+  std::vector<std::string> clipboard;
+  ACTION clipboard_kind;
+  std::optional<std::string> system_clipboard;
   bool operator==(const STATE&) const = default;
 };
 
@@ -60,12 +37,22 @@ void PrintTo(const STATE& state, std::ostream* out) {
   *out << state.rows.size() << " rows, cursor " << state.cursor.row << "," << state.cursor.col
        << ", origin " << state.origin.row << "," << state.origin.col << ", anchor "
        << state.anchor.row << "," << state.anchor.col << ", mark " << state.mark_mode << ", "
-       << state.changes << " changes, " << state.undo_groups << " undo groups";
+       << state.changes << " changes, " << state.undo_groups << " undo groups, "
+       << state.clipboard.size() << " clipboard pieces of kind " << state.clipboard_kind;
   for (const std::string& row : state.rows) *out << "\n  " << testing::PrintToString(row);
 }
 
-STATE state_of(const TEST_BUFFER& b) {
-  return {b.lines(), b.cursor, b.origin, b.anchor, b.mark_mode, b.changes, b.undo_stack.size()};
+STATE state_of(const TEST_BUFFER& b, const BUFFER_WORLD& w) {
+  return {b.lines(),
+          b.cursor,
+          b.origin,
+          b.anchor,
+          b.mark_mode,
+          b.changes,
+          b.undo_stack.size(),
+          w.clipboard.pieces,
+          w.clipboard.kind,
+          w.system.contents};
 }
 
 struct CASE {
@@ -87,8 +74,64 @@ void fill(TEST_BUFFER& b, const std::vector<std::string>& lines) {
   b.rows.append_row("last");
 }
 
+// A clipboard the command must leave as it was when it fails.
+void earlier_copy(BUFFER_WORLD& w) {
+  w.clipboard.pieces = {"earlier\r\n", "copy\r\n"};
+  w.clipboard.kind = MARK_LINES;
+  w.system.contents = "earlier\r\ncopy\r\n";
+}
+
+// The buffer filled, the clipboard holding an earlier copy and a mark from anchor to cursor.
+void marked(TEST_BUFFER& b, BUFFER_WORLD& w, ACTION kind, CORD anchor, CORD cursor) {
+  fill(b, numbered_lines(40, " marked row\n"));
+  earlier_copy(w);
+  b.anchor = anchor;
+  b.cursor = cursor;
+  b.mark_mode = kind;
+}
+
 TEST(OutOfMemory, ACommandThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
   const std::vector<CASE> cases = {
+      {"a cut of many lines",
+       [](TEST_BUFFER& b, BUFFER_WORLD& w) {
+         marked(b, w, MARK_LINES, {3, 2}, {30, 1});
+       },
+       {CUT, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
+      {"a cut of every line, the last one included",
+       [](TEST_BUFFER& b, BUFFER_WORLD& w) {
+         marked(b, w, MARK_LINES, {0, 0}, {40, 4});
+       },
+       {CUT, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
+      {"a cut of characters over many rows",
+       [](TEST_BUFFER& b, BUFFER_WORLD& w) {
+         marked(b, w, MARK, {2, 3}, {35, 5});
+       },
+       {CUT, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
+      {"a cut of characters to the end",
+       [](TEST_BUFFER& b, BUFFER_WORLD& w) {
+         marked(b, w, MARK, {1, 4}, {40, 4});
+       },
+       {CUT, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
+      {"a cut of columns",
+       [](TEST_BUFFER& b, BUFFER_WORLD& w) {
+         marked(b, w, MARK_COLUMNS, {2, 1}, {33, 6});
+       },
+       {CUT, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
+      {"a cut of the cursor's line without a mark",
+       [](TEST_BUFFER& b, BUFFER_WORLD& w) {
+         marked(b, w, NO_MARK, {}, {7, 2});
+       },
+       {CUT, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
+      {"a delete of many lines",
+       [](TEST_BUFFER& b, BUFFER_WORLD& w) {
+         marked(b, w, MARK_LINES, {5, 0}, {38, 0});
+       },
+       {DELETE, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
+      {"a delete of characters over many rows",
+       [](TEST_BUFFER& b, BUFFER_WORLD& w) {
+         marked(b, w, MARK, {36, 2}, {4, 1});
+       },
+       {BACKSPACE, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
       {"a paste of many lines inside a row",
        [](TEST_BUFFER& b, BUFFER_WORLD& w) {
          fill(b, numbered_lines(20, " row\n"));
@@ -127,28 +170,32 @@ TEST(OutOfMemory, ACommandThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
        {TABS_TO_SPACES, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
   };
   for (const CASE& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (long failing = 0;; ++failing) {
-      BUFFER_WORLD world;
-      TEST_BUFFER b(world.context, 5, 40);
-      c.set_up(b, world);
-      b.press(NONE);  // an empty group of its own, as after any earlier command
-      const STATE before = state_of(b);
-      COMMAND command = c.command;
-      allocations_before_failure = failing;
-      bool ran_out = false;
-      try {
-        b.handle(command, UNDO_MERGE::OWN_GROUP);
-      } catch (const std::bad_alloc&) {
-        ran_out = true;
+    for (const RUNNING_OUT running_out : {RUNNING_OUT::ONCE, RUNNING_OUT::FOR_GOOD}) {
+      SCOPED_TRACE(c.name + (running_out == RUNNING_OUT::ONCE ? ", one failure" : ", for good"));
+      for (long failing = 0;; ++failing) {
+        BUFFER_WORLD world;
+        TEST_BUFFER b(world.context, 5, 40);
+        c.set_up(b, world);
+        b.press(NONE);  // an empty group of its own, as after any earlier command
+        const STATE before = state_of(b, world);
+        COMMAND command = c.command;
+        fail_allocations(failing, running_out);
+        bool ran_out = false;
+        try {
+          b.handle(command, UNDO_MERGE::OWN_GROUP);
+        } catch (const std::bad_alloc&) {
+          ran_out = true;
+        }
+        stop_failing_allocations();
+        if (!ran_out) {
+          EXPECT_GT(failing, 10) << "the command allocates along the way";
+          EXPECT_NE(b.lines(), before.rows) << "the command changes the rows";
+          break;
+        }
+        const STATE after = state_of(b, world);
+        EXPECT_EQ(after, before) << "allocation " << failing << " failed";
+        if (after != before) break;  // one failing allocation a case is enough to tell
       }
-      allocations_before_failure = -1;
-      if (!ran_out) {
-        EXPECT_GT(failing, 10) << "the command allocates along the way";
-        EXPECT_NE(b.lines(), before.rows) << "the command changes the rows";
-        break;
-      }
-      ASSERT_EQ(state_of(b), before) << "allocation " << failing << " failed";
     }
   }
 }

@@ -327,6 +327,41 @@ TEST(NextError, AFileThatCannotBeOpenedIsSaid) {
   EXPECT_EQ(world.file_system.current_directory(), world.dir);
 }
 
+// What a compiler prints for a name is the name: one holding the text of an error form, or a
+// CR (which cuts the output's rows but not the compiler's line), opens; one holding a line
+// feed is cut in two by it, and its second half names no file.
+TEST(NextError, ANameWithACrOrTheTextOfAnErrorFormOpensButOneWithALineFeedCannot) {
+  const struct {
+    std::string name;
+    std::string error;
+    bool opens;
+  } cases[] = {
+      {"a(2) b.c", "a(2) b.c:3:2: error: y\n", true},
+      {"a  1  b.c", "a  1  b.c:3:2: error: y\n", true},
+      {"m (line 1, file q) n.c", "m (line 1, file q) n.c:3:2: error: y\n", true},
+      {"a\rb.c", "a\rb.c:3:2: error: y\n", true},
+      {"x\r\ry.c", "x\r\ry.c:3:2: error: y\r\n", true},
+      {"a\nb.c", "a\nb.c:3:2: error: y\n", false},
+  };
+  for (const auto& c : cases) {
+    WORLD world;
+    world.write("main.c", "int x;\n");
+    world.write(c.name, rows(5));
+    world.open("main.c");
+    world.workspace.compilers["c"] = "cc";
+    world.compiler_prints(c.error);
+    world.give(COMPILE_FILE);
+    if (c.opens) {
+      EXPECT_EQ(world.current().name, world.path(c.name)) << c.name;
+      EXPECT_EQ(world.current().cursor, (CORD{2, 1})) << c.name;
+      EXPECT_TRUE(world.says("error: y", true)) << c.name;
+    } else {
+      EXPECT_TRUE(world.says("could not open file containing an error", true)) << c.name;
+      for (const auto& file : world.file_list.files) EXPECT_NE(file->name, world.path(c.name));
+    }
+  }
+}
+
 TEST(NextError, WithoutACompileThereIsNothingToShow) {
   for (const ACTION action : {NEXT_ERROR, COMPILER_OUTPUT}) {
     WORLD world;

@@ -32,7 +32,14 @@ std::string other_case(std::string_view text) {
 void read_as_error_line(std::string_view line) {
   const auto error = parse_error_line(line);
   check(parse_error_line(line) == error);
+  // With every name there, the first reading is the one; with that one's name gone, another
+  // reading names another file of the line, or there is none.
+  check(reading_of_file_there(line, [](std::string_view) { return true; }) == error);
   if (!error) return;
+  const auto other =
+      reading_of_file_there(line, [&error](std::string_view name) { return name != error->file; });
+  check(!other || (other->file != error->file && line.find(other->file) != std::string_view::npos &&
+                   other->row >= 0 && other->col >= 0));
   check(error->row >= 0 && error->col >= 0);
   check(line.find(error->file) != std::string_view::npos);
   check(error->message.size() < line.size());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -108,6 +109,39 @@ TEST(ParseErrorLine, LinesThatLookCloseAreNoErrors) {
            "make: *** [Makefile:2: all] Error 1\n",
        }) {
     EXPECT_EQ(parse_error_line(line), std::nullopt) << line;
+  }
+}
+
+// A name that holds the text of an error form reads as that form first; the reading the
+// compiler meant is found by the file being there.
+TEST(ReadingOfFileThere, ANameHoldingAnErrorFormIsReadAsTheFileThatIsThere) {
+  const struct {
+    std::string line;
+    std::vector<std::string> there;
+    std::optional<ERROR_LOCATION> expected;
+  } cases[] = {
+      {"a.c:3:4: error: x\n", {"a.c"}, at("a.c", 2, 3, "error: x")},
+      {"gone.c:3:4: error: x\n", {}, std::nullopt},
+      {"not an error line\n", {"not an error line\n"}, std::nullopt},
+      // The first reading wins when its file is there too.
+      {"x(1) : y.c:5:2: e\n", {"x", "x(1) : y.c"}, at("x", 0, 0, "y.c:5:2: e")},
+      {"x(1) : y.c:5:2: e\n", {"x(1) : y.c"}, at("x(1) : y.c", 4, 1, "e")},
+      {"a(2) b.c:3:1: error: y\n", {"a(2) b.c"}, at("a(2) b.c", 2, 0, "error: y")},
+      {"xy:1: y.c:5:2: error: z\n", {"xy:1: y.c"}, at("xy:1: y.c", 4, 1, "error: z")},
+      {"a  1  b.c:2:1: error: w\n", {"a  1  b.c"}, at("a  1  b.c", 1, 0, "error: w")},
+      {"m (line 3, file q) n.c:4:5: err\n",
+       {"m (line 3, file q) n.c"},
+       at("m (line 3, file q) n.c", 3, 4, "err")},
+      {"e (line 3, file p) q.c) more\n", {"p) q.c"}, at("p) q.c", 2, 0, "e more")},
+      {"a(4) : b.c(7) : warning\r\n", {"a(4) : b.c"}, at("a(4) : b.c", 6, 0, "warning")},
+      {"one:2:3: two.c:4:5: m\n", {"one:2:3: two.c"}, at("one:2:3: two.c", 3, 4, "m")},
+      {"a\rb.c:3:4: error: v\n", {"a\rb.c"}, at("a\rb.c", 2, 3, "error: v")},
+  };
+  for (const auto& c : cases) {
+    const FILE_IS_THERE is_there = [&c](std::string_view name) {
+      return std::find(c.there.begin(), c.there.end(), name) != c.there.end();
+    };
+    EXPECT_EQ(reading_of_file_there(c.line, is_there), c.expected) << c.line;
   }
 }
 

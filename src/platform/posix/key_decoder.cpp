@@ -18,6 +18,19 @@ constexpr std::string_view PASTE_END = "\x1b[201~";
 constexpr size_t SEQUENCE_LIMIT = 128;
 constexpr size_t STRING_LIMIT = 1 << 20;
 
+// The bytes of a CSI sequence: parameters, then intermediates, then one final byte.
+bool is_parameter_byte(char c) {
+  return c >= 0x30 && c <= 0x3F;
+}
+
+bool is_intermediate_byte(char c) {
+  return c >= 0x20 && c <= 0x2F;
+}
+
+bool is_final_byte(char c) {
+  return c >= 0x40 && c <= 0x7E;
+}
+
 KEY_EVENT key(uint16_t code, uint8_t ch, uint32_t state) {
   return KEY_EVENT{.down = true, .vk = code, .ch = ch, .control_state = state, .repeat = 1};
 }
@@ -392,7 +405,10 @@ void KEY_DECODER::feed(std::string_view bytes, std::vector<DECODED>& out) {
 }
 
 void KEY_DECODER::expire(std::vector<DECODED>& out) {
-  if (pasting_) {
+  if (dropping_ != DROPPING::NOTHING) {
+    // The rest of an overlong sequence never came: what did goes with what was dropped.
+    dropping_ = DROPPING::NOTHING;
+  } else if (pasting_) {
     keep_pasted(buffer_);  // the end of the paste never came: what did is the paste
     end_paste(out);
   } else if (buffer_ == "\x1b") {
@@ -409,6 +425,7 @@ void KEY_DECODER::expire(std::vector<DECODED>& out) {
 
 DECODER_WAIT KEY_DECODER::pending() const {
   if (pasting_) return DECODER_WAIT::PASTE;
+  if (dropping_ != DROPPING::NOTHING) return DECODER_WAIT::SEQUENCE;
   if (buffer_.empty()) return DECODER_WAIT::NONE;
   // A terminal sends a whole sequence at once, so a lone ESC, or ESC [ and the like, that
   // nothing follows soon is a key of its own.
@@ -418,6 +435,10 @@ DECODER_WAIT KEY_DECODER::pending() const {
 
 size_t KEY_DECODER::decode_one(std::string_view input, std::vector<DECODED>& out) {
   if (pasting_) return decode_pasted(input, out);
+  if (dropping_ != DROPPING::NOTHING) {
+    const size_t dropped = drop_rest(input);
+    if (dropped > 0 || dropping_ != DROPPING::NOTHING) return dropped;
+  }
   if (input[0] == 0x1B) return decode_escape(input, out);
   return decode_plain(input, false, out);
 }
@@ -462,7 +483,7 @@ size_t KEY_DECODER::decode_escape(std::string_view input, std::vector<DECODED>& 
   if (second == 'O') return decode_ss3(input, out);
   bool osc = second == ']' && input.size() > 2 && input[2] >= '0' && input[2] <= '9';
   bool dcs = second == 'P' && input.size() > 2 && input[2] >= 0x20 && input[2] <= 0x3F;
-  if (osc || dcs) return skip_answer_string(input);
+  if (osc || dcs) return skip_answer_string(input, 2);
   if ((second == ']' || second == 'P') && input.size() == 2) return 0;
   size_t length = decode_plain(input.substr(1), true, out);
   return length == 0 ? 0 : length + 1;
@@ -479,12 +500,19 @@ size_t KEY_DECODER::decode_csi_sequence(std::string_view input, std::vector<DECO
     return 4;
   }
   size_t i = 2;
-  while (i < input.size() && input[i] >= 0x30 && input[i] <= 0x3F) ++i;
+  while (i < input.size() && is_parameter_byte(input[i])) ++i;
   size_t parameters_end = i;
-  while (i < input.size() && input[i] >= 0x20 && input[i] <= 0x2F) ++i;
-  if (i >= input.size()) return i > SEQUENCE_LIMIT ? i : 0;
+  while (i < input.size() && is_intermediate_byte(input[i])) ++i;
+  if (i >= input.size()) {
+    if (i <= SEQUENCE_LIMIT) return 0;
+    // What came goes, and so does the rest as it arrives, up to the final byte: split between
+    // reads, the sequence is dropped just as whole as when it comes in one.
+    dropping_ = parameters_end == i ? DROPPING::PARAMETERS : DROPPING::INTERMEDIATES;
+    return i;
+  }
   char final = input[i];
-  if (final < 0x40 || final > 0x7E) return i;  // broken off: drop what came so far
+  if (!is_final_byte(final)) return i;  // broken off: drop what came so far
+  if (i > SEQUENCE_LIMIT) return i + 1;
   if (final == 'M' && i == 2) {
     // An old-style mouse report: button, column and row as three bytes.
     if (input.size() < i + 4) return 0;
@@ -500,22 +528,45 @@ size_t KEY_DECODER::decode_ss3(std::string_view input, std::vector<DECODED>& out
   while (i < input.size() && input[i] >= '0' && input[i] <= '9' && i < 8) ++i;
   if (i >= input.size()) return 0;
   char final = input[i];
-  if (final < 0x40 || final > 0x7E) return i;
+  if (!is_final_byte(final)) return i;
   int modifier = i > 2 ? std::stoi(std::string(input.substr(2, i - 2))) : -1;
   push(out, ss3_key(final, modifier_state(modifier)));
   return i + 1;
 }
 
-size_t KEY_DECODER::skip_answer_string(std::string_view input) const {
+size_t KEY_DECODER::skip_answer_string(std::string_view input, size_t from) {
   // An answer string (OSC or DCS) ends at BEL or ST; any other ESC cuts it off. Alt+] and
   // Alt+Shift+P are followed by nothing else.
-  for (size_t i = 2; i < input.size(); ++i) {
-    if (input[i] == '\a') return i + 1;
+  const bool overlong = dropping_ == DROPPING::STRING;
+  for (size_t i = from; i < input.size(); ++i) {
+    if (input[i] == '\a') {
+      dropping_ = DROPPING::NOTHING;
+      return i + 1;
+    }
     if (input[i] != '\x1b') continue;
-    if (i + 1 >= input.size()) return 0;
+    if (i + 1 >= input.size()) return overlong ? i : 0;
+    dropping_ = DROPPING::NOTHING;
     return input[i + 1] == '\\' ? i + 2 : i;
   }
-  return input.size() > STRING_LIMIT ? input.size() : 0;
+  if (!overlong && input.size() <= STRING_LIMIT) return 0;
+  dropping_ = DROPPING::STRING;
+  return input.size();
+}
+
+size_t KEY_DECODER::drop_rest(std::string_view input) {
+  if (dropping_ == DROPPING::STRING) return skip_answer_string(input, 0);
+  size_t i = 0;
+  if (dropping_ == DROPPING::PARAMETERS) {
+    while (i < input.size() && is_parameter_byte(input[i])) ++i;
+  }
+  const size_t parameters_end = i;
+  while (i < input.size() && is_intermediate_byte(input[i])) ++i;
+  if (i >= input.size()) {
+    if (i > parameters_end) dropping_ = DROPPING::INTERMEDIATES;
+    return i;
+  }
+  dropping_ = DROPPING::NOTHING;
+  return is_final_byte(input[i]) ? i + 1 : i;
 }
 
 void KEY_DECODER::decode_csi(std::string_view parameter_text, char final,

@@ -68,8 +68,11 @@ class KEY_DECODER {
   size_t decode_csi_sequence(std::string_view input, std::vector<DECODED>& out);
   // ESC O ...: cursor and keypad keys in application mode.
   size_t decode_ss3(std::string_view input, std::vector<DECODED>& out);
-  // An OSC or DCS answer to a query, taken as a whole and dropped.
-  size_t skip_answer_string(std::string_view input) const;
+  // An OSC or DCS answer to a query, taken as a whole and dropped; its text starts at `from`.
+  size_t skip_answer_string(std::string_view input, size_t from);
+  // The rest of a sequence or string too long to be a key's or an answer's, dropped as it
+  // arrives; 0 when what follows is decoded afresh, or when it must wait for more bytes.
+  size_t drop_rest(std::string_view input);
   // A CSI sequence without intermediate bytes.
   void decode_csi(std::string_view parameters, char final, std::vector<DECODED>& out);
   // A key reported by its character code (CSI u, modifyOtherKeys).
@@ -84,6 +87,9 @@ class KEY_DECODER {
   bool kitty_ = false;
   bool pasting_ = false;
   std::string pasted_;
+  // What part of an overlong sequence the bytes still to come belong to.
+  enum class DROPPING : uint8_t { NOTHING, PARAMETERS, INTERMEDIATES, STRING };
+  DROPPING dropping_ = DROPPING::NOTHING;
 };
 
 }  // namespace tazel

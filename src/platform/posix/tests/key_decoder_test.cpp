@@ -307,6 +307,60 @@ TEST(KeyDecoder, SplitReadsGiveTheSameEvents) {
   }
 }
 
+// A sequence or answer string longer than any key's or answer's is dropped as it arrives, so
+// that split between reads it is dropped as whole as in one read: none of its tail is typed.
+// The first case is the fuzzer's regression input (key_decoder_regressions/).
+TEST(KeyDecoder, AnOverlongSequenceSplitBetweenReadsIsDroppedWhole) {
+  const std::string text(1 << 20, 'x');
+  const size_t n = text.size();
+  const struct {
+    const char* what;
+    std::string input;
+    std::vector<size_t> cuts;
+    std::vector<DECODED> events;
+  } cases[] = {
+      {"parameters past the limit, the final byte in the next read",
+       "\x1b[" + std::string(127, '1') + "~",
+       {129},
+       {}},
+      {"parameters and intermediates",
+       "\x1b[" + std::string(140, ';') + "  !~a",
+       {100, 129, 142, 143, 144, 145},
+       {key('A', 'a')}},
+      {"intermediates, then a parameter byte that breaks it off",
+       "\x1b[" + std::string(130, '2') + " 3a",
+       {132, 133, 134},
+       {key('3', '3'), key('A', 'a')}},
+      {"broken off by a control byte",
+       "\x1b[" + std::string(130, '2') + "\x01" + "b",
+       {131, 132, 133},
+       {key('A', 1, CTRL), key('B', 'b')}},
+      {"an OSC string past its limit ended by BEL",
+       "\x1b]0;" + text + "\ac",
+       {4 + n, 5 + n},
+       {key('C', 'c')}},
+      {"a DCS string ended by ST",
+       "\x1bP1" + text + "\x1b\\d",
+       {3 + n, 4 + n, 5 + n},
+       {key('D', 'd')}},
+      {"a string cut off by a sequence",
+       "\x1b]1" + text + "\x1b[Ae",
+       {3 + n, 4 + n, 5 + n},
+       {key(0x26, 0, ENH), key('E', 'e')}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode(c.input), c.events) << c.what;
+    for (size_t cut : c.cuts) {
+      KEY_DECODER decoder;
+      std::vector<DECODED> out;
+      decoder.feed(std::string_view(c.input).substr(0, cut), out);
+      decoder.feed(std::string_view(c.input).substr(cut), out);
+      while (decoder.pending() != DECODER_WAIT::NONE) decoder.expire(out);
+      EXPECT_EQ(out, c.events) << c.what << ", cut at " << cut;
+    }
+  }
+}
+
 TEST(KeyDecoder, WaitsBeforeDecidingOnEscape) {
   KEY_DECODER decoder;
   std::vector<DECODED> out;
