@@ -130,7 +130,8 @@ HELP_BOX::HELP_BOX(PROMPT_CONTEXT& context)
   rows.append_row("");
 }
 
-void HELP_BOX::put_text(int row, int col, uint32_t color, std::string_view text) {
+// The help's rules are line-drawing bytes: glyphs, never part of a character.
+void HELP_BOX::put_text(int row, int col, uint32_t color, std::string_view text, std::string_view) {
   if (!shown) return;
   prompt_context.screen.put_glyphs(screen_row + row, screen_col + col, static_cast<uint16_t>(color),
                                    text);

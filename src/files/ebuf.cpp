@@ -62,9 +62,11 @@ bool EBUF::is_current() const {
   return !list.empty() && &list.current_file() == this;
 }
 
-void EBUF::put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) {
+void EBUF::put_text(int screen_row, int screen_col, uint32_t color, std::string_view text,
+                    std::string_view text_before) {
   if (!is_current()) return;
-  file_context.screen.put_cells(screen_row, screen_col, static_cast<uint16_t>(color), text);
+  file_context.screen.put_cells(screen_row, screen_col, static_cast<uint16_t>(color), text,
+                                text_before);
 }
 
 void EBUF::message(std::string_view text, bool is_error) {

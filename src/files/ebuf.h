@@ -37,7 +37,8 @@ class EBUF : public BUFFER {
   // Loads the file and brings back the cursor and view remembered for it, when that row still
   // exists. False also when the file could not be read to its end.
   bool load() override;
-  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) override;
+  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text,
+                std::string_view text_before) override;
   void message(std::string_view text, bool is_error) override;
   char ask(std::string_view prompt) override;
   void set_cursor_size(int percent) override;

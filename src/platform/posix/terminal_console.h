@@ -71,7 +71,8 @@ class TERMINAL_CONSOLE final : public CONSOLE {
 
   SCREEN_SIZE window_size() override;
   uint8_t text_attribute() override;
-  bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes) override;
+  bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes,
+                 std::string_view text_before = {}) override;
   bool put_glyphs(int row, int col, uint16_t attribute, std::string_view bytes) override;
   bool clear(uint8_t attribute) override;
   bool set_cursor_position(int row, int col) override;

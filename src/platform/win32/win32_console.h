@@ -19,7 +19,8 @@ class WIN32_CONSOLE final : public CONSOLE {
 
   SCREEN_SIZE window_size() override;
   uint8_t text_attribute() override;
-  bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes) override;
+  bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes,
+                 std::string_view text_before = {}) override;
   // The console's code page is the OEM one, code page 437, so glyphs are plain cells.
   bool put_glyphs(int row, int col, uint16_t attribute, std::string_view bytes) override;
   bool clear(uint8_t attribute) override;
