@@ -86,7 +86,13 @@ std::vector<START_FILE> start_up_names(SETTINGS_KEY* key, FILE_SYSTEM& file_syst
                                        std::span<const START_FILE> arguments) {
   std::vector<START_FILE> names;
   if (!arguments.empty()) {
-    for (const START_FILE& argument : arguments) add_matches(file_system, argument, names);
+    for (const START_FILE& argument : arguments) {
+      if (argument.standard_input) {
+        names.push_back(argument);
+      } else {
+        add_matches(file_system, argument, names);
+      }
+    }
   } else if (key != nullptr) {
     if (const std::optional<std::string> text = key->read_text("command line")) {
       for (std::string& name : parse_names(*text)) names.push_back({std::move(name)});

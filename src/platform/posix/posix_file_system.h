@@ -21,6 +21,7 @@ class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
   POSIX_FILE_SYSTEM& operator=(const POSIX_FILE_SYSTEM&) = delete;
 
   PATH_SYNTAX syntax() const override { return POSIX_SYNTAX; }
+  std::string_view line_end() const override { return "\n"; }
   // Resolves "." and ".." by the names alone, against the current directory.
   std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) override;
   // The path with every symbolic link resolved; empty when it does not exist.
