@@ -35,7 +35,7 @@ void add_matches(FILE_SYSTEM& file_system, const START_FILE& given,
                  std::vector<START_FILE>& names) {
   const std::string& argument = given.name;
   const PATH_SYNTAX syntax = file_system.syntax();
-  if (!has_drive_letters(syntax) && argument.find_first_of("*?[") == std::string::npos) {
+  if (!has_drive_letters(syntax) && argument.find_first_of("*?") == std::string::npos) {
     names.push_back(given);
     return;
   }

@@ -207,6 +207,23 @@ TEST(CommandLine, DashWithoutATerminalNeedsOne) {
   EXPECT_EQ(refused.status, 1);
 }
 
+// Brackets are no wildcards: the name given is the file opened, existing or new, never another.
+TEST_F(EditingFromTheCommandLine, BracketsInANameAreBytesOfTheName) {
+  write_file(home_.path() / "q[1].txt", "with brackets\n");
+  write_file(home_.path() / "q1.txt", "the other one\n");
+  write_file(home_.path() / "i.tsx", "not this\n");
+  PTY_TERMINAL terminal = start({"q[1].txt", "[id].tsx"});
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.title() == "q[1].txt - tazel"; }))
+      << terminal.title();
+  EXPECT_TRUE(terminal.wait_for_text("with brackets")) << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("Alt+N"));
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.title() == "[id].tsx (new) - tazel"; }))
+      << terminal.title();
+  ASSERT_TRUE(terminal.send_key("Alt+N"));
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.title() == "q[1].txt - tazel"; }))
+      << "two files and no more: " << terminal.title();
+}
+
 TEST_F(EditingFromTheCommandLine, ANameInAMissingFolderStillCounts) {
   PTY_TERMINAL terminal = start({"new.txt", "missing/other.txt"});
   ASSERT_TRUE(terminal.wait_for_text("1 file could not be loaded")) << terminal.screen_text();
