@@ -9,8 +9,9 @@
 
 namespace tazel {
 
-// The help text, row by row, each row with its "\n"; the box adds the empty last row.
-std::vector<std::string> help_text();
+// The help text, row by row, each row with its "\n"; the box adds the empty last row. The row of
+// Alt+Space names the window's menu where the console has one (window_menu), else it is blank.
+std::vector<std::string> help_text(bool window_menu);
 
 class HELP_BOX : public LIST_BOX {
  public:

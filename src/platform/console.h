@@ -123,6 +123,10 @@ class CONSOLE {
   // together; else every byte is a character of its own.
   virtual bool text_is_utf8() = 0;
 
+  // Whether Alt+Space opens the window's own menu (the Windows console's, with its properties),
+  // which the editor leaves the key to.
+  virtual bool has_window_menu() = 0;
+
   // Puts everything written so far on the screen now: a progress text shown before a slow step
   // must be seen while the step runs, not only when the editor next waits for input.
   virtual void present() = 0;

@@ -431,6 +431,33 @@ TEST_F(FilesInTerminal, StrayBytesShowAsGlyphsAndCharactersOfNoWidthAsBlanks) {
   quit_and_expect_handed_back(terminal);
 }
 
+// A terminal has no window menu of the editor's: the help's row for Alt+Space is blank there.
+TEST_F(FilesInTerminal, TheHelpNamesNoWindowMenu) {
+  write("short.txt", "text\n");
+  PTY_TERMINAL terminal(editing("short.txt"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return location(terminal) == " line: 1    col: 1       ";
+  })) << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("F1"));
+  for (int page = 0; page < 8; ++page) ASSERT_TRUE(terminal.send_key("PgDn"));
+  int version_row = -1;
+  ASSERT_TRUE(terminal.wait_until([&] {
+    for (int row = 1; row < 24; ++row) {
+      if (terminal.row_text(row).find("│Alt V          - show version") != std::string::npos) {
+        version_row = row;
+      }
+    }
+    return version_row > 1;
+  })) << terminal.screen_text();
+  std::string above = terminal.row_text(version_row - 1);
+  std::erase(above, ' ');
+  EXPECT_EQ(above, "││") << terminal.screen_text();
+  EXPECT_EQ(terminal.screen_text().find("Properties"), std::string::npos);
+  ASSERT_TRUE(terminal.send_key("Escape"));
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0) == shown_row("text", 80); }));
+  quit_and_expect_handed_back(terminal);
+}
+
 // Opening a pipe that nobody writes would wait for a writer for ever; it is refused instead,
 // and saving over it is refused too.
 TEST_F(FilesInTerminal, APipeIsNotReadAndTheEditorStaysResponsive) {

@@ -38,6 +38,8 @@ class FAKE_CONSOLE final : public CONSOLE {
   void set_title(std::string_view title) override;
   bool can_draw_frames() override;
   bool text_is_utf8() override;
+  // As the Windows console has.
+  bool has_window_menu() override { return true; }
   // Keeps the screen as it is now, for presented_screen.
   void present() override;
   // The next scripted event; when none is left, the idle hook may script more, and if it does

@@ -82,6 +82,8 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   void set_title(std::string_view title) override;
   bool can_draw_frames() override;
   bool text_is_utf8() override;
+  // A terminal's menu, if it has one, is not the editor's to name.
+  bool has_window_menu() override { return false; }
   void present() override;
   std::optional<INPUT_EVENT> read_event() override;
   void suspend() override;

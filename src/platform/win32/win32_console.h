@@ -31,6 +31,7 @@ class WIN32_CONSOLE final : public CONSOLE {
   void set_title(std::string_view title) override;
   bool can_draw_frames() override;
   bool text_is_utf8() override;
+  bool has_window_menu() override { return true; }
   std::optional<INPUT_EVENT> read_event() override;
   // Every write is on the screen at once.
   void present() override {}
