@@ -22,7 +22,7 @@ class DISCARDING_CLIPBOARD final : public CLIPBOARD {
 class BENCH_BUFFER final : public BUFFER {
  public:
   explicit BENCH_BUFFER(BUFFER_CONTEXT& context) : BUFFER(context, 24, 80, 0x17, 0x71, "", 10) {}
-  void put_text(int, int, uint32_t, std::string_view text) override {
+  void put_text(int, int, uint32_t, std::string_view text, std::string_view) override {
     benchmark::DoNotOptimize(text.data());
   }
   void message(std::string_view, bool) override {}

@@ -1,19 +1,21 @@
 # What `cmake --install` puts where. POSIX systems get the GNU layout: the editor in bin/, its
-# manual page in share/man/man1/, the README and the licence in share/doc/tazel/. A Debian
-# package lays the same out as Debian's policy asks (TAZEL_DEBIAN_LAYOUT): the manual page
-# compressed, the licence as the copyright file, and a changelog. Windows gets tazel.exe with the
-# README and the licence beside it.
+# manual page in share/man/man1/, the README (with the picture it shows, in docs/ beside it) and
+# the licence in share/doc/tazel/. A Debian package lays the same out as Debian's policy asks
+# (TAZEL_DEBIAN_LAYOUT): the manual page compressed, the licence as the copyright file, and a
+# changelog. Windows gets tazel.exe with the README, its picture and the licence beside it.
 option(TAZEL_DEBIAN_LAYOUT "Install as a Debian package lays its files out" OFF)
 
 if(WIN32)
   install(TARGETS tazel RUNTIME DESTINATION .)
   install(FILES README.md LICENSE DESTINATION .)
+  install(FILES docs/screenshot.png DESTINATION docs)
   return()
 endif()
 
 include(GNUInstallDirs)
 install(TARGETS tazel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/screenshot.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 if(NOT TAZEL_DEBIAN_LAYOUT)
   install(FILES doc/tazel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -28,6 +28,7 @@ expect_same "the Debian package's files" "./usr/bin/tazel
 ./usr/share/doc/tazel/README.md
 ./usr/share/doc/tazel/changelog.gz
 ./usr/share/doc/tazel/copyright
+./usr/share/doc/tazel/docs/screenshot.png
 ./usr/share/man/man1/tazel.1.gz" "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)"
 expect_same "the Debian package's fields" "tazel 4.00 editors editor" \
   "$(dpkg-deb -W --showformat='${Package} ${Version} ${Section} ${Provides}' "$deb")"
@@ -39,6 +40,8 @@ cmp -s <(zcat "$scratch/root/usr/share/man/man1/tazel.1.gz") "$source/doc/tazel.
   fail "the manual page in the package is not doc/tazel.1"
 cmp -s "$scratch/root/usr/share/doc/tazel/README.md" "$source/README.md" ||
   fail "the README in the package is not README.md"
+expect_same "the pictures the package's README shows and it lacks" "" \
+  "$("$source/tests/missing_pictures.sh" "$scratch/root/usr/share/doc/tazel/README.md")"
 grep -q '^License: Expat$' "$scratch/root/usr/share/doc/tazel/copyright" ||
   fail "the copyright file names no licence"
 
@@ -65,8 +68,11 @@ echo "-- $zip"
 top="tazel-${version}-windows-x86_64"
 expect_same "the zip's files" "$top/LICENSE
 $top/README.md
-$top/tazel.exe" "$(unzip -Z1 "$zip" | sort)"
+$top/docs/screenshot.png
+$top/tazel.exe" "$(unzip -Z1 "$zip" | grep -v '/$' | sort)"
 unzip -q "$zip" -d "$scratch/zip"
+expect_same "the pictures the zip's README shows and it lacks" "" \
+  "$("$source/tests/missing_pictures.sh" "$scratch/zip/$top/README.md")"
 if command -v wine >/dev/null; then
   expect_same "tazel.exe --version from the zip" "tazel v$version" \
     "$(wine "$scratch/zip/$top/tazel.exe" --version </dev/null | tr -d '\r')"

@@ -25,9 +25,9 @@ constexpr std::string_view USAGE =
     "exist yet, in a folder that does, is a new file that the first save creates.\n"
     "\n"
     "  +LINE      show the file named next at that line\n"
+    "  -          edit what the standard input holds, as an unnamed file\n"
     "  --         end the options: every argument after it is a file name\n"
-    "  --help     print this text and exit\n"
-    "  --version  print the version and exit\n"
+    "  --help     print this text and exit (--version: the version)\n"
     "\n"
     "Most used keys:\n"
     "  Ctrl+S        save                   Alt+X       quit\n"
@@ -39,9 +39,14 @@ constexpr std::string_view USAGE =
     "\n";
 
 constexpr std::string_view EXIT_STATUSES =
-    "Exit status: 0; 1 when memory ran out or no terminal could be opened.\n";
+    "Exit status: 0; 1 when memory ran out or no terminal opened; 2 bad option.\n";
 
 }  // namespace
+
+bool COMMAND_LINE::reads_standard_input() const {
+  return std::any_of(files.begin(), files.end(),
+                     [](const START_FILE& file) { return file.standard_input; });
+}
 
 COMMAND_LINE read_command_line(std::span<const std::string> arguments) {
   COMMAND_LINE command_line;
@@ -51,6 +56,13 @@ COMMAND_LINE read_command_line(std::span<const std::string> arguments) {
     if (!options_ended) {
       if (argument == "--") {
         options_ended = true;
+        continue;
+      }
+      if (argument == "-") {
+        // The standard input can be read once.
+        if (!command_line.reads_standard_input()) {
+          command_line.files.push_back({"", std::exchange(line, {}), true});
+        }
         continue;
       }
       if (argument == "--help" || argument == "--version") {
@@ -64,8 +76,15 @@ COMMAND_LINE read_command_line(std::span<const std::string> arguments) {
         line = argument.substr(1);
         continue;
       }
+      if (argument.starts_with('-')) {
+        if (command_line.unknown_option.empty()) command_line.unknown_option = argument;
+        continue;
+      }
     }
     command_line.files.push_back({argument, std::exchange(line, {})});
+  }
+  if (!command_line.unknown_option.empty()) {
+    command_line.request = COMMAND_LINE_REQUEST::UNKNOWN_OPTION;
   }
   return command_line;
 }
@@ -85,12 +104,22 @@ std::string version_text() {
   return std::string(VERSION_BANNER) + "\n";
 }
 
+std::string unknown_option_text(std::string_view option) {
+  return "tazel: unknown option " + std::string(option) +
+         " (to edit a file of that name: tazel -- " + std::string(option) + ")\n";
+}
+
 std::optional<int> answer_request(const COMMAND_LINE& command_line,
                                   std::string_view settings_place) {
   std::string text;
   switch (command_line.request) {
     case COMMAND_LINE_REQUEST::EDIT:
       return std::nullopt;
+    case COMMAND_LINE_REQUEST::UNKNOWN_OPTION: {
+      text = unknown_option_text(command_line.unknown_option);
+      (void)std::fwrite(text.data(), 1, text.size(), stderr);
+      return EXIT_USAGE;
+    }
     case COMMAND_LINE_REQUEST::HELP:
       text = help_text(settings_place);
       break;

@@ -35,7 +35,7 @@ void add_matches(FILE_SYSTEM& file_system, const START_FILE& given,
                  std::vector<START_FILE>& names) {
   const std::string& argument = given.name;
   const PATH_SYNTAX syntax = file_system.syntax();
-  if (!has_drive_letters(syntax) && argument.find_first_of("*?[") == std::string::npos) {
+  if (!has_drive_letters(syntax) && argument.find_first_of("*?") == std::string::npos) {
     names.push_back(given);
     return;
   }
@@ -86,7 +86,13 @@ std::vector<START_FILE> start_up_names(SETTINGS_KEY* key, FILE_SYSTEM& file_syst
                                        std::span<const START_FILE> arguments) {
   std::vector<START_FILE> names;
   if (!arguments.empty()) {
-    for (const START_FILE& argument : arguments) add_matches(file_system, argument, names);
+    for (const START_FILE& argument : arguments) {
+      if (argument.standard_input) {
+        names.push_back(argument);
+      } else {
+        add_matches(file_system, argument, names);
+      }
+    }
   } else if (key != nullptr) {
     if (const std::optional<std::string> text = key->read_text("command line")) {
       for (std::string& name : parse_names(*text)) names.push_back({std::move(name)});

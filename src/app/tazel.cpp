@@ -18,14 +18,26 @@ void show_line(EBUF& file, const std::string& line) {
   file.handle(command, UNDO_MERGE::OWN_GROUP);
 }
 
+// The text read from the standard input, in an unnamed file of its own; false when it was not
+// read in full (or not read at all).
+bool open_standard_input(EDITOR& editor, STREAM_TEXT* text) {
+  FILE_LIST& list = editor.file_list;
+  EBUF& buffer = list.append(std::make_unique<EBUF>(editor.files, std::string()));
+  list.current = list.size() - 1;
+  return text != nullptr && buffer.take_text(std::move(*text));
+}
+
 // Opens the start-up files in order, each shown at its line when one was given. Those that
 // cannot be read stay as new files of that name and are counted, unless they are new files in
 // a folder that exists.
-int open_start_up_files(EDITOR& editor, std::span<const START_FILE> files) {
+int open_start_up_files(EDITOR& editor, std::span<const START_FILE> files,
+                        STREAM_TEXT* standard_input) {
   int failures = 0;
   for (const START_FILE& file : files) {
-    if (!open_file(editor.files, file.name) &&
-        !is_new_file_as_asked(editor.files, editor.file_list.current_file())) {
+    if (file.standard_input) {
+      if (!open_standard_input(editor, standard_input)) ++failures;
+    } else if (!open_file(editor.files, file.name) &&
+               !is_new_file_as_asked(editor.files, editor.file_list.current_file())) {
       ++failures;
     }
     if (!file.line.empty()) show_line(editor.file_list.current_file(), file.line);
@@ -51,9 +63,9 @@ void tell_of_emergency_copies(EDITOR& editor) {
   }
 }
 
-int run(EDITOR& editor, std::span<const START_FILE> arguments) {
+int run(EDITOR& editor, std::span<const START_FILE> arguments, STREAM_TEXT* standard_input) {
   const std::vector<START_FILE> files = load_settings(editor, arguments);
-  const int failures = open_start_up_files(editor, files);
+  const int failures = open_start_up_files(editor, files, standard_input);
   editor.screen.clear_screen(editor.colors.text);
   editor.file_list.current = 0;
   editor.file_list.current_file().resize(editor.screen.screen_rows, editor.screen.screen_cols);
@@ -80,10 +92,11 @@ int run(EDITOR& editor, std::span<const START_FILE> arguments) {
 
 }  // namespace
 
-int run_tazel(PLATFORM& platform, std::span<const START_FILE> arguments) {
+int run_tazel(PLATFORM& platform, std::span<const START_FILE> arguments,
+              STREAM_TEXT* standard_input) {
   try {
     EDITOR editor(platform);
-    return run(editor, arguments);
+    return run(editor, arguments, standard_input);
   } catch (const std::bad_alloc&) {
     platform.console.clear(DEFAULT_COLOR);
     return EXIT_INSUFFICIENT_MEMORY;

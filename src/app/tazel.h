@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "boxes/version.h"
+#include "files/loader.h"
 #include "platform/platform.h"
 
 namespace tazel {
@@ -18,7 +19,9 @@ inline constexpr std::string_view INSUFFICIENT_MEMORY_NOTICE = "insufficient mem
 // Restores the settings, opens the files the arguments name (or, without arguments, those open
 // at the end of the last run), each at its line when one was given, runs the main loop until the
 // user quits (or input ends for good), stores the settings when the user quit, else keeps the
-// changed files in emergency copies, and returns the exit code.
-int run_tazel(PLATFORM& platform, std::span<const START_FILE> arguments);
+// changed files in emergency copies, and returns the exit code. standard_input is what the
+// entry point read for "-", which becomes an unnamed file.
+int run_tazel(PLATFORM& platform, std::span<const START_FILE> arguments,
+              STREAM_TEXT* standard_input = nullptr);
 
 }  // namespace tazel

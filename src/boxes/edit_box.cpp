@@ -43,9 +43,10 @@ int EDIT_BOX::handle(COMMAND& command, UNDO_MERGE merge) {
   return result;
 }
 
-void EDIT_BOX::put_text(int row, int col, uint32_t color, std::string_view text) {
+void EDIT_BOX::put_text(int row, int col, uint32_t color, std::string_view text,
+                        std::string_view text_before) {
   prompt_context.screen.put_cells(screen_row + row, prompt_width + col,
-                                  static_cast<uint16_t>(color), text);
+                                  static_cast<uint16_t>(color), text, text_before);
 }
 
 void EDIT_BOX::message(std::string_view, bool) {}
@@ -76,7 +77,7 @@ void EDIT_BOX::resize(int32_t console_rows, int32_t console_cols) {
   width = std::max(console_cols - prompt_width - LOCATION_WIDTH, 0);
   bring_view_back();
   put_text(0, -prompt_width, text_color,
-           std::string_view(prompt).substr(0, static_cast<std::size_t>(prompt_width)));
+           std::string_view(prompt).substr(0, static_cast<std::size_t>(prompt_width)), {});
   draw();
 }
 

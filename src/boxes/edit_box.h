@@ -27,7 +27,8 @@ class EDIT_BOX : public BUFFER {
   int32_t last_row = -1;
 
   int handle(COMMAND& command, UNDO_MERGE merge) override;
-  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) override;
+  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text,
+                std::string_view text_before) override;
   // Messages raised by editing inside a box are dropped.
   void message(std::string_view text, bool is_error) override;
   char ask(std::string_view prompt) override;

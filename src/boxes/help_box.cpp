@@ -11,6 +11,9 @@ namespace {
 
 constexpr uint32_t HELP_COLOR = 0x2F;  // bright white on green
 
+constexpr std::string_view WINDOW_MENU_ROW =
+    "Alt Space      - setup the font, colors, and screen size from \"Properties\"";
+
 // Two blank rows, then the heading between rules of as many horizontal line-drawing bytes as it
 // has characters, then the section's lines.
 void add_section(std::vector<std::string>& rows, std::string_view heading,
@@ -22,7 +25,10 @@ void add_section(std::vector<std::string>& rows, std::string_view heading,
 
 }  // namespace
 
-std::vector<std::string> help_text() {
+std::vector<std::string> help_text(bool window_menu) {
+  // As wide as the row it stands for, the longest: the box keeps its width and every other row
+  // its place.
+  const std::string no_window_menu(WINDOW_MENU_ROW.size(), ' ');
   std::vector<std::string> rows = {
       "",
       "what makes tazel a great editor?",
@@ -110,7 +116,7 @@ std::vector<std::string> help_text() {
               });
   add_section(rows, "other keys",
               {
-                  "Alt Space      - setup the font, colors, and screen size from \"Properties\"",
+                  window_menu ? WINDOW_MENU_ROW : std::string_view(no_window_menu),
                   "Alt V          - show version",
                   "Alt X          - quit",
                   "Alt Z          - open a command shell at the location of the file",
@@ -126,11 +132,13 @@ std::vector<std::string> help_text() {
 
 HELP_BOX::HELP_BOX(PROMPT_CONTEXT& context)
     : LIST_BOX(context, "help", HELP_COLOR, HELP_COLOR, "") {
-  for (const std::string& row : help_text()) rows.append_row(row);
+  for (const std::string& row : help_text(context.screen.console.has_window_menu())) {
+    rows.append_row(row);
+  }
   rows.append_row("");
 }
 
-void HELP_BOX::put_text(int row, int col, uint32_t color, std::string_view text) {
+void HELP_BOX::put_text(int row, int col, uint32_t color, std::string_view text, std::string_view) {
   if (!shown) return;
   prompt_context.screen.put_glyphs(screen_row + row, screen_col + col, static_cast<uint16_t>(color),
                                    text);

@@ -9,8 +9,9 @@
 
 namespace tazel {
 
-// The help text, row by row, each row with its "\n"; the box adds the empty last row.
-std::vector<std::string> help_text();
+// The help text, row by row, each row with its "\n"; the box adds the empty last row. The row of
+// Alt+Space names the window's menu where the console has one (window_menu), else it is blank.
+std::vector<std::string> help_text(bool window_menu);
 
 class HELP_BOX : public LIST_BOX {
  public:
@@ -22,7 +23,8 @@ class HELP_BOX : public LIST_BOX {
   int handle(COMMAND& command, UNDO_MERGE merge) override;
   // The help is ASCII and rules of line-drawing bytes: all of it is drawn as code page 437's
   // glyphs, so that the rules show as lines whatever the console's encoding.
-  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) override;
+  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text,
+                std::string_view text_before) override;
 };
 
 }  // namespace tazel

@@ -159,10 +159,11 @@ void LIST_BOX::jump_to_letter(const COMMAND& command, UNDO_MERGE merge) {
   BUFFER::handle(go, merge);
 }
 
-void LIST_BOX::put_text(int row, int col, uint32_t color, std::string_view text) {
+void LIST_BOX::put_text(int row, int col, uint32_t color, std::string_view text,
+                        std::string_view text_before) {
   if (!shown) return;
   prompt_context.screen.put_cells(screen_row + row, screen_col + col, static_cast<uint16_t>(color),
-                                  text);
+                                  text, text_before);
 }
 
 void LIST_BOX::message(std::string_view, bool) {}
@@ -232,8 +233,8 @@ void LIST_BOX::draw_frame(bool room_for_a_row) {
       put_frame(i, -1, piece[VERTICAL]);
       put_frame(i, w, piece[VERTICAL]);
     }
-    for (int32_t i = 0; i <= h; ++i) put_text(i, w + 1, SHADOW_COLOR, " ");
-    put_text(h + 1, 0, SHADOW_COLOR, std::string(static_cast<std::size_t>(w) + 2, ' '));
+    for (int32_t i = 0; i <= h; ++i) put_text(i, w + 1, SHADOW_COLOR, " ", {});
+    put_text(h + 1, 0, SHADOW_COLOR, std::string(static_cast<std::size_t>(w) + 2, ' '), {});
   }
   draw();
 }

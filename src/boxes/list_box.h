@@ -43,7 +43,8 @@ class LIST_BOX : public BUFFER {
   PICKED pick();
 
   int handle(COMMAND& command, UNDO_MERGE merge) override;
-  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) override;
+  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text,
+                std::string_view text_before) override;
   // A box has no status line to report to.
   void message(std::string_view text, bool is_error) override;
   char ask(std::string_view prompt) override;

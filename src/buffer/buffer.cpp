@@ -233,15 +233,19 @@ void BUFFER::draw() {
   ++times_drawn;
   follow_cursor(false);
   const int64_t cells_wide = std::max(width, 0);
+  // The row's bytes just left of the view come first, so that the screen can tell a character
+  // that the left edge cuts from bytes that continue none.
+  constexpr int64_t LEAD_IN = 3;
   std::string cells;
   for (int32_t i = 0; i < height; ++i) {
     const int64_t row = int64_t{origin.row} + i;
-    cells.assign(static_cast<std::size_t>(cells_wide), ' ');
     const int64_t length = row < rows.size() ? row_length(static_cast<int32_t>(row)) : 0;
-    if (origin.col < length) {
-      const auto shown = static_cast<std::size_t>(std::min(length - origin.col, cells_wide));
-      rows.copy(static_cast<int32_t>(row), static_cast<std::size_t>(origin.col),
-                {cells.data(), shown});
+    const int64_t lead_in = std::min<int64_t>(origin.col, LEAD_IN);
+    const int64_t first = origin.col - lead_in;
+    cells.assign(static_cast<std::size_t>(lead_in + cells_wide), ' ');
+    if (first < length) {
+      const auto copied = static_cast<std::size_t>(std::min(length - first, lead_in + cells_wide));
+      rows.copy(static_cast<int32_t>(row), static_cast<std::size_t>(first), {cells.data(), copied});
     }
     const SPAN span = mark_span(mark_mode, anchor, cursor, saturate(row));
     const auto on_screen = [&](int64_t col) {
@@ -249,10 +253,13 @@ void BUFFER::draw() {
     };
     const std::size_t from = on_screen(span.from);
     const std::size_t to = on_screen(span.to);
-    const std::string_view text = cells;
-    put_text(i, 0, text_color, text.substr(0, from));
-    put_text(i, static_cast<int>(from), mark_color, text.substr(from, to - from));
-    put_text(i, static_cast<int>(to), text_color, text.substr(to));
+    const std::string_view text = std::string_view(cells).substr(static_cast<std::size_t>(lead_in));
+    const auto before = [&](std::size_t col) {
+      return std::string_view(cells).substr(0, static_cast<std::size_t>(lead_in) + col);
+    };
+    put_text(i, 0, text_color, text.substr(0, from), before(0));
+    put_text(i, static_cast<int>(from), mark_color, text.substr(from, to - from), before(from));
+    put_text(i, static_cast<int>(to), text_color, text.substr(to), before(to));
   }
   place_cursor(cursor.row - origin.row, cursor.col - origin.col, cursor.row, cursor.col);
 }

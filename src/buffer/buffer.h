@@ -128,8 +128,10 @@ class BUFFER : public RESIZE {
   // question's answer is left in the command.
   virtual int handle(COMMAND& command, UNDO_MERGE merge);
   virtual bool load();
-  // Screen positions are relative to the text area.
-  virtual void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) = 0;
+  // Screen positions are relative to the text area. text_before is the row's bytes before text,
+  // the last few left of the view included.
+  virtual void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text,
+                        std::string_view text_before) = 0;
   virtual void message(std::string_view text, bool is_error) = 0;
   virtual char ask(std::string_view prompt) = 0;
   virtual void set_cursor_size(int percent) = 0;

@@ -14,23 +14,24 @@ SCREEN::SCREEN(CONSOLE& console) : console(console) {
   if (!console.can_draw_frames()) frame_chars.fill(" ");
 }
 
-bool SCREEN::put_cells(int row, int col, uint16_t attribute, std::string_view text) {
-  return write(&CONSOLE::put_cells, row, col, attribute, text);
+bool SCREEN::put_cells(int row, int col, uint16_t attribute, std::string_view text,
+                       std::string_view text_before) {
+  if (text.empty()) return true;
+  std::string storage;
+  return console.put_cells(row, col, attribute, blanked(text, storage), text_before);
 }
 
 bool SCREEN::put_glyphs(int row, int col, uint16_t attribute, std::string_view text) {
-  return write(&CONSOLE::put_glyphs, row, col, attribute, text);
+  if (text.empty()) return true;
+  std::string storage;
+  return console.put_glyphs(row, col, attribute, blanked(text, storage));
 }
 
-bool SCREEN::write(CELL_WRITER put, int row, int col, uint16_t attribute, std::string_view text) {
-  if (text.empty()) return true;
-  std::string blanked;
-  if (text.find('\x1F') != std::string_view::npos) {
-    blanked = text;
-    std::replace(blanked.begin(), blanked.end(), '\x1F', ' ');
-    text = blanked;
-  }
-  return (console.*put)(row, col, attribute, text);
+std::string_view SCREEN::blanked(std::string_view text, std::string& storage) {
+  if (text.find('\x1F') == std::string_view::npos) return text;
+  storage = text;
+  std::replace(storage.begin(), storage.end(), '\x1F', ' ');
+  return storage;
 }
 
 bool SCREEN::clear_screen(uint32_t attribute) {

@@ -31,8 +31,10 @@ class SCREEN {
   // Horizontal, vertical, top-left, top-right, bottom-left, bottom-right.
   std::array<std::string, 6> frame_chars;
 
-  // One row of cells; the byte 0x1F shows as a blank. True for an empty text.
-  bool put_cells(int row, int col, uint16_t attribute, std::string_view text);
+  // One row of cells; the byte 0x1F shows as a blank. True for an empty text. text_before is the
+  // text's own bytes before it, where a view's left edge cuts it.
+  bool put_cells(int row, int col, uint16_t attribute, std::string_view text,
+                 std::string_view text_before = {});
   // The same with each byte shown as its code page 437 glyph, never read as part of a character
   // of the terminal's encoding: what frames and rules of line-drawing bytes are written with.
   bool put_glyphs(int row, int col, uint16_t attribute, std::string_view text);
@@ -45,8 +47,8 @@ class SCREEN {
   void resize_all();
 
  private:
-  using CELL_WRITER = bool (CONSOLE::*)(int, int, uint16_t, std::string_view);
-  bool write(CELL_WRITER put, int row, int col, uint16_t attribute, std::string_view text);
+  // The text with 0x1F shown as blanks, kept in storage when it had any.
+  static std::string_view blanked(std::string_view text, std::string& storage);
 };
 
 // A RESIZE object hears of console size and colour changes for its whole lifetime.

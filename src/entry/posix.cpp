@@ -1,6 +1,7 @@
-// The POSIX entry point: answers --help and --version, or takes the terminal over, builds the
-// POSIX services and runs the editor. The terminal is handed back when `console` goes out of
-// scope, before the farewell is written.
+// The POSIX entry point: answers --help and --version (and refuses an unknown option), or reads
+// the standard input for "-", takes the terminal over, builds the POSIX services and runs the
+// editor. The terminal is handed back when `console` goes out of scope, before the farewell is
+// written.
 
 #include <cstdio>
 #include <optional>
@@ -9,10 +10,12 @@
 
 #include "app/command_line.h"
 #include "app/tazel.h"
+#include "files/loader.h"
 #include "platform/posix/posix_clipboard.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_processes.h"
 #include "platform/posix/settings_file.h"
+#include "platform/posix/standard_input.h"
 #include "platform/posix/terminal_console.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +28,14 @@ int main(int argc, char** argv) {
   int exit_code = 0;
   int ending_signal = 0;
   {
+    POSIX_FILE_SYSTEM files;
+    // Read before the terminal is taken over: a slow writer is waited for on the user's screen
+    // as it stands, and the keys then come from the terminal.
+    std::optional<STREAM_TEXT> standard_input;
+    if (command_line.reads_standard_input()) {
+      standard_input = load_stream(*standard_input_reader(), files.line_end());
+      put_terminal_on_standard_input();
+    }
     TERMINAL_CONSOLE console;
     if (!console.has_terminal()) {
       std::fprintf(stderr, "tazel: %s\n", console.refusal_reason().c_str());
@@ -33,10 +44,10 @@ int main(int argc, char** argv) {
     POSIX_CLIPBOARD clipboard([&console](std::string_view bytes) { console.pass_through(bytes); },
                               CLIPBOARD_ENVIRONMENT::current());
     SETTINGS_FILE settings(settings_folder());
-    POSIX_FILE_SYSTEM files;
     POSIX_PROCESSES processes;
     PLATFORM platform{console, clipboard, settings, files, processes};
-    exit_code = run_tazel(platform, command_line.files);
+    exit_code =
+        run_tazel(platform, command_line.files, standard_input ? &*standard_input : nullptr);
     ending_signal = console.ending_signal();
   }
   // Ended by a signal, with the changed files kept: the sender sees it end by that signal.

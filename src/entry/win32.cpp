@@ -1,8 +1,9 @@
-// The Windows entry point: answers --help and --version on the console as it stands, or takes
-// the console over, builds the Windows services and runs the editor. The console is handed back
-// when `console` goes out of scope, before the farewell is written. The arguments are taken in
-// UTF-16 and turned into the console's code page, the one every name in the editor is in (the
-// byte form of the command line would be in the ANSI code page).
+// The Windows entry point: answers --help and --version on the console as it stands (and
+// refuses an unknown option), or reads the standard input for "-", takes the console over,
+// builds the Windows services and runs the editor. The console is handed back when `console`
+// goes out of scope, before the farewell is written. The arguments are taken in UTF-16 and
+// turned into the console's code page, the one every name in the editor is in (the byte form
+// of the command line would be in the ANSI code page).
 
 #include <cstdio>
 #include <new>
@@ -12,7 +13,9 @@
 
 #include "app/command_line.h"
 #include "app/tazel.h"
+#include "files/loader.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/standard_input.h"
 #include "platform/win32/system_names.h"
 #include "platform/win32/win32_clipboard.h"
 #include "platform/win32/win32_console.h"
@@ -21,15 +24,20 @@
 
 namespace {
 
-int run_editor(const std::vector<tazel::START_FILE>& start_files) {
+int run_editor(const tazel::COMMAND_LINE& command_line) {
   using namespace tazel;
+  WIN32_FILE_SYSTEM files;
+  // Read before the console is taken over, as a slow writer is waited for.
+  std::optional<STREAM_TEXT> standard_input;
+  if (command_line.reads_standard_input()) {
+    standard_input = load_stream(*standard_input_reader(), files.line_end());
+  }
   WIN32_CONSOLE console;
   WIN32_CLIPBOARD clipboard;
   REGISTRY settings;
-  WIN32_FILE_SYSTEM files;
   WIN32_PROCESSES processes;
   PLATFORM platform{console, clipboard, settings, files, processes};
-  return run_tazel(platform, start_files);
+  return run_tazel(platform, command_line.files, standard_input ? &*standard_input : nullptr);
 }
 
 }  // namespace
@@ -44,7 +52,7 @@ int wmain(int argc, wchar_t** argv) {
     if (const std::optional<int> answered = answer_request(command_line, SETTINGS_PLACE)) {
       return *answered;
     }
-    exit_code = run_editor(command_line.files);
+    exit_code = run_editor(command_line);
   } catch (const std::bad_alloc&) {
     // Saving a very large screen buffer at take-over can exhaust the heap before the editor runs.
     exit_code = EXIT_INSUFFICIENT_MEMORY;

@@ -7,7 +7,6 @@
 #include "files/disk_changes.h"
 #include "files/emergency_copies.h"
 #include "files/file_list.h"
-#include "files/loader.h"
 #include "files/paths.h"
 #include "files/writer.h"
 
@@ -22,7 +21,9 @@ constexpr int32_t FILE_SCROLL_STEP = 10;
 EBUF::EBUF(FILE_CONTEXT& context, std::string name)
     : BUFFER(context.buffer_context, context.screen.screen_rows - 1, context.screen.screen_cols,
              context.colors.text, context.colors.mark, std::move(name), FILE_SCROLL_STEP),
-      file_context(context) {}
+      file_context(context) {
+  eol = context.file_system.line_end();
+}
 
 EBUF::~EBUF() {
   remember_position(*this);
@@ -36,9 +37,7 @@ bool EBUF::load() {
   const LOAD_RESULT result = load_file(file_context.file_system, name, rows, eof_mark, eol);
   is_new = !opened(result);
   unread_file = read_in_part(result) ? name : std::string();
-  if (result == LOAD_RESULT::READ_FAILED) message("file could not be read to its end", true);
-  if (result == LOAD_RESULT::TOO_LARGE)
-    message("file has a line of 2 GiB or more, or too many lines", true);
+  tell_of_partial_read(result);
   // An earlier run had to end with this file changed: the user should know before editing on.
   if (result == LOAD_RESULT::LOADED || result == LOAD_RESULT::NOT_FOUND) {
     tell_of_emergency_copy(*this);
@@ -55,6 +54,20 @@ bool EBUF::load() {
   return true;
 }
 
+bool EBUF::take_text(STREAM_TEXT text) {
+  rows = std::move(text.rows);
+  eof_mark = text.eof_mark;
+  eol = std::move(text.eol);
+  tell_of_partial_read(text.result);
+  return text.result == LOAD_RESULT::LOADED;
+}
+
+void EBUF::tell_of_partial_read(LOAD_RESULT result) {
+  if (result == LOAD_RESULT::READ_FAILED) message("file could not be read to its end", true);
+  if (result == LOAD_RESULT::TOO_LARGE)
+    message("file has a line of 2 GiB or more, or too many lines", true);
+}
+
 // Only the current file owns the screen. A command sent to every file (Insert) still makes the
 // others follow their cursor, and what they drew would stand over the current file's text.
 bool EBUF::is_current() const {
@@ -62,9 +75,11 @@ bool EBUF::is_current() const {
   return !list.empty() && &list.current_file() == this;
 }
 
-void EBUF::put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) {
+void EBUF::put_text(int screen_row, int screen_col, uint32_t color, std::string_view text,
+                    std::string_view text_before) {
   if (!is_current()) return;
-  file_context.screen.put_cells(screen_row, screen_col, static_cast<uint16_t>(color), text);
+  file_context.screen.put_cells(screen_row, screen_col, static_cast<uint16_t>(color), text,
+                                text_before);
 }
 
 void EBUF::message(std::string_view text, bool is_error) {

@@ -8,6 +8,7 @@
 
 #include "buffer/buffer.h"
 #include "files/file_context.h"
+#include "files/loader.h"
 
 namespace tazel {
 
@@ -37,7 +38,11 @@ class EBUF : public BUFFER {
   // Loads the file and brings back the cursor and view remembered for it, when that row still
   // exists. False also when the file could not be read to its end.
   bool load() override;
-  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) override;
+  // Takes a text read from a stream as this unnamed buffer's rows; false when it was not read
+  // in full, as load.
+  bool take_text(STREAM_TEXT text);
+  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text,
+                std::string_view text_before) override;
   void message(std::string_view text, bool is_error) override;
   char ask(std::string_view prompt) override;
   void set_cursor_size(int percent) override;
@@ -47,6 +52,8 @@ class EBUF : public BUFFER {
 
  private:
   bool is_current() const;
+  // Says on the status line why a text was not read in full.
+  void tell_of_partial_read(LOAD_RESULT result);
 };
 
 // How the buffer is shown to the user: the file name (or the whole path when full), "new file"

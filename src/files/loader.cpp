@@ -14,10 +14,10 @@ namespace {
 constexpr char CTRL_Z = '\x1a';
 constexpr std::size_t FIRST_INDEX = 1024;
 
-void empty(ROW_STORE& rows, bool& eof_mark, std::string& eol) {
+void empty(ROW_STORE& rows, bool& eof_mark, std::string& eol, std::string_view new_line_end) {
   rows.clear();
   eof_mark = false;
-  eol = "\r\n";
+  eol = new_line_end;
 }
 
 // Takes off a final Ctrl-Z and makes rows of what was read; eol from row 0.
@@ -100,31 +100,50 @@ ROWS_READ read_in_order(FILE_READER& file, ROW_STORE& rows, const LOAD_SIZES& si
   return read;
 }
 
+namespace {
+
+// Reads an opened file, or a stream, into rows emptied before.
+LOAD_RESULT load_from(FILE_READER& reader, ROW_STORE& rows, bool& eof_mark, std::string& eol,
+                      std::string_view new_line_end, const LOAD_SIZES& sizes) {
+  try {
+    const uint64_t size = reader.size();
+    const unsigned threads = sizes.threads != 0 ? sizes.threads : machine_threads(reader);
+    const bool sliced =
+        size > 0 && size >= sizes.parallel_from && (sizes.threads != 0 || threads > 1);
+    std::optional<ROWS_READ> read;
+    if (sliced) read = read_in_slices(reader, rows, sizes, threads);
+    if (!read) read = read_in_order(reader, rows, sizes);
+    finish_rows(rows, *read, sizes, eof_mark, eol);
+    return read->complete ? LOAD_RESULT::LOADED : LOAD_RESULT::READ_FAILED;
+  } catch (const std::bad_alloc&) {
+    empty(rows, eof_mark, eol, new_line_end);
+    return LOAD_RESULT::OUT_OF_MEMORY;
+  } catch (const TOO_LARGE&) {
+    empty(rows, eof_mark, eol, new_line_end);
+    return LOAD_RESULT::TOO_LARGE;
+  }
+}
+
+}  // namespace
+
 LOAD_RESULT load_file(FILE_SYSTEM& files, std::string_view path, ROW_STORE& rows, bool& eof_mark,
                       std::string& eol, LOAD_SIZES sizes) {
-  empty(rows, eof_mark, eol);
+  empty(rows, eof_mark, eol, files.line_end());
   const OPENED_FILE file = files.open_for_reading(path);
   if (!file.reader) {
     return file.outcome == READ_OPENING::NOT_FOUND ? LOAD_RESULT::NOT_FOUND
                                                    : LOAD_RESULT::NOT_OPENED;
   }
-  try {
-    const uint64_t size = file.reader->size();
-    const unsigned threads = sizes.threads != 0 ? sizes.threads : machine_threads(*file.reader);
-    const bool sliced =
-        size > 0 && size >= sizes.parallel_from && (sizes.threads != 0 || threads > 1);
-    std::optional<ROWS_READ> read;
-    if (sliced) read = read_in_slices(*file.reader, rows, sizes, threads);
-    if (!read) read = read_in_order(*file.reader, rows, sizes);
-    finish_rows(rows, *read, sizes, eof_mark, eol);
-    return read->complete ? LOAD_RESULT::LOADED : LOAD_RESULT::READ_FAILED;
-  } catch (const std::bad_alloc&) {
-    empty(rows, eof_mark, eol);
-    return LOAD_RESULT::OUT_OF_MEMORY;
-  } catch (const TOO_LARGE&) {
-    empty(rows, eof_mark, eol);
-    return LOAD_RESULT::TOO_LARGE;
-  }
+  return load_from(*file.reader, rows, eof_mark, eol, files.line_end(), sizes);
+}
+
+STREAM_TEXT load_stream(FILE_READER& stream, std::string_view new_line_end, LOAD_SIZES sizes) {
+  STREAM_TEXT text;
+  empty(text.rows, text.eof_mark, text.eol, new_line_end);
+  // A stream is read once, in order: never in slices.
+  sizes.parallel_from = std::numeric_limits<std::size_t>::max();
+  text.result = load_from(stream, text.rows, text.eof_mark, text.eol, new_line_end, sizes);
+  return text;
 }
 
 }  // namespace tazel

@@ -61,8 +61,21 @@ constexpr bool read_in_part(LOAD_RESULT result) {
 
 // Reads the file through the file system into rows (emptied first), in blocks; a large file by
 // several threads at once, each reading its own slices, which gives the same rows. eof_mark tells
-// whether a final Ctrl-Z was taken off; eol becomes row 0's terminator, or CR LF when it has none.
+// whether a final Ctrl-Z was taken off; eol becomes row 0's terminator, or the system's line end
+// for new files when it has none.
 LOAD_RESULT load_file(FILE_SYSTEM& files, std::string_view path, ROW_STORE& rows, bool& eof_mark,
                       std::string& eol, LOAD_SIZES sizes = {});
+
+// A text read from a stream (the standard input) before the editor ran, for an unnamed file.
+struct STREAM_TEXT {
+  ROW_STORE rows;
+  bool eof_mark = false;
+  std::string eol;
+  LOAD_RESULT result = LOAD_RESULT::LOADED;
+};
+
+// Reads a stream to its end, in order, as load_file reads a file; new_line_end is eol when the
+// text has no line end.
+STREAM_TEXT load_stream(FILE_READER& stream, std::string_view new_line_end, LOAD_SIZES sizes = {});
 
 }  // namespace tazel

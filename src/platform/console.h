@@ -96,8 +96,12 @@ class CONSOLE {
   // The low 8 bits of the console's current text attribute.
   virtual uint8_t text_attribute() = 0;
 
-  // Writes one row of cells, one per byte, all in the given attribute. No clipping.
-  virtual bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes) = 0;
+  // Writes one row of cells, one per byte, all in the given attribute. No clipping. text_before
+  // is the text's own bytes before the first one (a row's bytes left of the view; the last three
+  // are enough), so that a console that shows characters of several bytes knows whether the
+  // first bytes end a character that the left edge cuts, or continue none.
+  virtual bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes,
+                         std::string_view text_before = {}) = 0;
   // The same, but each byte shows code page 437's own glyph whatever the console's code page,
   // never as part of a character of several bytes: for frames and rules drawn with its
   // line-drawing bytes.
@@ -118,6 +122,10 @@ class CONSOLE {
   // several bytes whole and shows it as one), so that editing keeps a character's bytes
   // together; else every byte is a character of its own.
   virtual bool text_is_utf8() = 0;
+
+  // Whether Alt+Space opens the window's own menu (the Windows console's, with its properties),
+  // which the editor leaves the key to.
+  virtual bool has_window_menu() = 0;
 
   // Puts everything written so far on the screen now: a progress text shown before a slow step
   // must be seen while the step runs, not only when the editor next waits for input.

@@ -102,6 +102,9 @@ class FILE_SYSTEM {
  public:
   virtual ~FILE_SYSTEM() = default;
   virtual PATH_SYNTAX syntax() const = 0;
+  // The line end of a text that has none of its own yet (a new file), as the system's own
+  // programs write them.
+  virtual std::string_view line_end() const { return "\r\n"; }
 
   // The absolute form of a path ("." and ".." resolved), without touching the disk's names;
   // empty when it cannot be formed, and the caller then keeps the path as it is.

@@ -51,6 +51,16 @@ TEST(CommandLine, VersionAndHelpNeedNoTerminal) {
   EXPECT_NE(help.text.find("Exit status: "), std::string::npos) << help.text;
 }
 
+// Refused before the terminal is looked at: also without one, the status is the usage error's.
+TEST(CommandLine, AnUnknownOptionIsRefusedWithoutATerminal) {
+  for (const char* option : {"--bogus", "-x"}) {
+    const OUTPUT refused = run_without_terminal(std::string(option) + " notes.txt 2>&1");
+    EXPECT_EQ(refused.status, 2) << option;
+    EXPECT_EQ(refused.text, "tazel: unknown option " + std::string(option) +
+                                " (to edit a file of that name: tazel -- " + option + ")\n");
+  }
+}
+
 TEST(CommandLine, AnAnswerThatCannotBeWrittenFails) {
   EXPECT_EQ(run_without_terminal("--version >/dev/full 2>/dev/null").status, 1);
 }
@@ -71,6 +81,24 @@ TEST(CommandLine, HelpInATerminalLeavesTheTerminalAlone) {
   EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
 }
 
+// In a terminal the message is the only thing the terminal gets: nothing is taken over or drawn.
+TEST(CommandLine, AnUnknownOptionInATerminalLeavesTheTerminalAlone) {
+  SCRATCH_HOME home;
+  PTY_OPTIONS options;
+  options.command = {"/bin/sh", "-c", std::string("echo main screen text; exec \"$0\" --bogus"),
+                     TAZEL_BINARY};
+  options.environment = home.environment();
+  PTY_TERMINAL terminal(options);
+  const std::optional<int> status = terminal.wait_for_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2);
+  EXPECT_EQ(terminal.row_text(0).substr(0, 16), "main screen text");
+  EXPECT_EQ(terminal.row_text(1).substr(0, 31), "tazel: unknown option --bogus (");
+  EXPECT_FALSE(terminal.alternate_screen());
+  EXPECT_EQ(terminal.title(), "");
+  EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
+}
+
 class EditingFromTheCommandLine : public testing::Test {
  protected:
   // The editor in the scratch folder, started by the shell with these arguments.
@@ -82,6 +110,17 @@ class EditingFromTheCommandLine : public testing::Test {
                          .rows = 6,
                          .cols = 60,
                          .directory = home_.path().string()});
+  }
+
+  // The editor started by the shell, which pipes the text into it.
+  PTY_TERMINAL start_piped(const std::string& text, const std::string& arguments) const {
+    return PTY_TERMINAL(
+        {.command = {"/bin/sh", "-c", "printf '" + text + "' | exec \"$0\" " + arguments,
+                     TAZEL_BINARY},
+         .environment = home_.environment(),
+         .rows = 6,
+         .cols = 60,
+         .directory = home_.path().string()});
   }
 
   std::string bottom(const PTY_TERMINAL& terminal) const {
@@ -117,8 +156,72 @@ TEST_F(EditingFromTheCommandLine, ANewFilesNameIsNoFailure) {
   EXPECT_TRUE(terminal.wait_until([&] { return terminal.title() == "new.txt (new) - tazel"; }))
       << terminal.title();
   terminal.send("hello");
+  ASSERT_TRUE(terminal.send_key("Enter"));
+  terminal.send("world");
   ASSERT_TRUE(terminal.send_key("Ctrl+S"));
-  ASSERT_TRUE(terminal.wait_until([&] { return read_file(home_.path() / "new.txt") == "hello"; }));
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return read_file(home_.path() / "new.txt") == "hello\nworld";
+  })) << "a new file gets the system's own line ends";
+}
+
+// "-" reads the pipe into an unnamed file before the terminal is taken over; the keys come from
+// the terminal, and saving asks for a name.
+TEST_F(EditingFromTheCommandLine, DashEditsTheStandardInputInAnUnnamedFile) {
+  PTY_TERMINAL terminal = start_piped("piped\\nsecond\\r\\n", "-");
+  ASSERT_TRUE(terminal.wait_for_text("piped")) << terminal.screen_text();
+  EXPECT_EQ(terminal.row_text(1).substr(0, 6), "second");
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.title() == "new file - tazel"; }))
+      << terminal.title();
+  ASSERT_TRUE(terminal.send_key("End"));
+  ASSERT_TRUE(terminal.send_key("Enter"));
+  terminal.send("x");
+  ASSERT_TRUE(terminal.send_key("Ctrl+S"));
+  ASSERT_TRUE(terminal.wait_for_text("new output filename: ")) << terminal.screen_text();
+  terminal.send("kept.txt");
+  ASSERT_TRUE(terminal.send_key("Enter"));
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return read_file(home_.path() / "kept.txt") == "piped\nx\nsecond\r\n";
+  })) << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("Alt+X"));
+  const std::optional<int> status = terminal.wait_for_exit();
+  ASSERT_TRUE(status) << terminal.screen_text();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_FALSE(std::filesystem::exists(home_.path() / "-"));
+}
+
+TEST_F(EditingFromTheCommandLine, DashQuitsCleanlyWhenNothingChanged) {
+  PTY_TERMINAL terminal = start_piped("piped\\n", "-");
+  ASSERT_TRUE(terminal.wait_for_text("piped")) << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("Alt+X"));
+  const std::optional<int> status = terminal.wait_for_exit();
+  ASSERT_TRUE(status) << terminal.screen_text();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_FALSE(std::filesystem::exists(home_.path() / "-"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home_.path()), {}), 1)
+      << "only the settings folder";
+}
+
+// Without a terminal "-" ends as every start without one does.
+TEST(CommandLine, DashWithoutATerminalNeedsOne) {
+  const OUTPUT refused = run_without_terminal("- 2>&1 </dev/null");
+  EXPECT_EQ(refused.status, 1);
+}
+
+// Brackets are no wildcards: the name given is the file opened, existing or new, never another.
+TEST_F(EditingFromTheCommandLine, BracketsInANameAreBytesOfTheName) {
+  write_file(home_.path() / "q[1].txt", "with brackets\n");
+  write_file(home_.path() / "q1.txt", "the other one\n");
+  write_file(home_.path() / "i.tsx", "not this\n");
+  PTY_TERMINAL terminal = start({"q[1].txt", "[id].tsx"});
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.title() == "q[1].txt - tazel"; }))
+      << terminal.title();
+  EXPECT_TRUE(terminal.wait_for_text("with brackets")) << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("Alt+N"));
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.title() == "[id].tsx (new) - tazel"; }))
+      << terminal.title();
+  ASSERT_TRUE(terminal.send_key("Alt+N"));
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.title() == "q[1].txt - tazel"; }))
+      << "two files and no more: " << terminal.title();
 }
 
 TEST_F(EditingFromTheCommandLine, ANameInAMissingFolderStillCounts) {

@@ -122,7 +122,8 @@ TEST_F(CompileInTerminal, StepsThroughTheErrorsOfGppAndKeepsTheCommandForTheNext
 
 TEST_F(CompileInTerminal, ANameTheShellWouldReadIsCompiledAsItStands) {
   const std::vector<std::string> names = {"-it's $(touch made) `touch made`; & x", "line\nfeed"};
-  std::vector<std::string> sources;
+  // A name that starts with a dash follows "--".
+  std::vector<std::string> sources = {"--"};
   for (const std::string& name : names) {
     write_file(home_.path() / (name + ".cpp"), "int a = 1;\n");
     sources.push_back(name + ".cpp");

@@ -274,14 +274,8 @@ TEST_F(FilesInTerminal, EveryByteOfAFileShowsAsOneGlyphAndNoneActsOnTheTerminal)
   for (int first = 0x20; first < 0x100; first += 32) rows.push_back(bytes(first, first + 31));
   rows.insert(rows.end(), sequences.begin(), sequences.end());
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    // Up to three bytes at the start of a row that can only continue a UTF-8 character may be
-    // the rest of one cut off by the view's left edge: they show as blanks.
-    const std::string& text = rows[row];
-    std::size_t cut_off = 0;
-    while (cut_off < 3 && (text[cut_off] & 0xC0) == 0x80) ++cut_off;
-    EXPECT_EQ(terminal.row_text(static_cast<int>(row)),
-              std::string(cut_off, ' ') + shown_row(text.substr(cut_off), 80 - cut_off))
-        << "row " << row;
+    // Bytes that continue no character show their glyphs at the start of a row too.
+    EXPECT_EQ(terminal.row_text(static_cast<int>(row)), shown_row(rows[row], 80)) << "row " << row;
   }
   for (int col = 0; col < 80; ++col) {
     EXPECT_EQ(windows_colour(terminal.cell(0, col).bg), 1) << "text colour, column " << col;
@@ -410,6 +404,58 @@ TEST_F(FilesInTerminal, BackspaceAndDeleteTakeWholeCharactersUnderAUtf8Locale) {
     EXPECT_EQ(read_file(folder_ / c.name), c.saved) << c.name;
     quit_and_expect_handed_back(terminal);
   }
+}
+
+// Under a UTF-8 locale a byte that continues no character shows its glyph wherever it stands,
+// a character of no width (a variation selector) shows blanks, and one that the view's left
+// edge cuts shows blanks too.
+TEST_F(FilesInTerminal, StrayBytesShowAsGlyphsAndCharactersOfNoWidthAsBlanks) {
+  const std::string cut_row = std::string(20, 'a') + "\xe6\x97\xa5" + std::string(68, 'z');
+  write("text.txt", "\x97\xa5 stray\n\xe2\x9d\xa4\xef\xb8\x8f heart\n" + cut_row + "\n");
+  PTY_OPTIONS options = editing("text.txt");
+  options.environment.push_back("LC_ALL=C.UTF-8");
+  PTY_TERMINAL terminal(options);
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return location(terminal) == " line: 1    col: 1       ";
+  })) << terminal.screen_text();
+  EXPECT_EQ(terminal.row_text(0), shown_row("\x97\xa5 stray", 80));
+  EXPECT_EQ(terminal.row_text(1), "\xe2\x9d\xa4      heart" + std::string(68, ' '));
+  ASSERT_TRUE(terminal.send_key("Down"));
+  ASSERT_TRUE(terminal.send_key("Down"));
+  ASSERT_TRUE(terminal.send_key("End"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return location(terminal).starts_with(" line: 3    col: 92");
+  })) << terminal.screen_text();
+  // The view starts at the second byte of the character.
+  EXPECT_EQ(terminal.row_text(2), "  " + std::string(68, 'z') + std::string(10, ' '));
+  quit_and_expect_handed_back(terminal);
+}
+
+// A terminal has no window menu of the editor's: the help's row for Alt+Space is blank there.
+TEST_F(FilesInTerminal, TheHelpNamesNoWindowMenu) {
+  write("short.txt", "text\n");
+  PTY_TERMINAL terminal(editing("short.txt"));
+  ASSERT_TRUE(terminal.wait_until([&] {
+    return location(terminal) == " line: 1    col: 1       ";
+  })) << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("F1"));
+  for (int page = 0; page < 8; ++page) ASSERT_TRUE(terminal.send_key("PgDn"));
+  int version_row = -1;
+  ASSERT_TRUE(terminal.wait_until([&] {
+    for (int row = 1; row < 24; ++row) {
+      if (terminal.row_text(row).find("│Alt V          - show version") != std::string::npos) {
+        version_row = row;
+      }
+    }
+    return version_row > 1;
+  })) << terminal.screen_text();
+  std::string above = terminal.row_text(version_row - 1);
+  std::erase(above, ' ');
+  EXPECT_EQ(above, "││") << terminal.screen_text();
+  EXPECT_EQ(terminal.screen_text().find("Properties"), std::string::npos);
+  ASSERT_TRUE(terminal.send_key("Escape"));
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0) == shown_row("text", 80); }));
+  quit_and_expect_handed_back(terminal);
 }
 
 // Opening a pipe that nobody writes would wait for a writer for ever; it is refused instead,

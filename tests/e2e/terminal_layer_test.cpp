@@ -75,12 +75,6 @@ struct SHOWN_CELL {
   std::string text;
 };
 
-std::string glyphs(std::string_view bytes) {
-  std::string out;
-  for (char byte : bytes) out += glyph(static_cast<uint8_t>(byte));
-  return out;
-}
-
 // Everything the probe draws before it waits for input.
 std::vector<SHOWN_CELL> probe_screen() {
   std::vector<SHOWN_CELL> cells;
@@ -95,10 +89,11 @@ std::vector<SHOWN_CELL> probe_screen() {
   for (size_t i = 0; i < sequences.size(); ++i) {
     cells.push_back({10, static_cast<int>(i), glyph(static_cast<uint8_t>(sequences[i]))});
   }
-  // Characters in their first cell; no width, a bidirectional control or a C1 control: glyphs.
+  // Characters in their first cell, those of no width blank; a bidirectional control or a C1
+  // control: glyphs.
   row_of(12, 0, {"[", "é", " ", "€", " ", " ", "𝄞", " ", " ", " ", "日", "", " ", "e"});
-  row_of(12, 14, {glyphs("\xcc"), glyphs("\x81")});
-  row_of(12, 16, {glyph(0xE2), glyph(0x80), glyph(0x8B), glyph(0xE2), glyph(0x80), glyph(0xAE)});
+  row_of(12, 14, {" ", " ", " ", " ", " "});
+  row_of(12, 19, {glyph(0xE2), glyph(0x80), glyph(0xAE)});
   row_of(12, 22, {glyph(0xC2), glyph(0x9B), "]"});
   // Cut inside a run: glyphs; cut by the end of a run or of the screen: blanks.
   row_of(13, 0, {"[", glyph(0xE2), glyph(0x82), "]", "x", "[", glyph(0xF0), glyph(0x9F)});
@@ -162,6 +157,8 @@ struct RUN_OF_CELLS {
   uint8_t attribute;
   std::string bytes;
   bool glyphs = false;
+  // The text's own bytes before the run, which the screen does not show.
+  std::string before = {};
 };
 
 struct DISPLAY_CASE {
@@ -189,7 +186,7 @@ std::vector<SCREEN_CELL> shown_row(const std::vector<RUN_OF_CELLS>& runs, bool o
     if (run.glyphs) {
       shadow.put_glyphs(0, run.col, run.attribute, run.bytes);
     } else {
-      shadow.put(0, run.col, run.attribute, run.bytes);
+      shadow.put(0, run.col, run.attribute, run.bytes, run.before);
     }
   }
   shadow.render(out);
@@ -209,9 +206,15 @@ TEST(TerminalLayer, Utf8ShowsAsCharactersOneCellPerByte) {
       {"wide characters take two cells of their three",
        {{0, 0x17, "\xe6\x97\xa5\xe6\x9c\xac" + blanks}},
        {"日", "", " ", "本", "", " ", " ", " ", " ", " ", " ", " "}},
-      {"zero-width marks and invisible controls show their bytes",
+      {"zero-width characters of text show blanks, a C1 control its bytes",
        {{0, 0x17, "e\xcc\x81\xe2\x80\x8b\xc2\x85" + blanks}},
-       {"e", "╠", "ü", "Γ", "Ç", "ï", "┬", "à", " ", " ", " ", " "}},
+       {"e", " ", " ", " ", " ", " ", "┬", "à", " ", " ", " ", " "}},
+      {"a red heart with its variation selector, a joiner",
+       {{0, 0x17, "\xe2\x9d\xa4\xef\xb8\x8f\xe2\x80\x8d" + blanks}},
+       {"❤", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "}},
+      {"bidirectional controls show their bytes",
+       {{0, 0x17, "\xe2\x80\xae\xe2\x81\xa6\xd8\x9c" + blanks}},
+       {"Γ", "Ç", "«", "Γ", "ü", "ª", "╪", "£", " ", " ", " ", " "}},
       {"invalid bytes show their glyphs",
        {{0, 0x17, "\xff(\xc3(\x80\xed\xa0\x80\xc0\xaf" + blanks}},
        {" ", "(", "├", "(", "Ç", "φ", "á", "Ç", "└", "»", " ", " "}},
@@ -220,8 +223,18 @@ TEST(TerminalLayer, Utf8ShowsAsCharactersOneCellPerByte) {
         {2, 0x17,
          "\x82\xac"
          "x" +
-             blanks}},
+             blanks,
+         false, "\xe2"}},
        {"p", ":", " ", " ", "x", " ", " ", " ", " ", " ", " ", " "}},
+      {"continuing no character at the start of a field",
+       {{0, 0x17, "\x97\xa5"}, {2, 0x17, "\xa9" + blanks, false, "\xc3\xa9"}},
+       {"ù", "Ñ", "⌐", " ", " ", " ", " ", " ", " ", " ", " ", " "}},
+      {"a cut that continues no character: glyphs",
+       {{0, 0x17, "\x82\xac" + blanks, false, "\xe2\x41"}},
+       {"é", "¼", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "}},
+      {"cut off by the left edge of the screen",
+       {{-1, 0x17, "\xe6\x97\xa5x" + blanks}},
+       {" ", " ", "x", " ", " ", " ", " ", " ", " ", " ", " ", " "}},
       {"cut off by the right edge of a field",
        {{0, 0x17, "ab\xe2\x82"}, {4, 0x17, "|" + blanks}},
        {"a", "b", " ", " ", "|", " ", " ", " ", " ", " ", " ", " "}},
@@ -232,12 +245,17 @@ TEST(TerminalLayer, Utf8ShowsAsCharactersOneCellPerByte) {
        {{0, 0x17, "a\xe2\x82"},
         {3, 0x71,
          "\xac"
-         "b"},
-        {5, 0x17, blanks}},
+         "b",
+         false, "a\xe2\x82"},
+        {5, 0x17, blanks, false,
+         "a\xe2\x82\xac"
+         "b"}},
        {"a", "€", " ", " ", "b", " ", " ", " ", " ", " ", " ", " "},
        {1, 1, 1, 7, 7, 1}},
       {"a mark boundary inside a wide character",
-       {{0, 0x17, "\xe6"}, {1, 0x71, "\x97\xa5"}, {3, 0x17, blanks}},
+       {{0, 0x17, "\xe6"},
+        {1, 0x71, "\x97\xa5", false, "\xe6"},
+        {3, 0x17, blanks, false, "\xe6\x97\xa5"}},
        {"日", "", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "},
        {1, 1, 7, 1}},
       {"overwriting part of a character cuts the rest off",

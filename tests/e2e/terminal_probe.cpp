@@ -67,7 +67,8 @@ int run(tazel::TERMINAL_CONSOLE& console, int argc, char** argv) {
   console.put_cells(14, 4, 0x07, "cd");
   console.put_cells(14, 10, 0x07,
                     "\x82\xac"
-                    "ef");
+                    "ef",
+                    "\xe2");
   console.put_cells(14, console.window_size().cols - 2, 0x07, "\xe6\x97");
   // A frame of code page 437's line-drawing bytes, as list boxes draw theirs.
   console.put_glyphs(17, 0, 0x07, "\xda\xc4\xc4\xbf");
@@ -78,7 +79,8 @@ int run(tazel::TERMINAL_CONSOLE& console, int argc, char** argv) {
   console.put_cells(15, 0, 0x07, "x\xe2\x82");
   console.put_cells(15, 3, 0x70,
                     "\xac"
-                    "y");
+                    "y",
+                    "x\xe2\x82");
   console.put_cells(10, 0, 0x1F,
                     "\x1b]52;c;aGVsbG8=\x07\x1b]2;evil\x07\x1b]0;evil\x1b\\\x1b[?1049l\x1b[?25l"
                     "\x9b?25l\x1b[2J");

@@ -187,6 +187,29 @@ TEST(WineEndToEnd, AnswersHelpAndVersionOnTheConsole) {
   }
 }
 
+// "-" reads what a pipe holds into an unnamed file before the console is taken over. Wine's
+// console reads its keys from the standard input, which is the pipe here, so only the screen
+// is checked: on Windows the keys come from the console's own input.
+TEST(WineEndToEnd, DashShowsWhatThePipeHolds) {
+  if (const std::string missing = missing_windows_editor(); !missing.empty())
+    GTEST_SKIP() << missing;
+  WINE_PREFIX wine;
+  ASSERT_FALSE(wine.root.empty());
+  fs::create_directories(wine.work());
+  PTY_OPTIONS options = wine.editing({});
+  options.command = {"/bin/sh", "-c", "printf 'piped\\r\\nsecond\\r\\n' | exec wine \"$0\" -",
+                     TAZEL_WINDOWS_EXE};
+  PTY_TERMINAL terminal(options);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.wait_for_text("tazel v4.00", START_UP)) << terminal.screen_text();
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return terminal.row_text(0).starts_with("piped ") &&
+           terminal.row_text(1).starts_with("second ");
+  })) << terminal.screen_text();
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.title() == "new file - tazel"; }))
+      << terminal.title();
+}
+
 // A compiler run through the Windows command processor: a batch file that prints fixed output,
 // set with Ctrl+F10 and run with F10, its errors stepped through with F4.
 TEST(WineEndToEnd, StepsThroughTheErrorsOfACompilerRunByTheCommandProcessor) {

@@ -17,7 +17,9 @@ TEST(CommandLine, ReadsOptionsAndNames) {
     std::vector<std::string> arguments;
     COMMAND_LINE_REQUEST request;
     std::vector<START_FILE> files;
+    std::string unknown_option = {};
   };
+  const START_FILE standard_input{"", "", true};
   const CASE cases[] = {
       {"nothing", {}, EDIT, {}},
       {"names in order", {"a.txt", "*.c"}, EDIT, {{"a.txt"}, {"*.c"}}},
@@ -25,7 +27,22 @@ TEST(CommandLine, ReadsOptionsAndNames) {
       {"the last of two lines", {"+3", "+40", "a"}, EDIT, {{"a", "40"}}},
       {"a line with nothing after it", {"a", "+7"}, EDIT, {{"a"}}},
       {"a plus without digits is a name", {"+", "+x1", "+1x"}, EDIT, {{"+"}, {"+x1"}, {"+1x"}}},
-      {"other dashes are names", {"-h", "-", "--verbose"}, EDIT, {{"-h"}, {"-"}, {"--verbose"}}},
+      {"a dash alone is the standard input, read once",
+       {"a", "-", "+3", "-", "b"},
+       EDIT,
+       {{"a"}, standard_input, {"b", "3"}}},
+      {"a line for the standard input", {"+9", "-"}, EDIT, {{"", "9", true}}},
+      {"other dashes are unknown options, the first one named",
+       {"-h", "a", "--verbose"},
+       UNKNOWN_OPTION,
+       {{"a"}},
+       "-h"},
+      {"an unknown option outranks a request",
+       {"--help", "--bogus"},
+       UNKNOWN_OPTION,
+       {},
+       "--bogus"},
+      {"after -- dashes are names", {"--", "-x", "-"}, EDIT, {{"-x"}, {"-"}}},
       {"help", {"--help"}, HELP, {}},
       {"version", {"--version"}, VERSION, {}},
       {"help among names", {"a", "--help", "b"}, HELP, {{"a"}, {"b"}}},
@@ -37,6 +54,7 @@ TEST(CommandLine, ReadsOptionsAndNames) {
     const COMMAND_LINE command_line = read_command_line(c.arguments);
     EXPECT_EQ(command_line.request, c.request) << c.what;
     EXPECT_EQ(command_line.files, c.files) << c.what;
+    EXPECT_EQ(command_line.unknown_option, c.unknown_option) << c.what;
   }
 }
 
@@ -48,8 +66,15 @@ TEST(CommandLine, HelpFitsATerminalAndSaysWhereTheSettingsAre) {
       << help;
   EXPECT_NE(help.find("Alt+X       quit"), std::string::npos) << help;
   EXPECT_NE(help.find("Exit status: 0; 1 when"), std::string::npos) << help;
+  EXPECT_NE(help.find("\n  -          edit what the standard input holds"), std::string::npos)
+      << help;
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+TEST(CommandLine, AnUnknownOptionIsNamedWithTheWayToEditSuchAFile) {
+  EXPECT_EQ(unknown_option_text("--bogus"),
+            "tazel: unknown option --bogus (to edit a file of that name: tazel -- --bogus)\n");
 }
 
 TEST(CommandLine, VersionIsTheBanner) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct HELP_WORLD : TEST_WORLD {
   }
   // A row of the help text as the box shows it from the given column.
   std::string expected(int help_row, int from_col = 0) const {
-    std::string row = help_text().at(static_cast<std::size_t>(help_row));
+    std::string row = help_text(true).at(static_cast<std::size_t>(help_row));
     row.pop_back();
     row.resize(static_cast<std::size_t>(from_col + box.width), ' ');
     return row.substr(static_cast<std::size_t>(from_col));
@@ -40,8 +41,24 @@ struct HELP_WORLD : TEST_WORLD {
   HELP_BOX box{prompts};
 };
 
+// Without the console's window menu the row that names it is blank, as wide as it was, so that
+// the box keeps its width, and every other row stays.
+TEST(HELP_TEXT, WithoutAWindowMenuItsRowIsBlank) {
+  const std::vector<std::string> with_menu = help_text(true);
+  const std::vector<std::string> without = help_text(false);
+  ASSERT_EQ(without.size(), with_menu.size());
+  for (std::size_t i = 0; i < with_menu.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string blank(with_menu[i].size() - 1, ' ');
+    EXPECT_EQ(without[i], with_menu[i].starts_with("Alt Space") ? blank + "\n" : with_menu[i]);
+  }
+  EXPECT_EQ(std::count_if(with_menu.begin(), with_menu.end(),
+                          [](const std::string& row) { return row.starts_with("Alt Space"); }),
+            1);
+}
+
 TEST(HELP_TEXT, HasTheRowsTheKeyListIsLaidOutIn) {
-  const std::vector<std::string> rows = help_text();
+  const std::vector<std::string> rows = help_text(true);
   ASSERT_EQ(rows.size(), 113u);
   std::size_t longest = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {

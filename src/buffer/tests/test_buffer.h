@@ -58,7 +58,8 @@ class TEST_BUFFER final : public BUFFER {
     clear_screen();
   }
 
-  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text) override {
+  void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text,
+                std::string_view) override {
     drawn.push_back({screen_row, screen_col, color, std::string(text)});
     if (screen_row < 0 || screen_row >= static_cast<int>(cells.size())) return;
     std::string& cell_row = cells[static_cast<std::size_t>(screen_row)];

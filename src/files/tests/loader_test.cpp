@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -285,6 +287,61 @@ TEST(load_file, a_file_longer_than_its_size_is_read_to_its_end) {
     const LOADED loaded = files.load(path, way);
     EXPECT_EQ(loaded.result, LOAD_RESULT::LOADED);
     EXPECT_EQ(loaded.rows, (ROWS{"first\n", "second\n", "third"}));
+  }
+}
+
+// A pipe: no size, read once in order; a read that reaches fails_at fails.
+class PIPE_READER : public FILE_READER {
+ public:
+  PIPE_READER(std::string bytes, std::optional<std::size_t> fails_at)
+      : bytes_(std::move(bytes)), fails_at_(fails_at) {}
+  uint64_t size() const override { return 0; }
+  std::optional<std::size_t> read_at(uint64_t offset, std::span<char> into) override {
+    EXPECT_EQ(offset, next_) << "a pipe is read in order";
+    if (fails_at_ && next_ + into.size() > *fails_at_) return std::nullopt;
+    const std::size_t count = std::min(into.size(), bytes_.size() - next_);
+    std::copy_n(bytes_.data() + next_, count, into.data());
+    next_ += count;
+    return count;
+  }
+  bool reads_side_by_side() const override { return false; }
+
+ private:
+  std::string bytes_;
+  std::optional<std::size_t> fails_at_;
+  std::size_t next_ = 0;
+};
+
+// A stream gives the rows a file of its bytes gives, in blocks and never in slices; a text without
+// line ends of its own gets the one given for new files; a failing stream keeps what it gave.
+TEST(load_stream, reads_a_pipe_in_order_as_a_file_is_read) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::optional<std::size_t> fails_at;
+    LOAD_RESULT result;
+    ROWS rows;
+    std::string eol;
+  } cases[] = {
+      {"rows", "piped\nsecond\r\n", {}, LOAD_RESULT::LOADED, {"piped\n", "second\r\n", ""}, "\n"},
+      {"binary",
+       std::string("\0\xff\r\n\x1a", 5),
+       {},
+       LOAD_RESULT::LOADED,
+       {std::string("\0\xff\r\n", 4), ""},
+       "\r\n"},
+      {"no line end", "one row", {}, LOAD_RESULT::LOADED, {"one row"}, "\n"},
+      {"nothing", "", {}, LOAD_RESULT::LOADED, {}, "\n"},
+      {"a failing read", "first\nsecond\n", 9, LOAD_RESULT::READ_FAILED, {"first\n", "sec"}, "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PIPE_READER pipe(c.bytes, c.fails_at);
+    const STREAM_TEXT text = load_stream(pipe, "\n", {.block = 4, .threads = 4});
+    EXPECT_EQ(text.result, c.result);
+    EXPECT_EQ(rows_of(text.rows), c.rows);
+    EXPECT_EQ(text.eol, c.eol);
+    EXPECT_EQ(text.eof_mark, c.bytes.ends_with('\x1a'));
   }
 }
 

@@ -24,7 +24,9 @@ FAKE_CONSOLE::CELL& FAKE_CONSOLE::at(int row, int col) {
                 static_cast<std::size_t>(col)];
 }
 
-bool FAKE_CONSOLE::put_cells(int row, int col, uint16_t attribute, std::string_view bytes) {
+// Cells hold bytes, not characters: what comes before a write changes nothing here.
+bool FAKE_CONSOLE::put_cells(int row, int col, uint16_t attribute, std::string_view bytes,
+                             std::string_view) {
   const int64_t first = col;
   const int64_t last = first + static_cast<int64_t>(bytes.size());
   if (!bytes.empty() && (row < 0 || row >= rows_ || first < 0 || last > cols_)) ++clipped_writes_;

@@ -26,7 +26,8 @@ class FAKE_CONSOLE final : public CONSOLE {
 
   SCREEN_SIZE window_size() override;
   uint8_t text_attribute() override;
-  bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes) override;
+  bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes,
+                 std::string_view text_before = {}) override;
   // Cells hold bytes here, so glyphs are cells like any other.
   bool put_glyphs(int row, int col, uint16_t attribute, std::string_view bytes) override;
   bool clear(uint8_t attribute) override;
@@ -37,6 +38,8 @@ class FAKE_CONSOLE final : public CONSOLE {
   void set_title(std::string_view title) override;
   bool can_draw_frames() override;
   bool text_is_utf8() override;
+  // As the Windows console has.
+  bool has_window_menu() override { return true; }
   // Keeps the screen as it is now, for presented_screen.
   void present() override;
   // The next scripted event; when none is left, the idle hook may script more, and if it does

@@ -11,51 +11,18 @@ char lower_case(char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
 }
 
-// The bracket expression at the start of a pattern ("[ab]", "[a-z]", "[!.]"), as the POSIX
-// file system's matching reads it: whether it takes the byte, and how long it is. None when it
-// is not closed, and its "[" then stands for itself.
-struct BRACKET {
-  bool takes = false;
-  std::size_t length = 0;
-};
-
-std::optional<BRACKET> bracket(std::string_view pattern, char byte) {
-  std::size_t at = 1;
-  const bool negated = at < pattern.size() && (pattern[at] == '!' || pattern[at] == '^');
-  if (negated) ++at;
-  bool takes = false;
-  // A "]" first in the set is one of its bytes.
-  for (bool first = true; at < pattern.size() && (first || pattern[at] != ']'); first = false) {
-    const char low = pattern[at];
-    char high = low;
-    if (at + 2 < pattern.size() && pattern[at + 1] == '-' && pattern[at + 2] != ']') {
-      high = pattern[at + 2];
-      at += 2;
-    }
-    takes = takes || (low <= byte && byte <= high);
-    ++at;
-  }
-  if (at >= pattern.size()) return std::nullopt;
-  return BRACKET{takes != negated, at + 1};
-}
-
-// "*" and "?" on both systems; bracket expressions only where the system reads them.
-bool wildcard_matches(std::string_view pattern, std::string_view name, bool brackets) {
+// "*" and "?" are the wildcards, on both systems; every other byte stands for itself.
+bool wildcard_matches(std::string_view pattern, std::string_view name) {
   if (pattern.empty()) return name.empty();
   if (pattern[0] == '*') {
     for (std::size_t skip = 0; skip <= name.size(); ++skip) {
-      if (wildcard_matches(pattern.substr(1), name.substr(skip), brackets)) return true;
+      if (wildcard_matches(pattern.substr(1), name.substr(skip))) return true;
     }
     return false;
   }
   if (name.empty()) return false;
-  if (brackets && pattern[0] == '[') {
-    if (const std::optional<BRACKET> set = bracket(pattern, name[0])) {
-      return set->takes && wildcard_matches(pattern.substr(set->length), name.substr(1), brackets);
-    }
-  }
   return (pattern[0] == '?' || pattern[0] == name[0]) &&
-         wildcard_matches(pattern.substr(1), name.substr(1), brackets);
+         wildcard_matches(pattern.substr(1), name.substr(1));
 }
 
 }  // namespace
@@ -308,7 +275,7 @@ bool FAKE_FILE_SYSTEM::hidden(const ENTRY& entry, std::string_view name) const {
 }
 
 bool FAKE_FILE_SYSTEM::matches(std::string_view pattern, std::string_view name) const {
-  return wildcard_matches(pattern, name, !windows());
+  return wildcard_matches(pattern, name);
 }
 
 std::vector<std::string> FAKE_FILE_SYSTEM::list_directory(std::string_view pattern) {

@@ -17,6 +17,20 @@ namespace tazel {
 
 namespace {
 
+// The pattern as fnmatch reads it without escapes, with "*" and "?" its only wildcards: a
+// bracket stands for itself, as in a Windows pattern.
+std::string only_stars_and_question_marks(std::string_view pattern) {
+  std::string wanted;
+  for (const char c : pattern) {
+    if (c == '[') {
+      wanted += "[[]";
+    } else {
+      wanted += c;
+    }
+  }
+  return wanted;
+}
+
 bool directory_exists(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -130,13 +144,16 @@ std::vector<std::string> POSIX_FILE_SYSTEM::list_directory(std::string_view patt
   const std::string directory = slash == std::string_view::npos ? "."
                                 : slash == 0                    ? "/"
                                              : std::string(pattern.substr(0, slash));
-  const std::string wanted(slash == std::string_view::npos ? pattern : pattern.substr(slash + 1));
+  const std::string wanted = only_stars_and_question_marks(
+      slash == std::string_view::npos ? pattern : pattern.substr(slash + 1));
   if (wanted.empty()) return names;
   DIR* listing = opendir(directory.c_str());
   if (listing == nullptr) return names;
   while (const dirent* entry = readdir(listing)) {
     // Dot-files are the hidden ones; "." and ".." start with a dot too.
-    if (entry->d_name[0] == '.' || fnmatch(wanted.c_str(), entry->d_name, 0) != 0) continue;
+    if (entry->d_name[0] == '.' || fnmatch(wanted.c_str(), entry->d_name, FNM_NOESCAPE) != 0) {
+      continue;
+    }
     std::string name(entry->d_name);
     if (entry_is_directory(directory, *entry)) name += '/';
     names.push_back(std::move(name));

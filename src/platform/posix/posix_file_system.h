@@ -21,12 +21,14 @@ class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
   POSIX_FILE_SYSTEM& operator=(const POSIX_FILE_SYSTEM&) = delete;
 
   PATH_SYNTAX syntax() const override { return POSIX_SYNTAX; }
+  std::string_view line_end() const override { return "\n"; }
   // Resolves "." and ".." by the names alone, against the current directory.
   std::optional<FULL_PATH_NAME> full_path_name(std::string_view path) override;
   // The path with every symbolic link resolved; empty when it does not exist.
   std::optional<std::string> long_path_name(std::string_view path) override;
   bool is_directory(std::string_view path) override;
-  // Shell wildcards ("*", "?", "[...]") in the last component match names of its directory.
+  // Wildcards ("*" and "?" alone, as on Windows) in the last component match names of its
+  // directory; every other byte, a bracket or a backslash, stands for itself.
   std::vector<std::string> list_directory(std::string_view pattern) override;
   std::string current_directory() override;
   std::string home_directory() override;

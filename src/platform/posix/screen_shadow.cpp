@@ -59,25 +59,38 @@ void SCREEN_SHADOW::resize(int rows, int cols) {
   forget_terminal();
 }
 
-void SCREEN_SHADOW::put(int row, int col, uint8_t attribute, std::string_view bytes) {
-  write(row, col, attribute, bytes, false);
+void SCREEN_SHADOW::put(int row, int col, uint8_t attribute, std::string_view bytes,
+                        std::string_view text_before) {
+  write(row, col, attribute, bytes, text_before, false);
 }
 
 void SCREEN_SHADOW::put_glyphs(int row, int col, uint8_t attribute, std::string_view bytes) {
-  write(row, col, attribute, bytes, true);
+  write(row, col, attribute, bytes, {}, true);
 }
 
 void SCREEN_SHADOW::write(int row, int col, uint8_t attribute, std::string_view bytes,
-                          bool glyphs) {
+                          std::string_view text_before, bool glyphs) {
   if (row < 0 || row >= rows_) return;
   const long first = std::max<long>(col, 0);
   const long end = std::min<long>(col + static_cast<long>(bytes.size()), cols_);
   if (first >= end) return;
   const size_t base = static_cast<size_t>(row) * cols_;
   for (long c = first; c < end; ++c) {
-    wanted_[base + c] = {static_cast<uint8_t>(bytes[c - col]), attribute, glyphs, c == first};
+    wanted_[base + c] = {static_cast<uint8_t>(bytes[c - col]), attribute, glyphs};
   }
-  if (end < cols_) wanted_[base + end].run_start = true;
+  // What comes before the first cell shown: the text's own bytes, those left of the screen last.
+  const size_t dropped = static_cast<size_t>(first - col);
+  std::string before(
+      text_before.substr(text_before.size() - std::min<size_t>(text_before.size(), 3)));
+  before += bytes.substr(0, dropped);
+  CELL& start = wanted_[base + first];
+  start.run_start = start.write_start = true;
+  start.cut_off =
+      glyphs ? 0 : static_cast<uint8_t>(continued_length(before, bytes.substr(dropped)));
+  if (end < cols_ && !wanted_[base + end].write_start) {
+    wanted_[base + end].run_start = true;
+    wanted_[base + end].cut_off = 3;
+  }
   changed_rows_[row] = true;
 }
 
@@ -121,8 +134,8 @@ void SCREEN_SHADOW::look_at_row(int row) {
   row_bytes_.resize(static_cast<size_t>(cols_));
   for (int col = 0; col < cols_; ++col)
     row_bytes_[col] = static_cast<char>(wanted_[base + col].byte);
-  // How many more continuation bytes at the start of a run may belong to a character that
-  // starts before it.
+  // How many more continuation bytes at the start of a run belong to a character that starts
+  // before it.
   int cut_off_start = 0;
   for (int col = 0; col < cols_;) {
     const CELL& cell = wanted_[base + col];
@@ -130,7 +143,7 @@ void SCREEN_SHADOW::look_at_row(int row) {
       looks_[base + col++] = glyph_look(cell);
       continue;
     }
-    if (cell.run_start) cut_off_start = 3;
+    if (cell.run_start) cut_off_start = cell.cut_off;
     if (const int taken = look_at_character(row, col); taken > 0) {
       col += taken;
       cut_off_start = 0;
@@ -147,7 +160,8 @@ int SCREEN_SHADOW::text_limit(size_t base, int col, bool stop_at_runs) const {
   int limit = col + 1;
   while (limit < cols_ && limit < col + 4) {
     const CELL& cell = wanted_[base + limit];
-    if (cell.glyph || (stop_at_runs && cell.run_start)) break;
+    const bool text_begins = cell.write_start && cell.cut_off == 0;
+    if (cell.glyph || text_begins || (stop_at_runs && cell.run_start)) break;
     ++limit;
   }
   return limit;
@@ -175,14 +189,19 @@ int SCREEN_SHADOW::look_at_character(int row, int col) {
   return static_cast<int>(in_run.length);
 }
 
-// A character shows in its first cell (and the next, when wide), its other cells blank; one
-// that a terminal shows with no width, or not at all, shows its bytes' glyphs instead.
+// A character shows in its first cell (and the next, when wide), its other cells blank. One of
+// no width that ordinary text holds (a combining mark, a variation selector, a joiner) shows
+// blanks alone; one that may hide or reorder text (a control, a bidirectional control) shows
+// its bytes' glyphs.
 void SCREEN_SHADOW::show_sequence(size_t at, int length, char32_t character) {
   const int width = length == 1 ? -1 : character_width(character);
+  const bool blank = width == 0 && !is_bidirectional_control(character);
   for (int i = 0; i < length; ++i) {
     const CELL& cell = wanted_[at + i];
     LOOK& look = looks_[at + i];
-    if (width <= 0) {
+    if (blank) {
+      look = {U' ', cell.attribute, static_cast<uint8_t>(i == 0 ? length : 0)};
+    } else if (width <= 0) {
       look = glyph_look(cell);
     } else if (i == 0) {
       look = {character, cell.attribute, static_cast<uint8_t>(length)};

@@ -29,10 +29,12 @@ class SCREEN_SHADOW {
   int cols() const { return cols_; }
   // Keeps the wanted cells that still fit, blanks the new ones; the terminal is redrawn whole.
   void resize(int rows, int cols);
-  // One cell per byte; cells outside the screen are dropped. A character whose bytes the run
-  // cuts off at either end shows blanks in the cells it has, unless the cells beside the run
-  // complete it.
-  void put(int row, int col, uint8_t attribute, std::string_view bytes);
+  // One cell per byte; cells outside the screen are dropped. text_before is the text's own bytes
+  // before the run (a row's bytes left of the view; the last three are enough). A character
+  // whose bytes the run cuts off at either end shows blanks in the cells it has, unless the
+  // cells beside the run complete it; a byte that continues no character shows its glyph.
+  void put(int row, int col, uint8_t attribute, std::string_view bytes,
+           std::string_view text_before = {});
   // The same, each cell showing its byte's code page 437 glyph, never part of a character.
   void put_glyphs(int row, int col, uint8_t attribute, std::string_view bytes);
   void fill(uint8_t attribute);
@@ -57,6 +59,11 @@ class SCREEN_SHADOW {
     bool glyph = false;
     // A write began here, or one ended just before: a character may be cut off here.
     bool run_start = false;
+    // At a run start: how many bytes from here end a character that began before the run. Where
+    // a write began, its text before it says; where one ended, what it overwrote is unknown.
+    uint8_t cut_off = 0;
+    // A write began here; a write ending just before leaves what it says about its text.
+    bool write_start = false;
   };
   // What the terminal shows in a cell: a character in a colour.
   struct LOOK {
@@ -73,14 +80,16 @@ class SCREEN_SHADOW {
   // The character of the cell that a wide character's right half covers.
   static constexpr char32_t RIGHT_HALF = 0;
 
-  void write(int row, int col, uint8_t attribute, std::string_view bytes, bool glyphs);
+  void write(int row, int col, uint8_t attribute, std::string_view bytes,
+             std::string_view text_before, bool glyphs);
   // Works out how the cells of a row look from their bytes.
   void look_at_row(int row);
   // The cells from col that the text starting there takes, with their looks set; 0 when it
   // starts no character (nor a cut-off one).
   int look_at_character(int row, int col);
   // The first cell after col, up to a character's length away, where a character cannot go on:
-  // the end of the row, a glyph cell, or (when stop_at_runs) the start of another run.
+  // the end of the row, a glyph cell, a write whose text begins there, or (when stop_at_runs)
+  // the start of any other run.
   int text_limit(size_t base, int col, bool stop_at_runs) const;
   void show_sequence(size_t at, int length, char32_t character);
   LOOK glyph_look(const CELL& cell) const;

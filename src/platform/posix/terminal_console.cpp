@@ -513,8 +513,9 @@ uint8_t TERMINAL_CONSOLE::text_attribute() {
   return attribute_;
 }
 
-bool TERMINAL_CONSOLE::put_cells(int row, int col, uint16_t attribute, std::string_view bytes) {
-  shadow_.put(row, col, static_cast<uint8_t>(attribute), bytes);
+bool TERMINAL_CONSOLE::put_cells(int row, int col, uint16_t attribute, std::string_view bytes,
+                                 std::string_view text_before) {
+  shadow_.put(row, col, static_cast<uint8_t>(attribute), bytes, text_before);
   return terminal_;
 }
 

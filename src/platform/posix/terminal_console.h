@@ -71,7 +71,8 @@ class TERMINAL_CONSOLE final : public CONSOLE {
 
   SCREEN_SIZE window_size() override;
   uint8_t text_attribute() override;
-  bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes) override;
+  bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes,
+                 std::string_view text_before = {}) override;
   bool put_glyphs(int row, int col, uint16_t attribute, std::string_view bytes) override;
   bool clear(uint8_t attribute) override;
   bool set_cursor_position(int row, int col) override;
@@ -81,6 +82,8 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   void set_title(std::string_view title) override;
   bool can_draw_frames() override;
   bool text_is_utf8() override;
+  // A terminal's menu, if it has one, is not the editor's to name.
+  bool has_window_menu() override { return false; }
   void present() override;
   std::optional<INPUT_EVENT> read_event() override;
   void suspend() override;

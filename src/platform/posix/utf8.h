@@ -7,6 +7,14 @@
 
 namespace tazel {
 
+// How many bytes at the start of text finish a character that begins in before (0 to 3): the
+// part of it that a cut at the start of text left. 0 when before ends no character's start.
+std::size_t continued_length(std::string_view before, std::string_view text);
+
+// Whether the character is one of those that reorder the text around them (marks, embeddings,
+// overrides and isolates of the bidirectional algorithm).
+bool is_bidirectional_control(char32_t code_point);
+
 // Makes the C library read characters as UTF-8, so that character_width knows them: the
 // environment's locale when that is a UTF-8 one, else C.UTF-8. False when neither is there.
 bool adopt_utf8_character_type();

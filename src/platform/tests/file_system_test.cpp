@@ -260,14 +260,22 @@ TEST_P(FileSystemContract, ListDirectoryGivesNamesInOrderOnPosix) {
             (std::vector<std::string>{"a-b", "a.txt", "a/", "b.c", "sub/", "zeta"}));
 }
 
-// Brackets are a set of characters to the POSIX file system and part of the name on Windows.
-TEST_P(FileSystemContract, ListDirectoryReadsBracketsAsTheSystemDoes) {
+// Only "*" and "?" are wildcards, on every system: brackets (and on POSIX a backslash) are bytes
+// of the name like any other.
+TEST_P(FileSystemContract, ListDirectoryTakesOnlyStarAndQuestionMarkAsWildcards) {
   using NAMES = std::vector<std::string>;
-  tree_->write("[ab]x", "");
-  EXPECT_EQ(listed("[ab]*"), windows() ? NAMES{"[ab]x"} : (NAMES{"a.txt", "b.c"}));
-  EXPECT_EQ(listed("[!a]*"),
-            windows() ? NAMES{} : (NAMES{"[ab]x", "b.c", "sub" + std::string(1, sep_)}));
-  EXPECT_EQ(listed("[a-b].*"), windows() ? NAMES{} : (NAMES{"a.txt", "b.c"}));
+  for (const char* name : {"q[1].txt", "q1.txt", "[id].tsx", "i.tsx", "d.tsx"})
+    tree_->write(name, "");
+  EXPECT_EQ(listed("q[1].txt"), NAMES{"q[1].txt"});
+  EXPECT_EQ(listed("[id].*"), NAMES{"[id].tsx"});
+  EXPECT_EQ(listed("?[1]*"), NAMES{"q[1].txt"});
+  EXPECT_EQ(listed("[!a]*"), NAMES{});
+  EXPECT_EQ(listed("[a-b].*"), NAMES{});
+  if (windows()) return;
+  tree_->write("back\\slash", "");
+  tree_->write("backslash", "");
+  EXPECT_EQ(listed("back\\s*"), NAMES{"back\\slash"});
+  EXPECT_EQ(listed("back\\*"), NAMES{"back\\slash"});
 }
 
 TEST_P(FileSystemContract, ChangeDirectoryAndBack) {

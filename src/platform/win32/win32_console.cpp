@@ -198,7 +198,9 @@ bool WIN32_CONSOLE::write_cells(int row, int col, uint16_t attribute, std::strin
   return WriteConsoleOutputW(state->out(), cells.data(), {length, 1}, {0, 0}, &rect) != FALSE;
 }
 
-bool WIN32_CONSOLE::put_cells(int row, int col, uint16_t attribute, std::string_view bytes) {
+// Each byte is a character of the console's code page: what comes before a write changes none.
+bool WIN32_CONSOLE::put_cells(int row, int col, uint16_t attribute, std::string_view bytes,
+                              std::string_view) {
   return write_cells(row, col, attribute, bytes, state->glyphs);
 }
 

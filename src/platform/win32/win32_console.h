@@ -19,7 +19,8 @@ class WIN32_CONSOLE final : public CONSOLE {
 
   SCREEN_SIZE window_size() override;
   uint8_t text_attribute() override;
-  bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes) override;
+  bool put_cells(int row, int col, uint16_t attribute, std::string_view bytes,
+                 std::string_view text_before = {}) override;
   // The console's code page is the OEM one, code page 437, so glyphs are plain cells.
   bool put_glyphs(int row, int col, uint16_t attribute, std::string_view bytes) override;
   bool clear(uint8_t attribute) override;
@@ -30,6 +31,7 @@ class WIN32_CONSOLE final : public CONSOLE {
   void set_title(std::string_view title) override;
   bool can_draw_frames() override;
   bool text_is_utf8() override;
+  bool has_window_menu() override { return true; }
   std::optional<INPUT_EVENT> read_event() override;
   // Every write is on the screen at once.
   void present() override {}
