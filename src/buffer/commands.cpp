@@ -508,9 +508,9 @@ SNAPSHOT snapshot(const BUFFER& buffer) {
 // A Shift selection lasts while Shift moves go on (and through the commands that leave it be);
 // a Shift move starts one at the cursor's old place. A playback leaves the selection its last
 // step made, as the recording did, and one undo then takes it back with the rest.
-void apply_selection_rule(BUFFER& buffer, const RUN_STATE& command, const SNAPSHOT& before) {
-  const ACTION code = command.action;
-  if (!command.selection_move) {
+void apply_selection_rule(BUFFER& buffer, const RUN_STATE& run, const SNAPSHOT& before) {
+  const ACTION code = run.action;
+  if (!run.selection_move) {
     if (buffer.mark_mode == SHIFT_MARK && code != UNDO_CHANGE && code != TOGGLE_CASE &&
         code != TOGGLE_INSERT && code != PLAY_MACRO) {
       buffer.mark_mode = NO_MARK;
@@ -590,25 +590,25 @@ void land_on_character(BUFFER& buffer, ACTION code) {
   }
 }
 
-void run_command(BUFFER& buffer, RUN_STATE& command, const SNAPSHOT& before, UNDO_MERGE merge) {
-  const ACTION code = command.action;
+void run_command(BUFFER& buffer, RUN_STATE& run, const SNAPSHOT& before, UNDO_MERGE merge) {
+  const ACTION code = run.action;
   keep_on_character(buffer, code);
   aim_at_goal(buffer, code);
   if (buffer.mark_mode == SHIFT_MARK && (code == ENTER || code == PASTE || code == INSERT_CHAR)) {
-    buffer.delete_marked(SHIFT_MARK, command.group, buffer.anchor);
+    buffer.delete_marked(SHIFT_MARK, run.group, buffer.anchor);
     buffer.mark_mode = NO_MARK;
   }
 
-  COMMAND_RUN(buffer, command).run();
+  COMMAND_RUN(buffer, run).run();
   land_on_character(buffer, code);
   buffer.check_invariants();
 
-  apply_selection_rule(buffer, command, before);
+  apply_selection_rule(buffer, run, before);
   buffer.follow_cursor(true);
   show_changes(buffer, before);
   if (code != UNDO_CHANGE) {
-    record_view_changes(buffer, command.group, before);
-    close_group(buffer, command.group, merge);
+    record_view_changes(buffer, run.group, before);
+    close_group(buffer, run.group, merge);
   }
 }
 
@@ -625,25 +625,25 @@ bool BUFFER::take_back_newest_group() {
   return !group.empty();
 }
 
-int BUFFER::handle(COMMAND& given, UNDO_MERGE merge) {
+int BUFFER::handle(COMMAND& command, UNDO_MERGE merge) {
   const SNAPSHOT before = snapshot(*this);
-  RUN_STATE command{.command = given, .action = given.action, .group = {}, .clipboard = {}};
-  if (const ACTION plain = selection_key(given.action); plain != NONE) {
-    command.action = plain;
-    command.selection_move = true;
+  RUN_STATE run{.command = command, .action = command.action, .group = {}, .clipboard = {}};
+  if (const ACTION plain = selection_key(command.action); plain != NONE) {
+    run.action = plain;
+    run.selection_move = true;
   } else {
-    command.selection_move = given.action == GOTO_LINE && mark_mode == SHIFT_MARK;
+    run.selection_move = command.action == GOTO_LINE && mark_mode == SHIFT_MARK;
   }
   try {
-    run_command(*this, command, before, merge);
+    run_command(*this, run, before, merge);
   } catch (const std::bad_alloc&) {
     // Before the main loop's recovery gives every undo history up.
-    roll_back(*this, command.group, before);
+    roll_back(*this, run.group, before);
     draw();
     throw;
   }
-  if (command.clipboard) take_clipboard(*command.clipboard);
-  return command.replaced;
+  if (run.clipboard) take_clipboard(*run.clipboard);
+  return run.replaced;
 }
 
 }  // namespace tazel
