@@ -68,10 +68,10 @@ class MAIN_LOOP {
         status.post_message(VERSION_BANNER);
         break;
       case STATUS_INTERNAL_ERROR:
-        status.post_message("internal error, please report this", true);
+        status.post_message("internal error, please report this", MESSAGE_KIND::FAILURE);
         break;
       case STATUS_OUT_OF_MEMORY:
-        status.post_message("out of memory", true);
+        status.post_message("out of memory", MESSAGE_KIND::FAILURE);
         break;
       case STATUS_PATH:
         show_path();
@@ -87,10 +87,9 @@ class MAIN_LOOP {
   }
 
   void show_path() {
-    editor.status_line.post_message(
-        fitted_path(file_title(current(), true), editor.status_line.status_message.width,
-                    editor.platform.console.text_is_utf8()),
-        false, true);
+    editor.status_line.post_path(fitted_path(file_title(current(), true),
+                                             editor.status_line.status_message.width,
+                                             editor.platform.console.text_is_utf8()));
   }
 
   std::string ask_line(std::string_view prompt, HISTORY& history) {

@@ -19,11 +19,16 @@ void STATUS_LOC::paint(uint32_t color, std::string_view text) {
                    static_cast<uint16_t>(color), text);
 }
 
-void STATUS_LINE::post_message(std::string_view text, bool is_error, bool shows_path) {
-  status_message.color = is_error ? colors.error : colors.message;
+void STATUS_LINE::post_message(std::string_view text, MESSAGE_KIND kind) {
+  status_message.color = kind == MESSAGE_KIND::FAILURE ? colors.error : colors.message;
   status_message.text = text;
   status_message.show();
-  status_message.shows_path = shows_path;
+  status_message.shows_path = false;
+}
+
+void STATUS_LINE::post_path(std::string_view path) {
+  post_message(path);
+  status_message.shows_path = true;
 }
 
 void STATUS_LINE::show_location(std::string_view text) {

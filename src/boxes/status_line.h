@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "boxes/colors.h"
+#include "buffer/message_kind.h"
 #include "console/screen.h"
 
 namespace tazel {
@@ -59,8 +60,10 @@ struct STATUS_LINE {
   STATUS_MSG status_message;
   STATUS_LOC status_location;
 
-  // The one way to show a message: in the error colour when is_error, else the message colour.
-  void post_message(std::string_view text, bool is_error = false, bool shows_path = false);
+  // The one way to show a message: in the error colour for a failure, else the message colour.
+  void post_message(std::string_view text, MESSAGE_KIND kind = MESSAGE_KIND::NORMAL);
+  // Shows the current file's path as a message, one the main loop keeps up to date.
+  void post_path(std::string_view path);
   // Shows the cursor's location text in the location field.
   void show_location(std::string_view text);
   // Lays both fields out for a console of this width and repaints their last texts.

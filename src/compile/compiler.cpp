@@ -32,7 +32,7 @@ bool compile_file(COMPILE& box, PROCESSES& processes, const COMPILERS& compilers
     return false;
   }
   if (box.name.empty()) {
-    status_line.post_message("could not access temp file", true);
+    status_line.post_message("could not access temp file", MESSAGE_KIND::FAILURE);
     return false;
   }
   // The console stays the editor's while the compiler runs, "compiling..." shown: the compiler
@@ -47,18 +47,18 @@ bool compile_file(COMPILE& box, PROCESSES& processes, const COMPILERS& compilers
   IN_FOLDER in_folder(file_system, directory_of(file_system, box.source));
   const std::optional<std::string> quoted = processes.quote(file_part(file_system, box.source));
   if (in_folder.entered() && !quoted) {
-    status_line.post_message("cannot pass this file name to the compiler", true);
+    status_line.post_message("cannot pass this file name to the compiler", MESSAGE_KIND::FAILURE);
     return false;
   }
   if (!in_folder.entered() ||
       !processes.run_command(
           found->second + " " + *quoted,
           {.output = box.name, .input = processes.null_device(), .errors = box.name})) {
-    status_line.post_message("could not run compiler", true);
+    status_line.post_message("could not run compiler", MESSAGE_KIND::FAILURE);
     return false;
   }
   if (!box.load_output()) {
-    status_line.post_message("could not access temp file", true);
+    status_line.post_message("could not access temp file", MESSAGE_KIND::FAILURE);
     return false;
   }
   status_line.post_message("");

@@ -41,7 +41,8 @@ void go_to_error(FILE_CONTEXT& files, const COMPILE& box, const ERROR_LOCATION& 
   const ERROR_LOCATION error = in_folder.entered() ? error_to_open(files, box, found) : found;
   if (!in_folder.entered() || !open_file(files, error.file)) {
     make_current(files.file_list.current_file());
-    files.status_line.post_message("could not open file containing an error", true);
+    files.status_line.post_message("could not open file containing an error",
+                                   MESSAGE_KIND::FAILURE);
     return;
   }
   EBUF& file = files.file_list.current_file();
@@ -54,7 +55,7 @@ void go_to_error(FILE_CONTEXT& files, const COMPILE& box, const ERROR_LOCATION& 
   send(file, SHIFT_END, UNDO_MERGE::INTO_NEWEST);
   send(file, GOTO_LINE, UNDO_MERGE::INTO_NEWEST, row, col);
   make_current(file);
-  files.status_line.post_message(error.message, true);
+  files.status_line.post_message(error.message, MESSAGE_KIND::FAILURE);
 }
 
 }  // namespace

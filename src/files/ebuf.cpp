@@ -83,7 +83,8 @@ void EBUF::put_text(int screen_row, int screen_col, uint32_t color, std::string_
 }
 
 void EBUF::message(std::string_view text, bool is_error) {
-  file_context.status_line.post_message(text, is_error);
+  file_context.status_line.post_message(text,
+                                        is_error ? MESSAGE_KIND::FAILURE : MESSAGE_KIND::NORMAL);
 }
 
 char EBUF::ask(std::string_view prompt) {

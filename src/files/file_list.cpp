@@ -93,7 +93,7 @@ bool change_output_name(EBUF& buffer) {
       full_path(context.file_system, with_home_folder(context.file_system, answer));
   for (const std::unique_ptr<EBUF>& other : context.file_list.files) {
     if (other.get() != &buffer && other->name == name) {
-      context.status_line.post_message("that file is being edited", true);
+      context.status_line.post_message("that file is being edited", MESSAGE_KIND::FAILURE);
       return false;
     }
   }

@@ -20,7 +20,7 @@ void goto_bookmark(WORKSPACE& workspace, std::size_t number, COMMAND& command, b
     return;
   }
   if (!open_file(files, bookmark.file_name)) {
-    files.status_line.post_message("could not open bookmarked file", true);
+    files.status_line.post_message("could not open bookmarked file", MESSAGE_KIND::FAILURE);
     make_current(current_file(workspace));
     return;
   }

@@ -32,7 +32,8 @@ EBUF& current_file(WORKSPACE& workspace) {
 void close_file(WORKSPACE& workspace) {
   FILE_LIST& list = workspace.files.file_list;
   if (list.size() < 2) {
-    workspace.files.status_line.post_message("cannot close the only open file", true);
+    workspace.files.status_line.post_message("cannot close the only open file",
+                                             MESSAGE_KIND::FAILURE);
     return;
   }
   if (!settled_before_closing(current_file(workspace))) return;
@@ -59,7 +60,7 @@ void edit_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
   if (!open_file(files, with_home_folder(files.file_system, command.text1)) &&
       !is_new_file_as_asked(files, current_file(workspace))) {
     files.status_request = STATUS_NOTHING;
-    files.status_line.post_message("could not open file", true);
+    files.status_line.post_message("could not open file", MESSAGE_KIND::FAILURE);
   }
   make_current(current_file(workspace));
 }

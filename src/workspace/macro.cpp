@@ -61,7 +61,7 @@ class PLAYBACK_GROUPS {
 void play_steps(WORKSPACE& workspace, PLAYBACK_GROUPS& groups) {
   STATUS_LINE& status_line = workspace.files.status_line;
   if (workspace.recording) {
-    status_line.post_message("cannot play macro while recording it", true);
+    status_line.post_message("cannot play macro while recording it", MESSAGE_KIND::FAILURE);
     return;
   }
   if (workspace.macro.empty()) {

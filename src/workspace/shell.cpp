@@ -37,7 +37,7 @@ void run_shell(WORKSPACE& workspace) {
     // What the user did in the shell may have changed the file; that is news before its path.
     if (!notice_change_on_disk(current)) files.status_request = STATUS_PATH;
   } else {
-    files.status_line.post_message("could not run the shell", true);
+    files.status_line.post_message("could not run the shell", MESSAGE_KIND::FAILURE);
   }
 }
 

@@ -50,7 +50,7 @@ TEST(StatusLine, FieldsShareTheBottomRowAt80Columns) {
   STATUS_WORLD world(80);
   EXPECT_EQ(world.status.status_message.width, 55);
   EXPECT_EQ(world.status.status_location.width, 25);
-  world.status.post_message("could not open file", true);
+  world.status.post_message("could not open file", MESSAGE_KIND::FAILURE);
   world.status.show_location(" line: 1    col: 1");
   const std::string row = world.bottom();
   EXPECT_EQ(row.substr(0, 19), "could not open file");
@@ -62,7 +62,7 @@ TEST(StatusLine, FieldsShareTheBottomRowAt80Columns) {
 
 TEST(StatusLine, AShorterMessageWipesALongerOne) {
   STATUS_WORLD world(80);
-  world.status.post_message("could not open file", true);
+  world.status.post_message("could not open file", MESSAGE_KIND::FAILURE);
   world.status.post_message("bookmark dropped");
   EXPECT_EQ(world.bottom().substr(0, 55), std::string("bookmark dropped") + std::string(39, ' '));
   EXPECT_EQ(world.console.cell(4, 30).attribute, world.colors.message);
@@ -100,7 +100,7 @@ TEST(StatusLine, LayoutRepaintsTheLastTextsInTheNewPlaces) {
 
 TEST(StatusLine, ThePathFlagLastsUntilTheNextPost) {
   STATUS_WORLD world(80);
-  world.status.post_message("/home/user/a.txt", false, true);
+  world.status.post_path("/home/user/a.txt");
   EXPECT_TRUE(world.status.status_message.shows_path);
   world.status.post_message("saved");
   EXPECT_FALSE(world.status.status_message.shows_path);
