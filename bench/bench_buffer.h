@@ -25,7 +25,7 @@ class BENCH_BUFFER final : public BUFFER {
   void put_text(int, int, uint32_t, std::string_view text, std::string_view) override {
     benchmark::DoNotOptimize(text.data());
   }
-  void message(std::string_view, bool) override {}
+  void message(std::string_view, MESSAGE_KIND) override {}
   // Every question is answered alike.
   char ask(std::string_view) override { return answer; }
   void set_cursor_size(int) override {}

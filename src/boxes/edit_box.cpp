@@ -49,7 +49,7 @@ void EDIT_BOX::put_text(int row, int col, uint32_t color, std::string_view text,
                                   static_cast<uint16_t>(color), text, text_before);
 }
 
-void EDIT_BOX::message(std::string_view, bool) {}
+void EDIT_BOX::message(std::string_view, MESSAGE_KIND) {}
 
 char EDIT_BOX::ask(std::string_view) {
   return 0;

@@ -166,7 +166,7 @@ void LIST_BOX::put_text(int row, int col, uint32_t color, std::string_view text,
                                   text, text_before);
 }
 
-void LIST_BOX::message(std::string_view, bool) {}
+void LIST_BOX::message(std::string_view, MESSAGE_KIND) {}
 
 char LIST_BOX::ask(std::string_view) {
   return 0;

@@ -46,7 +46,7 @@ class LIST_BOX : public BUFFER {
   void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text,
                 std::string_view text_before) override;
   // A box has no status line to report to.
-  void message(std::string_view text, bool is_error) override;
+  void message(std::string_view text, MESSAGE_KIND kind) override;
   char ask(std::string_view prompt) override;
   void set_cursor_size(int percent) override;
   void place_cursor(int screen_row, int screen_col, int row, int col) override;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "buffer/command.h"
+#include "buffer/message_kind.h"
 #include "buffer/row_store.h"
 #include "console/action.h"
 #include "console/screen.h"
@@ -132,7 +133,7 @@ class BUFFER : public RESIZE {
   // the last few left of the view included.
   virtual void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text,
                         std::string_view text_before) = 0;
-  virtual void message(std::string_view text, bool is_error) = 0;
+  virtual void message(std::string_view text, MESSAGE_KIND kind) = 0;
   virtual char ask(std::string_view prompt) = 0;
   virtual void set_cursor_size(int percent) = 0;
   virtual void place_cursor(int screen_row, int screen_col, int row, int col) = 0;

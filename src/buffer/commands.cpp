@@ -233,7 +233,7 @@ class COMMAND_RUN {
   }
 
  private:
-  void say(std::string_view text) { buffer.message(text, false); }
+  void say(std::string_view text) { buffer.message(text, MESSAGE_KIND::NORMAL); }
 
   void left() {
     if (buffer.cursor.col > 0) {
@@ -281,7 +281,7 @@ class COMMAND_RUN {
                                        : std::string_view(state.command.text1);
     const auto length = static_cast<int64_t>(typed.size());
     if (!fits(buffer, buffer.cursor.row, buffer.cursor.col, length)) {
-      buffer.message(TOO_FAR, true);
+      buffer.message(TOO_FAR, MESSAGE_KIND::FAILURE);
       return;
     }
     if (buffer.insert_mode) {
@@ -346,7 +346,7 @@ class COMMAND_RUN {
     if (buffer.insert_mode) {
       if (!fits(buffer, buffer.cursor.row, buffer.cursor.col,
                 static_cast<int64_t>(buffer.eol.size()))) {
-        buffer.message(TOO_FAR, true);
+        buffer.message(TOO_FAR, MESSAGE_KIND::FAILURE);
         return;
       }
       const std::string piece[] = {buffer.eol};
@@ -457,7 +457,7 @@ class COMMAND_RUN {
 
   void insert_pieces(ACTION kind, const std::vector<std::string>& pieces) {
     if (!pieces_fit(kind, pieces)) {
-      buffer.message(TOO_FAR, true);
+      buffer.message(TOO_FAR, MESSAGE_KIND::FAILURE);
       return;
     }
     buffer.insert_text(kind, pieces, state.group);

@@ -190,7 +190,7 @@ std::optional<CORD> match_backward(const BUFFER& buffer, const PATTERN& pattern,
 }
 
 void say(BUFFER& buffer, std::string_view text) {
-  buffer.message(text, false);
+  buffer.message(text, MESSAGE_KIND::NORMAL);
 }
 
 // Selects the match the cursor stands on: Shift-selected from its end back to the cursor.
@@ -251,7 +251,7 @@ int replace_from_cursor(BUFFER& buffer, char& answer, std::string_view pattern,
     if (answer == 0) answer = ask_about(buffer, pattern.size(), selection_move);
     const bool replacing = is_replacing(answer);
     if (replacing && !replace_at_cursor(buffer, group, pattern, replacement)) {
-      buffer.message("the replacement would make the line too long", true);
+      buffer.message("the replacement would make the line too long", MESSAGE_KIND::FAILURE);
       stop = REPLACE_STOP::LINE_TOO_LONG;
       break;
     }

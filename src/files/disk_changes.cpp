@@ -37,7 +37,7 @@ bool may_overwrite(EBUF& buffer) {
                                                 : "file exists, overwrite [yn]? ") == 'y') {
     return true;
   }
-  buffer.message("file not saved", false);
+  buffer.message("file not saved", MESSAGE_KIND::NORMAL);
   return false;
 }
 
@@ -45,7 +45,7 @@ bool notice_change_on_disk(EBUF& buffer) {
   if (buffer.changes != 0 || buffer.name.empty() || disk_change(buffer) != DISK_CHANGE::CHANGED) {
     return false;
   }
-  buffer.message("file changed on disk", true);
+  buffer.message("file changed on disk", MESSAGE_KIND::FAILURE);
   return true;
 }
 

@@ -63,9 +63,10 @@ bool EBUF::take_text(STREAM_TEXT text) {
 }
 
 void EBUF::tell_of_partial_read(LOAD_RESULT result) {
-  if (result == LOAD_RESULT::READ_FAILED) message("file could not be read to its end", true);
+  if (result == LOAD_RESULT::READ_FAILED)
+    message("file could not be read to its end", MESSAGE_KIND::FAILURE);
   if (result == LOAD_RESULT::TOO_LARGE)
-    message("file has a line of 2 GiB or more, or too many lines", true);
+    message("file has a line of 2 GiB or more, or too many lines", MESSAGE_KIND::FAILURE);
 }
 
 // Only the current file owns the screen. A command sent to every file (Insert) still makes the
@@ -82,9 +83,8 @@ void EBUF::put_text(int screen_row, int screen_col, uint32_t color, std::string_
                                 text_before);
 }
 
-void EBUF::message(std::string_view text, bool is_error) {
-  file_context.status_line.post_message(text,
-                                        is_error ? MESSAGE_KIND::FAILURE : MESSAGE_KIND::NORMAL);
+void EBUF::message(std::string_view text, MESSAGE_KIND kind) {
+  file_context.status_line.post_message(text, kind);
 }
 
 char EBUF::ask(std::string_view prompt) {
@@ -152,7 +152,7 @@ namespace {
 // over something it has not seen.
 bool may_save(EBUF& buffer) {
   if (!buffer.unread_file.empty() && buffer.name == buffer.unread_file) {
-    buffer.message("file was not read in full, save it under another name", true);
+    buffer.message("file was not read in full, save it under another name", MESSAGE_KIND::FAILURE);
     return false;
   }
   return may_overwrite(buffer);
@@ -167,18 +167,18 @@ bool write_buffer(EBUF& buffer) {
       buffer.changes = 0;
       buffer.is_new = false;
       note_file_on_disk(buffer);
-      buffer.message("save successful", false);
+      buffer.message("save successful", MESSAGE_KIND::NORMAL);
       return true;
     case SAVE_RESULT::INCOMPLETE:
       // What is on disk now is this editor's own half-written file: saving over it again needs
       // no question.
       note_file_on_disk(buffer);
-      buffer.message("save failed, the file on disk is incomplete", true);
+      buffer.message("save failed, the file on disk is incomplete", MESSAGE_KIND::FAILURE);
       return false;
     case SAVE_RESULT::NOT_SAVED:
       break;
   }
-  buffer.message("save failed", true);
+  buffer.message("save failed", MESSAGE_KIND::FAILURE);
   return false;
 }
 

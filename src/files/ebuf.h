@@ -43,7 +43,7 @@ class EBUF : public BUFFER {
   bool take_text(STREAM_TEXT text);
   void put_text(int screen_row, int screen_col, uint32_t color, std::string_view text,
                 std::string_view text_before) override;
-  void message(std::string_view text, bool is_error) override;
+  void message(std::string_view text, MESSAGE_KIND kind) override;
   char ask(std::string_view prompt) override;
   void set_cursor_size(int percent) override;
   // Also shows the cursor's line and column on the status line.

@@ -85,7 +85,7 @@ bool tell_of_emergency_copy(EBUF& buffer) {
   FILE_SYSTEM& file_system = buffer.file_context.file_system;
   const std::optional<std::string> copy = emergency_copy_of(file_system, buffer.name);
   if (!copy) return false;
-  buffer.message("emergency copy found: " + file_part(file_system, *copy), true);
+  buffer.message("emergency copy found: " + file_part(file_system, *copy), MESSAGE_KIND::FAILURE);
   buffer.file_context.status_request = STATUS_NOTHING;
   return true;
 }

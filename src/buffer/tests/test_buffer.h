@@ -71,8 +71,8 @@ class TEST_BUFFER final : public BUFFER {
       color_row[at] = color == MARKED ? '#' : '.';
     }
   }
-  void message(std::string_view text, bool is_error) override {
-    said.push_back({std::string(text), is_error});
+  void message(std::string_view text, MESSAGE_KIND kind) override {
+    said.push_back({std::string(text), kind == MESSAGE_KIND::FAILURE});
   }
   // Gives the scripted answers in turn, then 0.
   char ask(std::string_view question) override {
