@@ -61,7 +61,8 @@ class MAIN_LOOP {
       return;
     }
     refreshed_file = &current();
-    editor.platform.console.set_title(file_title(current(), false) + " - " + std::string(PRODUCT));
+    editor.platform.console.set_title(file_title(current(), TITLE_NAME::FILE_PART) + " - " +
+                                      std::string(PRODUCT));
     STATUS_LINE& status = editor.status_line;
     switch (editor.status_request) {
       case STATUS_BANNER:
@@ -87,7 +88,7 @@ class MAIN_LOOP {
   }
 
   void show_path() {
-    editor.status_line.post_path(fitted_path(file_title(current(), true),
+    editor.status_line.post_path(fitted_path(file_title(current(), TITLE_NAME::WHOLE_PATH),
                                              editor.status_line.status_message.width,
                                              editor.platform.console.text_is_utf8()));
   }

@@ -113,10 +113,11 @@ void EBUF::resize(int32_t console_rows, int32_t console_cols) {
   }
 }
 
-std::string file_title(const EBUF& buffer, bool full) {
+std::string file_title(const EBUF& buffer, TITLE_NAME name) {
   FILE_SYSTEM& file_system = buffer.file_context.file_system;
   const std::string part = file_part(file_system, buffer.name);
-  std::string title = part.empty() ? "new file" : full ? buffer.name : part;
+  const std::string& named = name == TITLE_NAME::WHOLE_PATH ? buffer.name : part;
+  std::string title = part.empty() ? "new file" : named;
   const char separator = file_system.syntax().separator;
   const std::string documents = separator + std::string("My Documents") + separator;
   if (const std::size_t found = title.find(documents); found != std::string::npos) {

@@ -56,9 +56,12 @@ class EBUF : public BUFFER {
   void tell_of_partial_read(LOAD_RESULT result);
 };
 
-// How the buffer is shown to the user: the file name (or the whole path when full), "new file"
-// when unnamed, "*" when changed and " (new)" when not on disk yet.
-std::string file_title(const EBUF& buffer, bool full);
+// Whether a file's title names it by its file part or by its whole path.
+enum class TITLE_NAME { FILE_PART, WHOLE_PATH };
+
+// How the buffer is shown to the user: the file part or the whole path, "new file" when
+// unnamed, "*" when changed and " (new)" when not on disk yet.
+std::string file_title(const EBUF& buffer, TITLE_NAME name);
 
 // " line: " and the 1-based row in at least 4 columns, " col: " and the 1-based column.
 std::string location_text(int row, int col);

@@ -60,7 +60,9 @@ void show_help(WORKSPACE& workspace) {
 void pick_file(WORKSPACE& workspace) {
   FILE_LIST& list = workspace.files.file_list;
   LIST_BOX box(workspace.files, "switch to file", NAME_LIST_TEXT_COLOR, NAME_LIST_MARK_COLOR, "");
-  for (const auto& file : list.files) box.rows.append_row(file_title(*file, true) + "\r\n");
+  for (const auto& file : list.files) {
+    box.rows.append_row(file_title(*file, TITLE_NAME::WHOLE_PATH) + "\r\n");
+  }
   box.rows.append_row("");
   box.cursor.row = static_cast<int32_t>(list.current);
   const PICKED picked = box.pick();

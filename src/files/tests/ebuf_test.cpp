@@ -25,8 +25,8 @@ void check_titles(FILE_CONTEXT& files, const std::vector<TITLE_CASE>& cases) {
     EBUF buffer(files, c.name);
     buffer.changes = c.changes;
     buffer.is_new = c.is_new;
-    EXPECT_EQ(file_title(buffer, false), c.short_title);
-    EXPECT_EQ(file_title(buffer, true), c.full_title);
+    EXPECT_EQ(file_title(buffer, TITLE_NAME::FILE_PART), c.short_title);
+    EXPECT_EQ(file_title(buffer, TITLE_NAME::WHOLE_PATH), c.full_title);
   }
 }
 
@@ -130,7 +130,7 @@ TEST(SAVE_BUFFER, WritesTheRowsAndEndsTheUndoHistory) {
   EXPECT_TRUE(buffer.undo_stack.empty());
   EXPECT_EQ(world.message(), "save successful");
   EXPECT_EQ(world.status_line.status_message.color, world.colors.message);
-  EXPECT_EQ(file_title(buffer, false), "a.txt");
+  EXPECT_EQ(file_title(buffer, TITLE_NAME::FILE_PART), "a.txt");
 }
 
 TEST(SAVE_BUFFER, AFailedSaveKeepsTheBufferChanged) {
