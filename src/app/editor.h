@@ -5,6 +5,7 @@
 #include "boxes/colors.h"
 #include "boxes/histories.h"
 #include "boxes/status_line.h"
+#include "boxes/status_request.h"
 #include "buffer/buffer.h"
 #include "console/keyboard.h"
 #include "console/screen.h"

@@ -3,25 +3,15 @@
 // request for the main loop's next status refresh. The application owns each part.
 #pragma once
 
-#include <cstdint>
-
 #include "boxes/histories.h"
 #include "boxes/prompt_context.h"
+#include "boxes/status_request.h"
 #include "files/position_memory.h"
 #include "platform/file_system.h"
 
 namespace tazel {
 
 struct FILE_LIST;
-
-// What the main loop shows at its next status refresh.
-enum STATUS_REQUEST : int32_t {
-  STATUS_NOTHING = 0,
-  STATUS_BANNER = 1,
-  STATUS_PATH = 2,
-  STATUS_INTERNAL_ERROR = 3,
-  STATUS_OUT_OF_MEMORY = 4,
-};
 
 struct FILE_CONTEXT : PROMPT_CONTEXT {
   FILE_SYSTEM& file_system;
