@@ -217,7 +217,7 @@ RUN_END run_main_loop(EDITOR& editor) {
       // Give up the editor's own memory hogs, keep every file's text, cursor and marks.
       editor.clipboard.pieces.clear();
       editor.clipboard.pieces.shrink_to_fit();
-      for (const auto& file : editor.file_list.files) file->clear_undo();
+      for (const auto& file : editor.file_list.buffers) file->clear_undo();
       editor.status_request = STATUS_OUT_OF_MEMORY;
     } catch (...) {
       editor.status_request = STATUS_INTERNAL_ERROR;

@@ -118,7 +118,7 @@ bool fits_a_record(std::string_view name) {
 std::string open_files_text(const FILE_LIST& list) {
   RECORD_WRITER writer;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const EBUF& file = *list.files[(list.current + i) % list.size()];
+    const EBUF& file = *list.buffers[(list.current + i) % list.size()];
     if (!file.is_new && fits_a_record(file.name)) writer.add(file.name + '\n');
   }
   return writer.text();
@@ -183,7 +183,7 @@ void save_settings(EDITOR& editor) {
   key->write_number("color", editor.colors.text);
   key->write_text("command line", open_files_text(editor.file_list));
   key->write_text("bookmarks", bookmarks_text(editor.workspace));
-  for (const auto& file : editor.file_list.files) remember_position(*file);
+  for (const auto& file : editor.file_list.buffers) remember_position(*file);
   key->write_text("recall", positions_text(editor.position_memory));
   key->write_text("compilers", compilers_text(editor.workspace));
 }

@@ -58,7 +58,7 @@ void report_failures(EDITOR& editor, int failures) {
 // Told again once the status line is laid out (which shows a message standing from before in
 // the text colour): a copy left by an earlier run is the most urgent news of all.
 void tell_of_emergency_copies(EDITOR& editor) {
-  for (const std::unique_ptr<EBUF>& file : editor.file_list.files) {
+  for (const std::unique_ptr<EBUF>& file : editor.file_list.buffers) {
     if (tell_of_emergency_copy(*file)) return;
   }
 }

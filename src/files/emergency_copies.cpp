@@ -52,7 +52,7 @@ uint64_t size_of(const EBUF& buffer) {
 
 int keep_changed_buffers(FILE_CONTEXT& context, const OWN_FOLDER& own_folder) {
   std::vector<std::pair<uint64_t, const EBUF*>> changed;
-  for (const std::unique_ptr<EBUF>& file : context.file_list.files) {
+  for (const std::unique_ptr<EBUF>& file : context.file_list.buffers) {
     if (file->changes != 0) changed.emplace_back(size_of(*file), file.get());
   }
   std::stable_sort(changed.begin(), changed.end(),

@@ -8,31 +8,31 @@
 namespace tazel {
 
 std::size_t FILE_LIST::index_of(const EBUF& buffer) const {
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (files[i].get() == &buffer) return i;
+  for (std::size_t i = 0; i < buffers.size(); ++i) {
+    if (buffers[i].get() == &buffer) return i;
   }
-  return files.size();
+  return buffers.size();
 }
 
 EBUF& FILE_LIST::append(std::unique_ptr<EBUF> buffer) {
-  files.push_back(std::move(buffer));
-  return *files.back();
+  buffers.push_back(std::move(buffer));
+  return *buffers.back();
 }
 
 void FILE_LIST::close(std::size_t index) {
   // Out of the list first: the destructor of the closing buffer must not find itself there.
-  std::unique_ptr<EBUF> closing = std::move(files.at(index));
-  files.erase(files.begin() + static_cast<std::ptrdiff_t>(index));
+  std::unique_ptr<EBUF> closing = std::move(buffers.at(index));
+  buffers.erase(buffers.begin() + static_cast<std::ptrdiff_t>(index));
   closing.reset();
   current = 0;
-  if (!recent.empty() && index_of(*recent.front()) < files.size()) {
+  if (!recent.empty() && index_of(*recent.front()) < buffers.size()) {
     current = index_of(*recent.front());
   }
 }
 
 void FILE_LIST::delete_all() {
-  for (std::unique_ptr<EBUF>& file : files) file.reset();
-  files.clear();
+  for (std::unique_ptr<EBUF>& file : buffers) file.reset();
+  buffers.clear();
   current = 0;
 }
 
@@ -40,7 +40,7 @@ bool open_file(FILE_CONTEXT& context, std::string_view path) {
   const std::string name = full_path(context.file_system, path);
   FILE_LIST& list = context.file_list;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list.files[i]->name == name) {
+    if (list.buffers[i]->name == name) {
       list.current = i;
       return true;
     }
@@ -58,7 +58,7 @@ bool is_new_file_as_asked(FILE_CONTEXT& context, const EBUF& buffer) {
 bool save_all(FILE_CONTEXT& context) {
   FILE_LIST& list = context.file_list;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    EBUF& buffer = *list.files[i];
+    EBUF& buffer = *list.buffers[i];
     if (buffer.changes == 0) continue;
     const bool saved = save_named(buffer);
     if (!saved) {
@@ -75,8 +75,9 @@ bool save_named(EBUF& buffer) {
 }
 
 std::size_t changed_files(const FILE_LIST& list) {
-  return static_cast<std::size_t>(std::count_if(
-      list.files.begin(), list.files.end(), [](const auto& file) { return file->changes != 0; }));
+  return static_cast<std::size_t>(
+      std::count_if(list.buffers.begin(), list.buffers.end(),
+                    [](const auto& file) { return file->changes != 0; }));
 }
 
 bool change_output_name(EBUF& buffer) {
@@ -91,7 +92,7 @@ bool change_output_name(EBUF& buffer) {
   if (answer.empty() || answer == CANCELLED) return false;
   const std::string name =
       full_path(context.file_system, with_home_folder(context.file_system, answer));
-  for (const std::unique_ptr<EBUF>& other : context.file_list.files) {
+  for (const std::unique_ptr<EBUF>& other : context.file_list.buffers) {
     if (other.get() != &buffer && other->name == name) {
       context.status_line.post_message("that file is being edited", MESSAGE_KIND::FAILURE);
       return false;

@@ -18,15 +18,15 @@ struct FILE_LIST {
   FILE_LIST& operator=(const FILE_LIST&) = delete;
   ~FILE_LIST() { delete_all(); }
 
-  std::vector<std::unique_ptr<EBUF>> files;
-  // The position of the current file; valid whenever files is not empty.
+  std::vector<std::unique_ptr<EBUF>> buffers;
+  // The position of the current file; valid whenever buffers is not empty.
   std::size_t current = 0;
   // Most recently made current first; the next current file when one is closed.
   std::vector<EBUF*> recent;
 
-  bool empty() const { return files.empty(); }
-  std::size_t size() const { return files.size(); }
-  EBUF& current_file() const { return *files.at(current); }
+  bool empty() const { return buffers.empty(); }
+  std::size_t size() const { return buffers.size(); }
+  EBUF& current_file() const { return *buffers.at(current); }
   // The buffer's position, or size() when it is not in the list.
   std::size_t index_of(const EBUF& buffer) const;
   EBUF& append(std::unique_ptr<EBUF> buffer);

@@ -34,7 +34,7 @@ namespace {
 class PLAYBACK_GROUPS {
  public:
   explicit PLAYBACK_GROUPS(const FILE_LIST& list) {
-    for (const auto& file : list.files) before.push_back(file.get());
+    for (const auto& file : list.buffers) before.push_back(file.get());
     joined.reserve(before.size());
   }
 
@@ -42,7 +42,7 @@ class PLAYBACK_GROUPS {
 
   // A file opened by a step has no group from before the playback.
   void take_back(const FILE_LIST& list) const {
-    for (const auto& file : list.files) {
+    for (const auto& file : list.buffers) {
       if (contains(joined, file.get()) || !contains(before, file.get()))
         file->take_back_newest_group();
     }
@@ -69,7 +69,7 @@ void play_steps(WORKSPACE& workspace, PLAYBACK_GROUPS& groups) {
     return;
   }
   // Every file starts an undo group that the whole playback then joins.
-  for (const auto& file : workspace.files.file_list.files) {
+  for (const auto& file : workspace.files.file_list.buffers) {
     COMMAND none = key_command(NONE);
     file->handle(none, UNDO_MERGE::OWN_GROUP);
     groups.join(*file);

@@ -60,7 +60,7 @@ void show_help(WORKSPACE& workspace) {
 void pick_file(WORKSPACE& workspace) {
   FILE_LIST& list = workspace.files.file_list;
   LIST_BOX box(workspace.files, "switch to file", NAME_LIST_TEXT_COLOR, NAME_LIST_MARK_COLOR, "");
-  for (const auto& file : list.files) {
+  for (const auto& file : list.buffers) {
     box.rows.append_row(file_title(*file, TITLE_NAME::WHOLE_PATH) + "\r\n");
   }
   box.rows.append_row("");
@@ -75,7 +75,7 @@ void pick_file(WORKSPACE& workspace) {
 
 // Commands that every open file carries out for itself, so that all of them switch together.
 int to_every_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
-  for (const auto& file : workspace.files.file_list.files)
+  for (const auto& file : workspace.files.file_list.buffers)
     file->handle(command, merged_if(replaying));
   return 0;
 }

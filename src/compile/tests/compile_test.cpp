@@ -357,7 +357,7 @@ TEST(NextError, ANameWithACrOrTheTextOfAnErrorFormOpensButOneWithALineFeedCannot
       EXPECT_TRUE(world.says("error: y", true)) << c.name;
     } else {
       EXPECT_TRUE(world.says("could not open file containing an error", true)) << c.name;
-      for (const auto& file : world.file_list.files) EXPECT_NE(file->name, world.path(c.name));
+      for (const auto& file : world.file_list.buffers) EXPECT_NE(file->name, world.path(c.name));
     }
   }
 }

@@ -233,8 +233,8 @@ TEST(FILE_LIST, ClosingAFileMakesTheOneUsedBeforeItCurrent) {
     world.write(name, "x");
     make_current(world.open(name));
   }
-  EBUF& first = *world.file_list.files[0];
-  EBUF& second = *world.file_list.files[1];
+  EBUF& first = *world.file_list.buffers[0];
+  EBUF& second = *world.file_list.buffers[1];
   make_current(first);
   make_current(second);  // recent: second, first, third
   world.file_list.current = 1;
@@ -242,7 +242,7 @@ TEST(FILE_LIST, ClosingAFileMakesTheOneUsedBeforeItCurrent) {
   world.file_list.close(1);
   ASSERT_EQ(world.file_list.size(), 2u);
   EXPECT_EQ(&world.current(), &first);
-  EXPECT_EQ(world.file_list.recent, (std::vector<EBUF*>{&first, world.file_list.files[1].get()}));
+  EXPECT_EQ(world.file_list.recent, (std::vector<EBUF*>{&first, world.file_list.buffers[1].get()}));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void PrintTo(const FILE_STATE& state, std::ostream* out) {
 
 std::vector<FILE_STATE> state_of(const FILE_LIST& list) {
   std::vector<FILE_STATE> states;
-  for (const auto& file : list.files) {
+  for (const auto& file : list.buffers) {
     FILE_STATE state{{}, file->cursor, file->origin, file->anchor, file->mark_mode, file->changes,
                      0};
     for (int32_t row = 0; row < file->rows.size(); ++row) state.rows.emplace_back(file->rows[row]);

@@ -141,7 +141,7 @@ TEST(Workspace, InsertAndCaseSwitchInEveryOpenFileButNotInOneOpenedLater) {
   WORLD world;
   world.open_all({"first", "second"});
   world.give(TOGGLE_INSERT);
-  for (const auto& file : world.file_list.files) EXPECT_FALSE(file->insert_mode);
+  for (const auto& file : world.file_list.buffers) EXPECT_FALSE(file->insert_mode);
   world.open_all({"third"});
   EXPECT_TRUE(world.current().insert_mode);
 }
@@ -359,7 +359,7 @@ TEST(Macros, OneUndoTakesBackAPlaybackWithTheSelectionItsLastStepLeft) {
 TEST(Macros, PlaybackOpensAnUndoGroupInEveryFile) {
   WORLD world;
   world.open_all({"first", "second", "third"});
-  for (const auto& file : world.file_list.files) {
+  for (const auto& file : world.file_list.buffers) {
     COMMAND typed = key_command(INSERT_CHAR, 'q');
     file->handle(typed, UNDO_MERGE::OWN_GROUP);
   }
@@ -368,7 +368,7 @@ TEST(Macros, PlaybackOpensAnUndoGroupInEveryFile) {
   world.give(RECORD_MACRO);
   world.give(PLAY_MACRO);
   for (std::size_t i : {0u, 1u}) {
-    const EBUF& untouched = *world.file_list.files[i];
+    const EBUF& untouched = *world.file_list.buffers[i];
     EXPECT_TRUE(untouched.undo_stack.back().empty()) << "a group of its own, still empty";
     EXPECT_EQ(untouched.undo_stack.size(), 2u);
   }
