@@ -18,12 +18,12 @@ EDITOR::EDITOR(PLATFORM& platform)
                            return opened(load_file(files, path, rows, eof_mark, eol));
                          },
                      .utf8_characters = platform.console.text_is_utf8()},
-      files{{screen, keyboard, status_line, colors, buffer_context},
-            platform.files,
-            file_list,
-            position_memory,
-            histories,
-            status_request},
-      workspace(files, platform) {}
+      file_context{{screen, keyboard, status_line, colors, buffer_context},
+                   platform.files,
+                   file_list,
+                   position_memory,
+                   histories,
+                   status_request},
+      workspace(file_context, platform) {}
 
 }  // namespace tazel

@@ -94,7 +94,7 @@ class MAIN_LOOP {
   }
 
   std::string ask_line(std::string_view prompt, HISTORY& history) {
-    EDIT_BOX box(editor.files, std::string(prompt));
+    EDIT_BOX box(editor.file_context, std::string(prompt));
     return prompt_line(box, history);
   }
 
@@ -165,11 +165,12 @@ class MAIN_LOOP {
       quit = true;
       return;
     }
-    EDIT_BOX box(editor.files, "save " + std::to_string(changed) + " changed " +
-                                   (changed == 1 ? "file" : "files") + " before exit [yn]? ");
+    EDIT_BOX box(editor.file_context, "save " + std::to_string(changed) + " changed " +
+                                          (changed == 1 ? "file" : "files") +
+                                          " before exit [yn]? ");
     const char reply = prompt_key(box);
     if (reply == 'n') quit = true;
-    if (reply == 'y') quit = save_all(editor.files);
+    if (reply == 'y') quit = save_all(editor.file_context);
   }
 
   EDITOR& editor;

@@ -22,7 +22,7 @@ void show_line(EBUF& file, const std::string& line) {
 // read in full (or not read at all).
 bool open_standard_input(EDITOR& editor, STREAM_TEXT* text) {
   FILE_LIST& list = editor.file_list;
-  EBUF& buffer = list.append(std::make_unique<EBUF>(editor.files, std::string()));
+  EBUF& buffer = list.append(std::make_unique<EBUF>(editor.file_context, std::string()));
   list.current = list.size() - 1;
   return text != nullptr && buffer.take_text(std::move(*text));
 }
@@ -36,14 +36,14 @@ int open_start_up_files(EDITOR& editor, std::span<const START_FILE> files,
   for (const START_FILE& file : files) {
     if (file.standard_input) {
       if (!open_standard_input(editor, standard_input)) ++failures;
-    } else if (!open_file(editor.files, file.name) &&
-               !is_new_file_as_asked(editor.files, editor.file_list.current_file())) {
+    } else if (!open_file(editor.file_context, file.name) &&
+               !is_new_file_as_asked(editor.file_context, editor.file_list.current_file())) {
       ++failures;
     }
     if (!file.line.empty()) show_line(editor.file_list.current_file(), file.line);
   }
   if (editor.file_list.empty()) {
-    editor.file_list.append(std::make_unique<EBUF>(editor.files, std::string()));
+    editor.file_list.append(std::make_unique<EBUF>(editor.file_context, std::string()));
   }
   return failures;
 }
@@ -80,7 +80,8 @@ int run(EDITOR& editor, std::span<const START_FILE> arguments, STREAM_TEXT* stan
     // The editor ends without the user's say-so (the terminal gone, a signal to end, the
     // window closed): the changed files are kept in copies beside them, and nothing else is
     // written, the settings neither.
-    keep_changed_buffers(editor.files, [&editor] { return editor.platform.settings.own_folder(); });
+    keep_changed_buffers(editor.file_context,
+                         [&editor] { return editor.platform.settings.own_folder(); });
     editor.platform.console.changes_kept();
   }
   editor.platform.console.set_close_hook(nullptr);

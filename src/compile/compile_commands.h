@@ -15,7 +15,7 @@ namespace tazel {
 // What the compiler commands work with: the files, the processes that run the compiler, the
 // command lines, and the compile box of the last successful compile (none before one).
 struct COMPILING {
-  FILE_CONTEXT& files;
+  FILE_CONTEXT& file_context;
   PROCESSES& processes;
   COMPILERS& compilers;
   std::unique_ptr<COMPILE>& compile_box;

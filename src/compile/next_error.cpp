@@ -22,9 +22,9 @@ void send(EBUF& file, ACTION action, UNDO_MERGE merge,
 // The error at the box's cursor row as read there, unless another reading of the compiler's
 // line names a file that is there and the first does not: a name holding a CR, or the text of
 // an error form, as the compiler printed it. A name holding a line feed the output cut in two.
-ERROR_LOCATION error_to_open(FILE_CONTEXT& files, const COMPILE& box, ERROR_LOCATION found) {
-  const FILE_IS_THERE is_there = [&files](std::string_view name) {
-    return files.file_system.identity(name).has_value();
+ERROR_LOCATION error_to_open(FILE_CONTEXT& context, const COMPILE& box, ERROR_LOCATION found) {
+  const FILE_IS_THERE is_there = [&context](std::string_view name) {
+    return context.file_system.identity(name).has_value();
   };
   const std::string row(box.rows[box.cursor.row]);
   if (std::optional<ERROR_LOCATION> there = reading_of_file_there(row, is_there)) return *there;
@@ -35,17 +35,17 @@ ERROR_LOCATION error_to_open(FILE_CONTEXT& files, const COMPILE& box, ERROR_LOCA
 
 // Opens the file the error names, taken relative to the compiled file's folder, and puts the
 // cursor on the error with its line centred and the rest of the line from there selected.
-void go_to_error(FILE_CONTEXT& files, const COMPILE& box, const ERROR_LOCATION& found) {
-  IN_FOLDER in_folder(files.file_system, directory_of(files.file_system, box.source));
+void go_to_error(FILE_CONTEXT& context, const COMPILE& box, const ERROR_LOCATION& found) {
+  IN_FOLDER in_folder(context.file_system, directory_of(context.file_system, box.source));
   // In any other folder the name may be another file's.
-  const ERROR_LOCATION error = in_folder.entered() ? error_to_open(files, box, found) : found;
-  if (!in_folder.entered() || !open_file(files, error.file)) {
-    make_current(files.file_list.current_file());
-    files.status_line.post_message("could not open file containing an error",
-                                   MESSAGE_KIND::FAILURE);
+  const ERROR_LOCATION error = in_folder.entered() ? error_to_open(context, box, found) : found;
+  if (!in_folder.entered() || !open_file(context, error.file)) {
+    make_current(context.file_list.current_file());
+    context.status_line.post_message("could not open file containing an error",
+                                     MESSAGE_KIND::FAILURE);
     return;
   }
-  EBUF& file = files.file_list.current_file();
+  EBUF& file = context.file_list.current_file();
   const std::string row = std::to_string(int64_t{error.row} + 1);
   const std::string col = std::to_string(int64_t{error.col} + 1);
   send(file, ESCAPE, UNDO_MERGE::OWN_GROUP);
@@ -55,27 +55,27 @@ void go_to_error(FILE_CONTEXT& files, const COMPILE& box, const ERROR_LOCATION& 
   send(file, SHIFT_END, UNDO_MERGE::INTO_NEWEST);
   send(file, GOTO_LINE, UNDO_MERGE::INTO_NEWEST, row, col);
   make_current(file);
-  files.status_line.post_message(error.message, MESSAGE_KIND::FAILURE);
+  context.status_line.post_message(error.message, MESSAGE_KIND::FAILURE);
 }
 
 }  // namespace
 
-void next_error(COMPILE& box, FILE_CONTEXT& files, int32_t start) {
+void next_error(COMPILE& box, FILE_CONTEXT& context, int32_t start) {
   std::optional<ERROR_LOCATION> error;
   if (start != SHOW_OUTPUT) {
     error = find_error(box, start);
     if (!error && box.only_noise) {
-      files.status_line.post_message(box.error_seen ? "no more errors" : "no errors");
+      context.status_line.post_message(box.error_seen ? "no more errors" : "no errors");
       return;
     }
   }
   if (!error) {
     const PICKED picked = box.pick();
     if (picked.index != -1) error = find_error(box, picked.index);
-    make_current(files.file_list.current_file());
+    make_current(context.file_list.current_file());
     if (!error) return;
   }
-  go_to_error(files, box, *error);
+  go_to_error(context, box, *error);
 }
 
 }  // namespace tazel

@@ -9,18 +9,18 @@ namespace tazel {
 void set_bookmark(WORKSPACE& workspace, std::size_t number) {
   const EBUF& file = current_file(workspace);
   workspace.bookmarks.at(number) = {file.name, file.cursor};
-  workspace.files.status_line.post_message("bookmark dropped");
+  workspace.file_context.status_line.post_message("bookmark dropped");
 }
 
 void goto_bookmark(WORKSPACE& workspace, std::size_t number, COMMAND& command, bool replaying) {
-  FILE_CONTEXT& files = workspace.files;
+  FILE_CONTEXT& context = workspace.file_context;
   const BOOKMARK& bookmark = workspace.bookmarks.at(number);
   if (bookmark.file_name.empty()) {
-    files.status_line.post_message("no such bookmark");
+    context.status_line.post_message("no such bookmark");
     return;
   }
-  if (!open_file(files, bookmark.file_name)) {
-    files.status_line.post_message("could not open bookmarked file", MESSAGE_KIND::FAILURE);
+  if (!open_file(context, bookmark.file_name)) {
+    context.status_line.post_message("could not open bookmarked file", MESSAGE_KIND::FAILURE);
     make_current(current_file(workspace));
     return;
   }
@@ -34,7 +34,7 @@ void goto_bookmark(WORKSPACE& workspace, std::size_t number, COMMAND& command, b
              .text2 = std::to_string(int64_t{bookmark.position.col} + 1),
              .answer = command.answer};
   file.handle(go, UNDO_MERGE::INTO_NEWEST);
-  files.status_request = STATUS_PATH;
+  context.status_request = STATUS_PATH;
   make_current(file);
 }
 

@@ -26,41 +26,41 @@ bool settled_before_closing(EBUF& file) {
 }  // namespace
 
 EBUF& current_file(WORKSPACE& workspace) {
-  return workspace.files.file_list.current_file();
+  return workspace.file_context.file_list.current_file();
 }
 
 void close_file(WORKSPACE& workspace) {
-  FILE_LIST& list = workspace.files.file_list;
+  FILE_LIST& list = workspace.file_context.file_list;
   if (list.size() < 2) {
-    workspace.files.status_line.post_message("cannot close the only open file",
-                                             MESSAGE_KIND::FAILURE);
+    workspace.file_context.status_line.post_message("cannot close the only open file",
+                                                    MESSAGE_KIND::FAILURE);
     return;
   }
   if (!settled_before_closing(current_file(workspace))) return;
   list.close(list.current);
   make_current(current_file(workspace));
-  workspace.files.status_request = STATUS_PATH;
+  workspace.file_context.status_request = STATUS_PATH;
 }
 
 void edit_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
-  FILE_CONTEXT& files = workspace.files;
+  FILE_CONTEXT& context = workspace.file_context;
   if (!replaying) {
-    BROWSE box(files, "file: ", current_file(workspace));
-    command.text1 = prompt_line(box, files.histories.file_history);
+    BROWSE box(context, "file: ", current_file(workspace));
+    command.text1 = prompt_line(box, context.histories.file_history);
   }
   if (command.text1 == CANCELLED) return;
   if (command.text1.empty()) {
-    files.status_line.post_message("cancelled");
+    context.status_line.post_message("cancelled");
     return;
   }
-  show_progress(files, "loading...");
+  show_progress(context, "loading...");
   // The path is shown unless the load has more to say (an emergency copy of the file).
-  files.status_request = STATUS_PATH;
+  context.status_request = STATUS_PATH;
   // A new name in a folder that exists is the new file the user asked for, not a failure.
-  if (!open_file(files, with_home_folder(files.file_system, command.text1)) &&
-      !is_new_file_as_asked(files, current_file(workspace))) {
-    files.status_request = STATUS_NOTHING;
-    files.status_line.post_message("could not open file", MESSAGE_KIND::FAILURE);
+  if (!open_file(context, with_home_folder(context.file_system, command.text1)) &&
+      !is_new_file_as_asked(context, current_file(workspace))) {
+    context.status_request = STATUS_NOTHING;
+    context.status_line.post_message("could not open file", MESSAGE_KIND::FAILURE);
   }
   make_current(current_file(workspace));
 }

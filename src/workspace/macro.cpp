@@ -11,14 +11,14 @@
 namespace tazel {
 
 void record_macro(WORKSPACE& workspace) {
-  STATUS_LINE& status_line = workspace.files.status_line;
+  STATUS_LINE& status_line = workspace.file_context.status_line;
   if (workspace.recording) {
     status_line.post_message("keystroke macro defined");
     workspace.recording = false;
     return;
   }
   if (!workspace.macro.empty()) {
-    EDIT_BOX box(workspace.files, "overwrite keystroke macro [yn]? ");
+    EDIT_BOX box(workspace.file_context, "overwrite keystroke macro [yn]? ");
     if (prompt_key(box) != 'y') return;
   }
   workspace.macro.clear();
@@ -59,7 +59,7 @@ class PLAYBACK_GROUPS {
 };
 
 void play_steps(WORKSPACE& workspace, PLAYBACK_GROUPS& groups) {
-  STATUS_LINE& status_line = workspace.files.status_line;
+  STATUS_LINE& status_line = workspace.file_context.status_line;
   if (workspace.recording) {
     status_line.post_message("cannot play macro while recording it", MESSAGE_KIND::FAILURE);
     return;
@@ -69,7 +69,7 @@ void play_steps(WORKSPACE& workspace, PLAYBACK_GROUPS& groups) {
     return;
   }
   // Every file starts an undo group that the whole playback then joins.
-  for (const auto& file : workspace.files.file_list.buffers) {
+  for (const auto& file : workspace.file_context.file_list.buffers) {
     COMMAND none = key_command(NONE);
     file->handle(none, UNDO_MERGE::OWN_GROUP);
     groups.join(*file);
@@ -83,7 +83,7 @@ void play_steps(WORKSPACE& workspace, PLAYBACK_GROUPS& groups) {
 }  // namespace
 
 int play_macro(WORKSPACE& workspace, COMMAND& command) {
-  const FILE_LIST& list = workspace.files.file_list;
+  const FILE_LIST& list = workspace.file_context.file_list;
   PLAYBACK_GROUPS groups(list);
   try {
     play_steps(workspace, groups);

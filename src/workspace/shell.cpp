@@ -13,7 +13,7 @@ namespace {
 // The shell has the console from its start to its end, in that folder; nothing starts when the
 // folder cannot be made current, since the shell would work in another.
 bool run_shell_in(WORKSPACE& workspace, std::string_view folder) {
-  IN_FOLDER in_folder(workspace.files.file_system, folder);
+  IN_FOLDER in_folder(workspace.file_context.file_system, folder);
   if (!in_folder.entered()) return false;
   workspace.console.suspend();
   workspace.console.write_text("type \"exit\" to return to tazel\n\n");
@@ -25,19 +25,19 @@ bool run_shell_in(WORKSPACE& workspace, std::string_view folder) {
 }  // namespace
 
 void run_shell(WORKSPACE& workspace) {
-  FILE_CONTEXT& files = workspace.files;
-  CURSOR_SAVE cursor_save(files.screen);
-  files.screen.clear_screen(files.colors.text);
+  FILE_CONTEXT& context = workspace.file_context;
+  CURSOR_SAVE cursor_save(context.screen);
+  context.screen.clear_screen(context.colors.text);
   const EBUF& file = current_file(workspace);
   const bool ran = run_shell_in(
-      workspace, file.name.empty() ? std::string() : directory_of(files.file_system, file.name));
+      workspace, file.name.empty() ? std::string() : directory_of(context.file_system, file.name));
   EBUF& current = current_file(workspace);
   make_current(current);
   if (ran) {
     // What the user did in the shell may have changed the file; that is news before its path.
-    if (!notice_change_on_disk(current)) files.status_request = STATUS_PATH;
+    if (!notice_change_on_disk(current)) context.status_request = STATUS_PATH;
   } else {
-    files.status_line.post_message("could not run the shell", MESSAGE_KIND::FAILURE);
+    context.status_line.post_message("could not run the shell", MESSAGE_KIND::FAILURE);
   }
 }
 

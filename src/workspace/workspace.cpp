@@ -11,8 +11,8 @@
 
 namespace tazel {
 
-WORKSPACE::WORKSPACE(FILE_CONTEXT& files, PLATFORM& platform)
-    : files(files), processes(platform.processes), console(platform.console) {}
+WORKSPACE::WORKSPACE(FILE_CONTEXT& file_context, PLATFORM& platform)
+    : file_context(file_context), processes(platform.processes), console(platform.console) {}
 
 WORKSPACE::~WORKSPACE() = default;
 
@@ -21,7 +21,7 @@ namespace {
 void write_file(WORKSPACE& workspace, bool replaying) {
   EBUF& file = current_file(workspace);
   if (file.changes == 0) {
-    workspace.files.status_line.post_message("file has not been changed");
+    workspace.file_context.status_line.post_message("file has not been changed");
     return;
   }
   // A replayed step asks no name: the recording had none to give.
@@ -37,20 +37,20 @@ void output_filename(WORKSPACE& workspace, COMMAND& command, bool replaying) {
 
 // Next or previous in list order, wrapping around at either end.
 void switch_file(WORKSPACE& workspace, bool next) {
-  FILE_LIST& list = workspace.files.file_list;
+  FILE_LIST& list = workspace.file_context.file_list;
   const std::size_t count = list.size();
   list.current = next ? (list.current + 1) % count : (list.current + count - 1) % count;
   if (count == 1) {
-    workspace.files.status_line.post_message("no other file to switch to");
+    workspace.file_context.status_line.post_message("no other file to switch to");
   } else {
-    workspace.files.status_request = STATUS_PATH;
+    workspace.file_context.status_request = STATUS_PATH;
   }
   make_current(list.current_file());
 }
 
 // The help, over the current file, until it is closed; then the file shows again.
 void show_help(WORKSPACE& workspace) {
-  HELP_BOX box(workspace.files);
+  HELP_BOX box(workspace.file_context);
   box.pick();
   make_current(current_file(workspace));
 }
@@ -58,8 +58,9 @@ void show_help(WORKSPACE& workspace) {
 // Every open file by its full title, in list order, the current one highlighted; the one
 // picked becomes current.
 void pick_file(WORKSPACE& workspace) {
-  FILE_LIST& list = workspace.files.file_list;
-  LIST_BOX box(workspace.files, "switch to file", NAME_LIST_TEXT_COLOR, NAME_LIST_MARK_COLOR, "");
+  FILE_LIST& list = workspace.file_context.file_list;
+  LIST_BOX box(workspace.file_context, "switch to file", NAME_LIST_TEXT_COLOR, NAME_LIST_MARK_COLOR,
+               "");
   for (const auto& file : list.buffers) {
     box.rows.append_row(file_title(*file, TITLE_NAME::WHOLE_PATH) + "\r\n");
   }
@@ -68,20 +69,20 @@ void pick_file(WORKSPACE& workspace) {
   const PICKED picked = box.pick();
   if (picked.index != -1) {
     list.current = static_cast<std::size_t>(picked.index);
-    workspace.files.status_request = STATUS_PATH;
+    workspace.file_context.status_request = STATUS_PATH;
   }
   make_current(list.current_file());
 }
 
 // Commands that every open file carries out for itself, so that all of them switch together.
 int to_every_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
-  for (const auto& file : workspace.files.file_list.buffers)
+  for (const auto& file : workspace.file_context.file_list.buffers)
     file->handle(command, merged_if(replaying));
   return 0;
 }
 
 COMPILING compiling(WORKSPACE& workspace) {
-  return {workspace.files, workspace.processes, workspace.compilers, workspace.compile_box};
+  return {workspace.file_context, workspace.processes, workspace.compilers, workspace.compile_box};
 }
 
 bool is_in(ACTION action, ACTION first, ACTION last) {
@@ -111,10 +112,10 @@ void run_in_workspace(WORKSPACE& workspace, COMMAND& command, bool replaying) {
       show_help(workspace);
       return;
     case SHOW_PATH:
-      workspace.files.status_request = STATUS_PATH;
+      workspace.file_context.status_request = STATUS_PATH;
       return;
     case VERSION:
-      workspace.files.status_request = STATUS_BANNER;
+      workspace.file_context.status_request = STATUS_BANNER;
       return;
     case CLOSE_FILE:
       close_file(workspace);

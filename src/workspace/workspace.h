@@ -28,13 +28,13 @@ struct BOOKMARK {
 inline constexpr std::size_t BOOKMARK_COUNT = 10;
 
 struct WORKSPACE {
-  WORKSPACE(FILE_CONTEXT& files, PLATFORM& platform);
+  WORKSPACE(FILE_CONTEXT& file_context, PLATFORM& platform);
   WORKSPACE(const WORKSPACE&) = delete;
   WORKSPACE& operator=(const WORKSPACE&) = delete;
   // Deletes the compile box, and with it the temporary file of its output.
   ~WORKSPACE();
 
-  FILE_CONTEXT& files;
+  FILE_CONTEXT& file_context;
   PROCESSES& processes;
   // Handed to the shell while it runs.
   CONSOLE& console;

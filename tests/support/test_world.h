@@ -32,8 +32,8 @@ struct TEST_WORLD : FAKE_PLATFORM {
   STATUS_LINE& status_line = editor.status_line;
   CLIPBOARD_STATE& clipboard = editor.clipboard;
   BUFFER_CONTEXT& buffer_context = editor.buffer_context;
-  PROMPT_CONTEXT& prompts = editor.files;
-  FILE_CONTEXT& files = editor.files;
+  PROMPT_CONTEXT& prompts = editor.file_context;
+  FILE_CONTEXT& file_context = editor.file_context;
   FILE_LIST& file_list = editor.file_list;
   POSITION_MEMORY& position_memory = editor.position_memory;
   HISTORIES& histories = editor.histories;
@@ -86,7 +86,7 @@ struct TEST_WORLD : FAKE_PLATFORM {
   EBUF& current() const { return file_list.current_file(); }
   // A buffer as the user would have it after opening the file.
   EBUF& open(std::string_view name) {
-    open_file(files, path(name));
+    open_file(file_context, path(name));
     return current();
   }
 };

@@ -26,7 +26,7 @@ struct WORLD : TEST_WORLD {
     return name;
   }
   EBUF& open_path(const std::string& name) {
-    open_file(files, name);
+    open_file(file_context, name);
     return current();
   }
   COMPILE* box() const { return workspace.compile_box.get(); }
@@ -218,7 +218,7 @@ TEST(CompileFile, AFileThatCannotBeSavedStopsTheCompile) {
 
 TEST(CompileFile, AnUnnamedFileNamedForTheCompileSaysWhyNothingCompiled) {
   WORLD world;
-  world.file_list.append(std::make_unique<EBUF>(world.files, ""));
+  world.file_list.append(std::make_unique<EBUF>(world.file_context, ""));
   type_text(world.current(), "text");
   world.type({world.path("notes.txt"), "Enter"});
   world.give(COMPILE_FILE);

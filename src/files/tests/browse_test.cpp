@@ -33,10 +33,10 @@ TEST(BROWSE, TabCompletesTheOnlyMatchInPlaceAndDoesNothingWithoutOne) {
   TEST_WORLD world;
   world.write("notes.txt", "n\n");
   world.file_system.change_directory(world.dir);
-  EBUF parent(world.files, "");
+  EBUF parent(world.file_context, "");
   for (const auto& [typed, field] :
        std::vector<std::pair<std::string, std::string>>{{"no", "notes.txt"}, {"zz", "zz"}}) {
-    BROWSE box(world.files, "file: ", parent);
+    BROWSE box(world.file_context, "file: ", parent);
     world.type({typed, "Tab", "Enter"});
     HISTORY history;
     EXPECT_EQ(prompt_line(box, history), field);
@@ -49,10 +49,10 @@ TEST(BROWSE, TabKeepsAFolderTypedWithASlashOnWindows) {
   world.file_system.add_directory("c:\\work\\sub");
   world.file_system.add_file("c:\\work\\sub\\myfile.txt", "in sub\n");
   world.file_system.add_file("c:\\work\\myother.txt", "not in sub\n");
-  EBUF parent(world.files, "");
+  EBUF parent(world.file_context, "");
   for (const auto& [typed, field] : std::vector<std::pair<std::string, std::string>>{
            {"sub/my", "sub/myfile.txt"}, {"c:/work/sub/m", "c:/work/sub/myfile.txt"}}) {
-    BROWSE box(world.files, "file: ", parent);
+    BROWSE box(world.file_context, "file: ", parent);
     world.type({typed, "Tab", "Enter"});
     HISTORY history;
     EXPECT_EQ(prompt_line(box, history), field);

@@ -141,12 +141,12 @@ TEST(DISK_CHANGES, TheQuestionIsAskedOverTheFileItIsAbout) {
   EBUF& a = world.open("a.txt");
   EBUF& b = world.open("b.txt");
   type_text(b, "x");
-  open_file(world.files, a.name);
+  open_file(world.file_context, a.name);
   make_current(a);
   world.write("b.txt", "theirs\n");
   std::string shown;
   world.when_keys_run_out([&] { shown = world.console.row_text(0).substr(0, 4); }, {"n"});
-  EXPECT_FALSE(save_all(world.files));
+  EXPECT_FALSE(save_all(world.file_context));
   EXPECT_EQ(shown, "xbbb");
   EXPECT_EQ(&world.current(), &b);
 }

@@ -32,28 +32,30 @@ void check_titles(FILE_CONTEXT& files, const std::vector<TITLE_CASE>& cases) {
 
 TEST(FILE_TITLE, ShowsTheNameTheChangeAndWhetherTheFileIsNew) {
   TEST_WORLD world(25, 80, WINDOWS_SYNTAX, "C:\\Work");
-  check_titles(world.files, {
-                                {"c:\\Work\\a.c", 0, false, "a.c", "c:\\Work\\a.c"},
-                                {"c:\\Work\\a.c", 2, false, "a.c*", "c:\\Work\\a.c*"},
-                                {"c:\\Work\\a.c", 0, true, "a.c (new)", "c:\\Work\\a.c (new)"},
-                                {"c:\\Work\\a.c", 1, true, "a.c* (new)", "c:\\Work\\a.c* (new)"},
-                                {"", 0, true, "new file", "new file"},
-                                {"", 3, true, "new file*", "new file*"},
-                                {"c:\\Work", 0, true, "new file", "new file"},
-                                {"c:\\Users\\u\\My Documents\\x\\My Documents\\b.txt", 0, false,
-                                 "b.txt", "x\\My Documents\\b.txt"},
-                                {"c:\\My Documents", 0, false, "My Documents", "c:\\My Documents"},
-                                {"c:\\u\\My Documents\\", 0, false, "new file", "new file"},
-                            });
+  check_titles(world.file_context,
+               {
+                   {"c:\\Work\\a.c", 0, false, "a.c", "c:\\Work\\a.c"},
+                   {"c:\\Work\\a.c", 2, false, "a.c*", "c:\\Work\\a.c*"},
+                   {"c:\\Work\\a.c", 0, true, "a.c (new)", "c:\\Work\\a.c (new)"},
+                   {"c:\\Work\\a.c", 1, true, "a.c* (new)", "c:\\Work\\a.c* (new)"},
+                   {"", 0, true, "new file", "new file"},
+                   {"", 3, true, "new file*", "new file*"},
+                   {"c:\\Work", 0, true, "new file", "new file"},
+                   {"c:\\Users\\u\\My Documents\\x\\My Documents\\b.txt", 0, false, "b.txt",
+                    "x\\My Documents\\b.txt"},
+                   {"c:\\My Documents", 0, false, "My Documents", "c:\\My Documents"},
+                   {"c:\\u\\My Documents\\", 0, false, "new file", "new file"},
+               });
 }
 
 TEST(FILE_TITLE, CutsMyDocumentsWithThePosixSeparator) {
   TEST_WORLD world(25, 80, POSIX_SYNTAX, "/home/u");
-  check_titles(world.files, {
-                                {"/home/u/My Documents/a/b.txt", 0, false, "b.txt", "a/b.txt"},
-                                {"/home/u/My Documents\\b.txt", 0, false, "My Documents\\b.txt",
-                                 "/home/u/My Documents\\b.txt"},
-                            });
+  check_titles(world.file_context,
+               {
+                   {"/home/u/My Documents/a/b.txt", 0, false, "b.txt", "a/b.txt"},
+                   {"/home/u/My Documents\\b.txt", 0, false, "My Documents\\b.txt",
+                    "/home/u/My Documents\\b.txt"},
+               });
 }
 
 TEST(LOCATION_TEXT, ShowsTheLineInFourColumnsAndTheColumn) {
@@ -206,7 +208,7 @@ TEST(EBUF, AFileThatOpensButCannotBeReadToItsEndIsReportedAndKeptFromSaving) {
   TEST_WORLD world;
   world.write("a.txt", "on a bad disk\n");
   world.file_system.fault_reads(world.path("a.txt"), 3, READ_FAULT::FAILS);
-  EXPECT_FALSE(open_file(world.files, world.path("a.txt")));
+  EXPECT_FALSE(open_file(world.file_context, world.path("a.txt")));
   EBUF& buffer = world.current();
   EXPECT_EQ(buffer.unread_file, buffer.name);
   EXPECT_FALSE(buffer.is_new);
@@ -222,7 +224,7 @@ TEST(EBUF, AFileThatOpensButCannotBeReadToItsEndIsReportedAndKeptFromSaving) {
 TEST(EBUF, ANameThatIsThereButCouldNotBeOpenedIsKeptFromSaving) {
   TEST_WORLD world;
   world.file_system.add_directory(world.path("folder"));
-  EXPECT_FALSE(open_file(world.files, world.path("folder")));
+  EXPECT_FALSE(open_file(world.file_context, world.path("folder")));
   EBUF& folder = world.current();
   EXPECT_TRUE(folder.is_new);
   EXPECT_EQ(folder.unread_file, folder.name);
@@ -231,7 +233,7 @@ TEST(EBUF, ANameThatIsThereButCouldNotBeOpenedIsKeptFromSaving) {
   EXPECT_EQ(world.message(), "file was not read in full, save it under another name");
   EXPECT_TRUE(world.file_system.is_directory(world.path("folder")));
 
-  EXPECT_FALSE(open_file(world.files, world.path("missing.txt")));
+  EXPECT_FALSE(open_file(world.file_context, world.path("missing.txt")));
   EBUF& missing = world.current();
   EXPECT_TRUE(missing.is_new);
   EXPECT_EQ(missing.unread_file, "");

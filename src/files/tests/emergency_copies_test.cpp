@@ -30,10 +30,11 @@ TEST(EMERGENCY_COPIES, EveryChangedBufferIsKeptBesideItsFileSmallestFirst) {
   type_text(world.open("small.txt"), "s");
   world.open("same.txt");
   type_text(world.open("taken.txt"), "tt");
-  EBUF& unnamed = world.file_list.append(std::make_unique<EBUF>(world.files, std::string()));
+  EBUF& unnamed = world.file_list.append(std::make_unique<EBUF>(world.file_context, std::string()));
   type_text(unnamed, "no name yet");
 
-  EXPECT_EQ(keep_changed_buffers(world.files, [&world] { return world.settings.folder; }), 0);
+  EXPECT_EQ(keep_changed_buffers(world.file_context, [&world] { return world.settings.folder; }),
+            0);
   EXPECT_EQ(world.read("big.txt.tazel-save"), std::string(100, 'b') + "big\n");
   EXPECT_EQ(world.read("small.txt.tazel-save"), "ssmall\n");
   EXPECT_EQ(world.read("taken.txt.tazel-save"), "an older copy") << "never written over";
@@ -55,9 +56,10 @@ TEST(EMERGENCY_COPIES, AFolderThatTakesNoNewFileSendsTheCopyToTheOwnFolder) {
   world.file_system.add_directory(world.settings.folder);
   world.file_system.add_file(inside(world, "locked", "a.txt"), "a\n");
   world.file_system.unwritable.insert(world.path("locked"));
-  open_file(world.files, inside(world, "locked", "a.txt"));
+  open_file(world.file_context, inside(world, "locked", "a.txt"));
   type_text(world.current(), "x");
-  EXPECT_EQ(keep_changed_buffers(world.files, [&world] { return world.settings.folder; }), 0);
+  EXPECT_EQ(keep_changed_buffers(world.file_context, [&world] { return world.settings.folder; }),
+            0);
   EXPECT_EQ(world.file_system.contents(inside(world, "settings", "a.txt.tazel-save")), "xa\n");
 }
 
@@ -66,7 +68,7 @@ TEST(EMERGENCY_COPIES, ACopyThatCannotBeWrittenWholeIsNotLeftHalfWritten) {
   world.write("a.txt", "a\n");
   type_text(world.open("a.txt"), "x");
   world.file_system.failing_write = 1;
-  EXPECT_EQ(keep_changed_buffers(world.files, [] { return std::string(); }), 1);
+  EXPECT_EQ(keep_changed_buffers(world.file_context, [] { return std::string(); }), 1);
   EXPECT_FALSE(world.file_system.contents(world.path("a.txt.tazel-save")));
   EXPECT_FALSE(world.file_system.contents(world.path("a.txt.tazel-save.1")));
 }

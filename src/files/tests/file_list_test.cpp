@@ -22,7 +22,7 @@ TEST(OPEN_FILE, ReadsTheFileUnderItsFullNameAndMakesItCurrent) {
   TEST_WORLD world;
   world.write("a.txt", "one\ntwo");
   world.file_system.change_directory(world.dir);
-  ASSERT_TRUE(open_file(world.files, "a.txt"));
+  ASSERT_TRUE(open_file(world.file_context, "a.txt"));
   ASSERT_EQ(world.file_list.size(), 1u);
   EBUF& buffer = world.current();
   EXPECT_EQ(buffer.name, world.path("a.txt"));
@@ -47,7 +47,7 @@ TEST(OPEN_FILE, AnOpenFileIsOnlySwitchedToNeverReadAgain) {
   for (const std::string& spelling : spellings) {
     SCOPED_TRACE(spelling);
     world.file_list.current = 1;
-    EXPECT_TRUE(open_file(world.files, spelling));
+    EXPECT_TRUE(open_file(world.file_context, spelling));
     EXPECT_EQ(world.file_list.size(), 2u);
     EXPECT_EQ(&world.current(), &a);
     EXPECT_EQ(rows_of(a), "edit disk\n");
@@ -59,7 +59,7 @@ TEST(OPEN_FILE, AFileThatCannotBeReadStaysAsANewEmptyFile) {
   TEST_WORLD world;
   world.write("a.txt", "a\n");
   world.open("a.txt");
-  EXPECT_FALSE(open_file(world.files, world.path("missing.txt")));
+  EXPECT_FALSE(open_file(world.file_context, world.path("missing.txt")));
   ASSERT_EQ(world.file_list.size(), 2u);
   EXPECT_EQ(world.file_list.current, 1u);
   EXPECT_EQ(world.current().name, world.path("missing.txt"));
@@ -171,7 +171,7 @@ TEST(CHANGE_OUTPUT_NAME, TakesANewNameUnlessAnotherBufferHasIt) {
 
 TEST(CHANGE_OUTPUT_NAME, OffersNoNameForAnUnnamedBuffer) {
   TEST_WORLD world;
-  EBUF& buffer = world.file_list.append(std::make_unique<EBUF>(world.files, ""));
+  EBUF& buffer = world.file_list.append(std::make_unique<EBUF>(world.file_context, ""));
   world.type({"Enter"});
   EXPECT_FALSE(change_output_name(buffer));
   EXPECT_EQ(buffer.name, "");
@@ -191,7 +191,7 @@ TEST(SAVE_ALL, SavesEveryChangedFileAndStopsAtTheFirstFailure) {
   world.file_list.current = 0;
   make_current(a);
 
-  EXPECT_FALSE(save_all(world.files));
+  EXPECT_FALSE(save_all(world.file_context));
   EXPECT_EQ(&world.current(), &b);
   EXPECT_EQ(world.file_list.recent.front(), &b);
   EXPECT_EQ(world.message(), "save failed");
@@ -200,7 +200,7 @@ TEST(SAVE_ALL, SavesEveryChangedFileAndStopsAtTheFirstFailure) {
   EXPECT_EQ(world.read("c.txt"), "c\n");
 
   world.file_system.unwritable.clear();
-  EXPECT_TRUE(save_all(world.files));
+  EXPECT_TRUE(save_all(world.file_context));
   EXPECT_EQ(world.read("a.txt"), "a\n");
   EXPECT_EQ(world.read("b.txt"), "2b\n");
   EXPECT_EQ(world.read("c.txt"), "3c\n");
@@ -212,17 +212,17 @@ TEST(SAVE_ALL, AsksANameForAnUnnamedFile) {
   world.file_system.change_directory(world.dir);
   world.write("a.txt", "a\n");
   EBUF& a = world.open("a.txt");
-  EBUF& unnamed = world.file_list.append(std::make_unique<EBUF>(world.files, ""));
+  EBUF& unnamed = world.file_list.append(std::make_unique<EBUF>(world.file_context, ""));
   type_text(unnamed, "text");
   type_text(a, "1");
 
   world.type({"Escape"});
-  EXPECT_FALSE(save_all(world.files));
+  EXPECT_FALSE(save_all(world.file_context));
   EXPECT_EQ(&world.current(), &unnamed);
   EXPECT_EQ(a.changes, 0) << "the files before it are saved";
 
   world.type({"new.txt", "Enter"});
-  EXPECT_TRUE(save_all(world.files));
+  EXPECT_TRUE(save_all(world.file_context));
   EXPECT_EQ(unnamed.name, world.path("new.txt"));
   EXPECT_EQ(world.read("new.txt"), "text");
 }

@@ -124,7 +124,7 @@ TEST(Workspace, ABookmarkTakesTheCursorBackFromAnotherFileAsOneUndoStep) {
 
 TEST(Workspace, BookmarksThatLeadNowhereSaySo) {
   WORLD world;
-  world.file_list.append(std::make_unique<EBUF>(world.files, ""));
+  world.file_list.append(std::make_unique<EBUF>(world.file_context, ""));
   world.give(SET_BOOKMARK_1);
   world.give(GOTO_BOOKMARK_1);
   EXPECT_EQ(world.message(), "no such bookmark") << "an unnamed buffer's bookmark";
