@@ -9,17 +9,18 @@ EDITOR::EDITOR(PLATFORM& platform)
       screen(platform.console),
       status_line(screen, colors),
       clipboard(platform.clipboard),
-      buffer_context{.screen = screen,
-                     .clipboard = clipboard,
-                     .search = search,
-                     .load_file =
-                         [&files = platform.files](std::string_view path, ROW_STORE& rows,
-                                                   bool& eof_mark, std::string& eol) {
-                           return opened(load_file(files, path, rows, eof_mark, eol));
-                         },
-                     .utf8_characters = platform.console.text_is_utf8()},
+      buffer_context{
+          .screen = screen,
+          .clipboard = clipboard,
+          .search = search,
+          .load_file =
+              [&file_system = platform.file_system](std::string_view path, ROW_STORE& rows,
+                                                    bool& eof_mark, std::string& eol) {
+                return opened(load_file(file_system, path, rows, eof_mark, eol));
+              },
+          .utf8_characters = platform.console.text_is_utf8()},
       file_context{{screen, keyboard, status_line, colors, buffer_context},
-                   platform.files,
+                   platform.file_system,
                    file_list,
                    position_memory,
                    histories,

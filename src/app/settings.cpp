@@ -160,7 +160,7 @@ std::vector<START_FILE> load_settings(EDITOR& editor, std::span<const START_FILE
   uint32_t color = DEFAULT_COLOR;
   if (key) color = key->read_number("color").value_or(DEFAULT_COLOR) & 0xFF;
   editor.colors = COLORS::derived_from(color);
-  std::vector<START_FILE> names = start_up_names(key.get(), editor.platform.files, arguments);
+  std::vector<START_FILE> names = start_up_names(key.get(), editor.platform.file_system, arguments);
   if (key) {
     load_bookmarks(*key, editor.workspace);
     load_positions(*key, editor);

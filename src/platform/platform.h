@@ -13,7 +13,7 @@ struct PLATFORM {
   CONSOLE& console;
   CLIPBOARD& clipboard;
   SETTINGS_STORE& settings;
-  FILE_SYSTEM& files;
+  FILE_SYSTEM& file_system;
   PROCESSES& processes;
 };
 
