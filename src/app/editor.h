@@ -33,10 +33,9 @@ struct EDITOR {
   HISTORIES histories;
   POSITION_MEMORY position_memory;
   STATUS_REQUEST status_request = STATUS_BANNER;
+  FILE_LIST file_list;
   FILE_CONTEXT file_context;
   WORKSPACE workspace;
-  // Last, so that the buffers go first: their destructors still use the parts above.
-  FILE_LIST file_list;
 };
 
 }  // namespace tazel

@@ -25,11 +25,6 @@ EBUF::EBUF(FILE_CONTEXT& context, std::string name)
   eol = context.file_system.line_end();
 }
 
-EBUF::~EBUF() {
-  remember_position(*this);
-  std::erase(file_context.file_list.recent, this);
-}
-
 bool EBUF::load() {
   // Seen before it is read: a change made while it is read shows as a change at the next save.
   note_file_on_disk(*this);

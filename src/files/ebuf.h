@@ -23,8 +23,6 @@ class EBUF : public BUFFER {
  public:
   // The name is already normalised by full_path, or empty for an unnamed buffer.
   EBUF(FILE_CONTEXT& context, std::string name);
-  // Remembers where the cursor was and leaves the recent list.
-  ~EBUF() override;
 
   FILE_CONTEXT& file_context;
   // The name of something on disk that the rows do not hold in full (it could not be opened,

@@ -20,10 +20,9 @@ EBUF& FILE_LIST::append(std::unique_ptr<EBUF> buffer) {
 }
 
 void FILE_LIST::close(std::size_t index) {
-  // Out of the list first: the destructor of the closing buffer must not find itself there.
   std::unique_ptr<EBUF> closing = std::move(buffers.at(index));
   buffers.erase(buffers.begin() + static_cast<std::ptrdiff_t>(index));
-  closing.reset();
+  drop(std::move(closing));
   current = 0;
   if (!recent.empty() && index_of(*recent.front()) < buffers.size()) {
     current = index_of(*recent.front());
@@ -31,9 +30,14 @@ void FILE_LIST::close(std::size_t index) {
 }
 
 void FILE_LIST::delete_all() {
-  for (std::unique_ptr<EBUF>& file : buffers) file.reset();
+  for (std::unique_ptr<EBUF>& file : buffers) drop(std::move(file));
   buffers.clear();
   current = 0;
+}
+
+void FILE_LIST::drop(std::unique_ptr<EBUF> buffer) {
+  remember_position(*buffer);
+  std::erase(recent, buffer.get());
 }
 
 bool open_file(FILE_CONTEXT& context, std::string_view path) {

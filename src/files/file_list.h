@@ -16,7 +16,6 @@ struct FILE_LIST {
   FILE_LIST() = default;
   FILE_LIST(const FILE_LIST&) = delete;
   FILE_LIST& operator=(const FILE_LIST&) = delete;
-  ~FILE_LIST() { delete_all(); }
 
   std::vector<std::unique_ptr<EBUF>> buffers;
   // The position of the current file; valid whenever buffers is not empty.
@@ -34,6 +33,11 @@ struct FILE_LIST {
   void close(std::size_t index);
   // Deletes every buffer, first to last.
   void delete_all();
+
+ private:
+  // Remembers where the buffer's cursor was for the next time its file opens, takes it off the
+  // recent list and deletes it.
+  void drop(std::unique_ptr<EBUF> buffer);
 };
 
 // Opens a file by the name the user gave; a file already open is only made current, never read
