@@ -62,8 +62,12 @@ inline COMMAND read_command(KEYBOARD& keyboard, SCREEN& screen) {
 // the steps of a command made of several) or start a group of their own.
 enum class UNDO_MERGE : bool { OWN_GROUP = false, INTO_NEWEST = true };
 
-inline constexpr UNDO_MERGE merged_if(bool replaying) {
-  return replaying ? UNDO_MERGE::INTO_NEWEST : UNDO_MERGE::OWN_GROUP;
+// Whether a command comes from the keyboard or from the playback of a macro, which already holds
+// the answers of its prompts.
+enum class COMMAND_SOURCE : bool { TYPED = false, PLAYBACK = true };
+
+inline constexpr UNDO_MERGE merged_if(COMMAND_SOURCE source) {
+  return source == COMMAND_SOURCE::PLAYBACK ? UNDO_MERGE::INTO_NEWEST : UNDO_MERGE::OWN_GROUP;
 }
 
 }  // namespace tazel

@@ -20,11 +20,11 @@ COMPILE* compile_box_or_hint(const COMPILING& compiling) {
 
 }  // namespace
 
-void set_compiler_command(const COMPILING& compiling, COMMAND& command, bool replaying) {
+void set_compiler_command(const COMPILING& compiling, COMMAND& command, COMMAND_SOURCE source) {
   FILE_CONTEXT& context = compiling.file_context;
   const std::string extension =
       extension_of(context.file_system.syntax(), context.file_list.current_file().name);
-  if (!replaying) {
+  if (source == COMMAND_SOURCE::TYPED) {
     HISTORY offered = compiler_history(compiling.compilers, extension);
     EDIT_BOX box(context, "compiler: ");
     command.text1 = prompt_line(box, offered);

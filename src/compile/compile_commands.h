@@ -23,7 +23,7 @@ struct COMPILING {
 
 // COMPILER_COMMAND: asks "compiler: " (unless replaying, when text1 holds the recorded answer),
 // writes the answer into text1 and stores it for the current file's extension.
-void set_compiler_command(const COMPILING& compiling, COMMAND& command, bool replaying);
+void set_compiler_command(const COMPILING& compiling, COMMAND& command, COMMAND_SOURCE source);
 
 // COMPILE_FILE: saves every changed file, compiles the current one in a new compile box that
 // replaces the old, and goes to its first error. A compile that fails leaves no compile box.

@@ -12,7 +12,8 @@ void set_bookmark(WORKSPACE& workspace, std::size_t number) {
   workspace.file_context.status_line.post_message("bookmark dropped");
 }
 
-void goto_bookmark(WORKSPACE& workspace, std::size_t number, COMMAND& command, bool replaying) {
+void goto_bookmark(WORKSPACE& workspace, std::size_t number, COMMAND& command,
+                   COMMAND_SOURCE source) {
   FILE_CONTEXT& context = workspace.file_context;
   const BOOKMARK& bookmark = workspace.bookmarks.at(number);
   if (bookmark.file_name.empty()) {
@@ -28,7 +29,7 @@ void goto_bookmark(WORKSPACE& workspace, std::size_t number, COMMAND& command, b
   // Ending a mark and moving are one step for undo.
   COMMAND escape = key_command(ESCAPE);
   escape.answer = command.answer;
-  file.handle(escape, merged_if(replaying));
+  file.handle(escape, merged_if(source));
   COMMAND go{.action = GOTO_LINE,
              .text1 = std::to_string(int64_t{bookmark.position.row} + 1),
              .text2 = std::to_string(int64_t{bookmark.position.col} + 1),

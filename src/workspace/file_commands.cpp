@@ -42,9 +42,9 @@ void close_file(WORKSPACE& workspace) {
   workspace.file_context.status_request = STATUS_PATH;
 }
 
-void edit_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
+void edit_file(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE source) {
   FILE_CONTEXT& context = workspace.file_context;
-  if (!replaying) {
+  if (source == COMMAND_SOURCE::TYPED) {
     BROWSE box(context, "file: ", current_file(workspace));
     command.text1 = prompt_line(box, context.histories.file_history);
   }

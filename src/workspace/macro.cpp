@@ -76,7 +76,7 @@ void play_steps(WORKSPACE& workspace, PLAYBACK_GROUPS& groups) {
   }
   // A step may open or close files; the macro itself stays as recorded.
   const std::vector<COMMAND> steps = workspace.macro;
-  for (COMMAND step : steps) run_workspace_command(workspace, step, true);
+  for (COMMAND step : steps) run_workspace_command(workspace, step, COMMAND_SOURCE::PLAYBACK);
   status_line.post_message("playback successful");
 }
 
@@ -87,7 +87,7 @@ int play_macro(WORKSPACE& workspace, COMMAND& command) {
   PLAYBACK_GROUPS groups(list);
   try {
     play_steps(workspace, groups);
-    return run_workspace_command(workspace, command, false);
+    return run_workspace_command(workspace, command, COMMAND_SOURCE::TYPED);
   } catch (const std::bad_alloc&) {
     groups.take_back(list);
     throw;
@@ -111,7 +111,7 @@ int record_command(WORKSPACE& workspace, COMMAND& command) {
     default:
       break;
   }
-  const int result = run_workspace_command(workspace, command, false);
+  const int result = run_workspace_command(workspace, command, COMMAND_SOURCE::TYPED);
   if (workspace.recording && action_owner(command.action) != OWNER::MACRO && !took_back_a_step) {
     workspace.macro.push_back(command);
   }

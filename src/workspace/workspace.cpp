@@ -18,21 +18,21 @@ WORKSPACE::~WORKSPACE() = default;
 
 namespace {
 
-void write_file(WORKSPACE& workspace, bool replaying) {
+void write_file(WORKSPACE& workspace, COMMAND_SOURCE source) {
   EBUF& file = current_file(workspace);
   if (file.changes == 0) {
     workspace.file_context.status_line.post_message("file has not been changed");
     return;
   }
   // A replayed step asks no name: the recording had none to give.
-  if (file.name.empty() && replaying) return;
+  if (file.name.empty() && source == COMMAND_SOURCE::PLAYBACK) return;
   save_named(file);
 }
 
 // The answer goes into text1, so that a recorded run can name the file the same way.
-void output_filename(WORKSPACE& workspace, COMMAND& command, bool replaying) {
+void output_filename(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE source) {
   EBUF& file = current_file(workspace);
-  if (!replaying && change_output_name(file)) command.text1 = file.name;
+  if (source == COMMAND_SOURCE::TYPED && change_output_name(file)) command.text1 = file.name;
 }
 
 // Next or previous in list order, wrapping around at either end.
@@ -75,9 +75,9 @@ void pick_file(WORKSPACE& workspace) {
 }
 
 // Commands that every open file carries out for itself, so that all of them switch together.
-int to_every_file(WORKSPACE& workspace, COMMAND& command, bool replaying) {
+int to_every_file(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE source) {
   for (const auto& file : workspace.file_context.file_list.buffers)
-    file->handle(command, merged_if(replaying));
+    file->handle(command, merged_if(source));
   return 0;
 }
 
@@ -91,13 +91,13 @@ bool is_in(ACTION action, ACTION first, ACTION last) {
 
 // The commands of the workspace's own; a code the table gives the workspace without a case here
 // is a fault, reported as one instead of doing nothing.
-void run_in_workspace(WORKSPACE& workspace, COMMAND& command, bool replaying) {
+void run_in_workspace(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE source) {
   switch (command.action) {
     case WRITE_FILE:
-      write_file(workspace, replaying);
+      write_file(workspace, source);
       return;
     case OUTPUT_FILENAME:
-      output_filename(workspace, command, replaying);
+      output_filename(workspace, command, source);
       return;
     case NEXT_FILE:
       switch_file(workspace, true);
@@ -121,13 +121,13 @@ void run_in_workspace(WORKSPACE& workspace, COMMAND& command, bool replaying) {
       close_file(workspace);
       return;
     case EDIT_FILE:
-      edit_file(workspace, command, replaying);
+      edit_file(workspace, command, source);
       return;
     case SHELL:
       run_shell(workspace);
       return;
     case COMPILER_COMMAND:
-      set_compiler_command(compiling(workspace), command, replaying);
+      set_compiler_command(compiling(workspace), command, source);
       return;
     case COMPILE_FILE:
       compile_current_file(compiling(workspace));
@@ -146,7 +146,7 @@ void run_in_workspace(WORKSPACE& workspace, COMMAND& command, bool replaying) {
     return;
   }
   if (is_in(command.action, GOTO_BOOKMARK_0, GOTO_BOOKMARK_9)) {
-    goto_bookmark(workspace, command.action - GOTO_BOOKMARK_0, command, replaying);
+    goto_bookmark(workspace, command.action - GOTO_BOOKMARK_0, command, source);
     return;
   }
   throw std::logic_error(std::string(action_name(command.action)) + " has no workspace command");
@@ -154,20 +154,20 @@ void run_in_workspace(WORKSPACE& workspace, COMMAND& command, bool replaying) {
 
 }  // namespace
 
-int run_workspace_command(WORKSPACE& workspace, COMMAND& command, bool replaying) {
+int run_workspace_command(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE source) {
   switch (action_owner(command.action)) {
     case OWNER::WORKSPACE:
-      run_in_workspace(workspace, command, replaying);
+      run_in_workspace(workspace, command, source);
       return 0;
     case OWNER::EVERY_FILE:
-      return to_every_file(workspace, command, replaying);
+      return to_every_file(workspace, command, source);
     case OWNER::MAIN_LOOP:
     case OWNER::MACRO:
     case OWNER::BUFFER:
     case OWNER::NOBODY:
       break;
   }
-  return current_file(workspace).handle(command, merged_if(replaying));
+  return current_file(workspace).handle(command, merged_if(source));
 }
 
 }  // namespace tazel

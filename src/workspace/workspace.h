@@ -49,9 +49,9 @@ struct WORKSPACE {
 };
 
 // The commands of the main loop, with the answers of their prompts in text1 and text2 ("\033"
-// when none) and the replace question's answer. replaying is true during macro playback, when
-// nothing may be asked that the recording already answered. Returns what handle returned.
-int run_workspace_command(WORKSPACE& workspace, COMMAND& command, bool replaying);
+// when none) and the replace question's answer. Nothing the recording already answered is asked
+// again during a PLAYBACK. Returns what handle returned.
+int run_workspace_command(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE source);
 
 // Where every command of the main loop enters the workspace.
 int record_command(WORKSPACE& workspace, COMMAND& command);

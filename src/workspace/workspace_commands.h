@@ -12,13 +12,14 @@ EBUF& current_file(WORKSPACE& workspace);
 
 // Bookmark n at the current file's cursor, and going back to it.
 void set_bookmark(WORKSPACE& workspace, std::size_t number);
-void goto_bookmark(WORKSPACE& workspace, std::size_t number, COMMAND& command, bool replaying);
+void goto_bookmark(WORKSPACE& workspace, std::size_t number, COMMAND& command,
+                   COMMAND_SOURCE source);
 
 // Closes the current file, asking first whether to save it when it is changed.
 void close_file(WORKSPACE& workspace);
 
 // Asks for a file name (unless replaying, when text1 holds it) and opens that file.
-void edit_file(WORKSPACE& workspace, COMMAND& command, bool replaying);
+void edit_file(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE source);
 
 // Runs the user's shell in the current file's folder, with the console handed to it.
 void run_shell(WORKSPACE& workspace);
