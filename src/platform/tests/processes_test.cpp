@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include "platform/tests/services_under_test.h"
 
@@ -165,6 +166,35 @@ TEST_F(ProcessesTest, CommandRunsInTheCurrentDirectory) {
   ASSERT_TRUE(files_->change_directory("sub"));
   ASSERT_TRUE(processes_->run_command("echo here", {.output = "out.txt"}));
   EXPECT_TRUE(fs::exists(scratch_.path() / "sub" / "out.txt"));
+}
+
+// A line of several commands writes all their output into the file, none to the console.
+TEST_F(ProcessesTest, TheRedirectionsHoldForEveryCommandOfTheLine) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases =
+      WINDOWS ? std::vector<std::pair<std::string, std::vector<std::string>>>{
+                    {"echo first & echo second", {"second"}},
+                }
+              : std::vector<std::pair<std::string, std::vector<std::string>>>{
+                    {"echo first; echo second", {"first", "second"}},
+                    {"echo first && echo second >&2", {"first", "second"}},
+                    {"echo first # a comment", {"first"}},
+                    {"echo first &", {"first"}},
+                };
+  const std::string log = scratch_ / "log";
+  for (const auto& [command, printed] : cases) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(processes_->run_command(
+        command, {.output = log, .input = processes_->null_device(), .errors = log}));
+    // A command left running in the background may still be writing.
+    for (int tries = 0; tries < 200 && read_file(log).find(printed.back()) == std::string::npos;
+         ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string captured = read_file(log);
+    for (const std::string& text : printed) {
+      EXPECT_NE(captured.find(text), std::string::npos) << captured;
+    }
+  }
 }
 
 TEST_F(ProcessesTest, FailingCommandStillCountsAsRun) {
