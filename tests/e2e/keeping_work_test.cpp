@@ -71,29 +71,31 @@ class KeepingWork : public testing::Test {
   SCRATCH_HOME home_;
 };
 
-enum class ENDING { SIGNAL_HUP, SIGNAL_TERM, TERMINAL_CLOSED, TERMINAL_CLOSED_HANG_UP_IGNORED };
+// How the editor is made to end: a signal sent to it, or the terminal closed (with SIGHUP left
+// ignored by the shell that started it, or not).
+struct ENDING {
+  std::string name;
+  int signal_number = 0;  // 0: the terminal is closed
+  bool hang_up_ignored = false;
+};
 
 // Edits in two files, then the editor is made to end: both copies hold exactly the buffers, the
 // files are untouched, no settings are stored, and the next start with a file tells of its copy.
+// The crash signals sent by another program tell of no fault, and end the editor the same way.
 TEST_F(KeepingWork, AnEditorMadeToEndKeepsEveryChangedFileInACopy) {
-  const struct {
-    std::string name;
-    ENDING ending;
-  } cases[] = {
-      {"SIGHUP", ENDING::SIGNAL_HUP},
-      {"SIGTERM", ENDING::SIGNAL_TERM},
-      {"the terminal closed", ENDING::TERMINAL_CLOSED},
-      {"the terminal closed, SIGHUP ignored", ENDING::TERMINAL_CLOSED_HANG_UP_IGNORED},
+  const ENDING cases[] = {
+      {"SIGHUP", SIGHUP},        {"SIGTERM", SIGTERM},
+      {"SIGABRT sent", SIGABRT}, {"SIGSEGV sent", SIGSEGV},
+      {"the terminal closed"},   {"the terminal closed, SIGHUP ignored", 0, true},
   };
-  for (const auto& c : cases) {
+  for (const ENDING& c : cases) {
     SCOPED_TRACE(c.name);
     for (const std::string& name : names()) fs::remove(folder() / name);
     fs::remove_all(folder() / "tazel");
     write("a.txt", "alpha\n");
     write("b.txt", "beta\r\n");
-    const bool hang_up_ignored = c.ending == ENDING::TERMINAL_CLOSED_HANG_UP_IGNORED;
     {
-      PTY_TERMINAL terminal(editing({"a.txt", "b.txt"}, hang_up_ignored ? "trap '' HUP; " : ""));
+      PTY_TERMINAL terminal(editing({"a.txt", "b.txt"}, c.hang_up_ignored ? "trap '' HUP; " : ""));
       ASSERT_TRUE(terminal.wait_for_text("alpha"));
       terminal.send("one ");
       ASSERT_TRUE(terminal.wait_for_text("one alpha"));
@@ -101,27 +103,20 @@ TEST_F(KeepingWork, AnEditorMadeToEndKeepsEveryChangedFileInACopy) {
       ASSERT_TRUE(terminal.wait_for_text("beta"));
       terminal.send("two ");
       ASSERT_TRUE(terminal.wait_for_text("two beta"));
-      switch (c.ending) {
-        case ENDING::SIGNAL_HUP:
-          terminal.send_signal(SIGHUP);
-          break;
-        case ENDING::SIGNAL_TERM:
-          terminal.send_signal(SIGTERM);
-          break;
-        case ENDING::TERMINAL_CLOSED:
-        case ENDING::TERMINAL_CLOSED_HANG_UP_IGNORED:
-          terminal.hang_up();
-          break;
+      if (c.signal_number != 0) {
+        terminal.send_signal(c.signal_number);
+      } else {
+        terminal.hang_up();
       }
       const std::optional<int> status = terminal.wait_for_exit();
       ASSERT_TRUE(status);
-      if (hang_up_ignored) {
+      if (c.hang_up_ignored) {
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
       } else {
-        const int signal_number = c.ending == ENDING::SIGNAL_TERM ? SIGTERM : SIGHUP;
+        const int signal_number = c.signal_number != 0 ? c.signal_number : SIGHUP;
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number) << *status;
       }
-      if (c.ending == ENDING::SIGNAL_HUP || c.ending == ENDING::SIGNAL_TERM) {
+      if (c.signal_number != 0) {
         EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
       }
     }
@@ -139,6 +134,38 @@ TEST_F(KeepingWork, AnEditorMadeToEndKeepsEveryChangedFileInACopy) {
       return bottom_says(again, "emergency copy found: b.txt.tazel-save") && in_error_colour(again);
     })) << again.screen_text();
     quit_and_expect_handed_back(again);
+  }
+}
+
+// Under a small stack limit the editor runs, or dies of a stack overflow at some step with the
+// terminal handed back: its crash handler has a stack of its own, and no large buffer lives on
+// the stack.
+TEST_F(KeepingWork, ASmallStackLimitLeavesTheTerminalSane) {
+  for (const int kibibytes : {12, 16, 24, 32, 48, 64}) {
+    SCOPED_TRACE(std::to_string(kibibytes) + " KiB");
+    fs::remove_all(folder() / "tazel");
+    write("a.txt", "alpha\n");
+    PTY_TERMINAL terminal(editing({"a.txt"}, "ulimit -s " + std::to_string(kibibytes) + "; "));
+    std::optional<int> status;
+    // Each step waits for its text, or for the editor's end.
+    const auto step = [&](std::string_view keys, std::string_view text) {
+      if (!keys.empty() && !status) terminal.send_key(keys);
+      return terminal.wait_until([&] {
+        status = status ? status : terminal.wait_for_exit(0ms);
+        return status || terminal.screen_text().find(text) != std::string::npos;
+      });
+    };
+    ASSERT_TRUE(step("", "alpha")) << terminal.screen_text();
+    ASSERT_TRUE(step("x", "xalpha")) << terminal.screen_text();
+    ASSERT_TRUE(step("Alt+x", "save 1 changed file before exit [yn]? ")) << terminal.screen_text();
+    if (!status) terminal.send("n");
+    status = status ? status : terminal.wait_for_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE((WIFEXITED(*status) && WEXITSTATUS(*status) == 0) ||
+                (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV))
+        << *status;
+    EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
+    EXPECT_EQ(read("a.txt"), "alpha\n");
   }
 }
 

@@ -36,7 +36,8 @@ constexpr int ENDING_SIGNALS[] = {
 #endif
 };
 // The process cannot go on: the terminal goes back, the file a save left unfinished goes, and
-// the process dies by the signal at once.
+// the process dies by the signal at once. The same signals sent by another program (kill -SEGV)
+// tell of nothing wrong with the editor, and end it as the ending signals do.
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
 constexpr int WAKE_SIGNALS[] = {SIGWINCH, SIGCONT};
 constexpr int STOP_SIGNALS[] = {SIGTSTP};
@@ -86,12 +87,6 @@ void hand_back_from_signal() {
   end_by_signal(signal_number);
 }
 
-void on_crash_signal(int signal_number) {
-  remove_unfinished_file_from_signal();
-  hand_back_from_signal();
-  die_by(signal_number);
-}
-
 // Tells the main loop why it should look again: 'w' the window changed, 'c' continued, 'e' an
 // ending signal came.
 void wake(char reason) {
@@ -105,6 +100,28 @@ void wake(char reason) {
 void on_ending_signal(int signal_number) {
   if (record.ending == 0) record.ending = signal_number;
   wake('e');
+}
+
+void on_crash_signal(int signal_number, siginfo_t* info, void*) {
+  if (info != nullptr && (info->si_code == SI_USER || info->si_code == SI_QUEUE)) {
+    on_ending_signal(signal_number);
+    return;
+  }
+  remove_unfinished_file_from_signal();
+  hand_back_from_signal();
+  die_by(signal_number);
+}
+
+// The crash handler runs on a stack of its own: a stack overflow leaves none on the main one.
+// Static, since the heap may be what failed.
+alignas(16) char crash_stack[64 * 1024];
+stack_t previous_stack{};
+
+void use_crash_stack() {
+  stack_t own{};
+  own.ss_sp = crash_stack;
+  own.ss_size = sizeof crash_stack;
+  ::sigaltstack(&own, &previous_stack);
 }
 
 void on_wake_signal(int signal_number) {
@@ -133,24 +150,36 @@ void on_stop_signal(int signal_number) {
   wake('c');
 }
 
-void install(int signal_number, void (*handler)(int), bool keep_ignored) {
+void install(int signal_number, struct sigaction& action, bool keep_ignored) {
   struct sigaction previous {};
   ::sigaction(signal_number, nullptr, &previous);
   if (keep_ignored && previous.sa_handler == SIG_IGN) return;  // e.g. started under nohup
-  struct sigaction action {};
-  action.sa_handler = handler;
   sigfillset(&action.sa_mask);
-  action.sa_flags = handler == on_wake_signal ? SA_RESTART : 0;
   record.previous[signal_number] = previous;
   record.installed[signal_number] = true;
   ::sigaction(signal_number, &action, nullptr);
 }
 
+void install(int signal_number, void (*handler)(int), bool keep_ignored) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = handler == on_wake_signal ? SA_RESTART : 0;
+  install(signal_number, action, keep_ignored);
+}
+
+void install_crash_handler(int signal_number) {
+  struct sigaction action {};
+  action.sa_sigaction = on_crash_signal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  install(signal_number, action, false);
+}
+
 // Signals ignored from the start (nohup, a job in the background) stay ignored.
 void install_handlers() {
+  use_crash_stack();
   for (int s : ENDING_SIGNALS) install(s, on_ending_signal, true);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, on_ending_signal, true);
-  for (int s : CRASH_SIGNALS) install(s, on_crash_signal, false);
+  for (int s : CRASH_SIGNALS) install_crash_handler(s);
   for (int s : WAKE_SIGNALS) install(s, on_wake_signal, false);
   for (int s : STOP_SIGNALS) install(s, on_stop_signal, true);
 }
@@ -161,6 +190,7 @@ void remove_handlers() {
     ::sigaction(s, &record.previous[s], nullptr);
     record.installed[s] = false;
   }
+  ::sigaltstack(&previous_stack, nullptr);
 }
 
 // Runs with the signals held off until it is done.
