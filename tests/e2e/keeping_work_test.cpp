@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pty_terminal.h"
@@ -134,6 +135,77 @@ TEST_F(KeepingWork, AnEditorMadeToEndKeepsEveryChangedFileInACopy) {
       return bottom_says(again, "emergency copy found: b.txt.tazel-save") && in_error_colour(again);
     })) << again.screen_text();
     quit_and_expect_handed_back(again);
+  }
+}
+
+// SIGTERM while the editor waits for a shell or a compile, or while the terminal reads nothing
+// (the editor held in a write): the copy is kept at once, the editor ends by the signal, and the
+// shell or the compiler may go on. Nothing of the terminal's output is read until the copy is
+// there, so that a write to it would hold the editor. (A compile saves the file first: it has
+// nothing to keep, but it must not hold the ending either.)
+TEST_F(KeepingWork, AnEndingSignalDoesNotWaitForTheShellTheCompilerOrTheTerminal) {
+  const std::string lines = [] {
+    std::string text;
+    for (int line = 0; line < 5000; ++line)
+      text += std::to_string(line) + std::string(70, '-') + "\n";
+    return text;
+  }();
+  const struct {
+    std::string name;
+    std::function<void(PTY_TERMINAL&)> hold;
+    bool kept = true;
+  } cases[] = {
+      {"the shell",
+       [](PTY_TERMINAL& terminal) {
+         ASSERT_TRUE(terminal.send_key("Alt+z"));
+         ASSERT_TRUE(terminal.wait_for_text("type \"exit\" to return to tazel"));
+       }},
+      {"a compile",
+       [](PTY_TERMINAL& terminal) {
+         ASSERT_TRUE(terminal.send_key("Ctrl+F10"));
+         ASSERT_TRUE(terminal.wait_for_text("compiler: "));
+         terminal.send("sleep 60; true\r");
+         ASSERT_TRUE(terminal.send_key("F10"));
+         ASSERT_TRUE(terminal.wait_for_text("compiling..."));
+       },
+       false},
+      {"a terminal that reads nothing",
+       [](PTY_TERMINAL& terminal) {
+         // One key at a time: keys that come together are drawn once.
+         for (int page = 0; page < 100; ++page) {
+           terminal.send_key("PgDn");
+           std::this_thread::sleep_for(10ms);
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : names()) fs::remove(folder() / name);
+    write("f.txt", lines);
+    PTY_OPTIONS options = editing({"f.txt"});
+    options.environment.push_back("SHELL=/bin/sh");
+    PTY_TERMINAL terminal(options);
+    ASSERT_TRUE(terminal.wait_for_text("0-----"));
+    terminal.send("x");
+    ASSERT_TRUE(terminal.wait_for_text("x0-----"));
+    c.hold(terminal);
+    terminal.send_signal(SIGTERM);
+    const fs::path copy = folder() / "f.txt.tazel-save";
+    for (int tries = 0; c.kept && tries < 500 && !fs::exists(copy); ++tries) {
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(fs::exists(copy), c.kept) << "kept before the terminal read anything";
+    terminal.wait_for_exit(5s);
+    terminal.send_signal(SIGKILL);
+    const std::optional<int> status = terminal.wait_for_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+    if (c.kept) {
+      EXPECT_EQ(read("f.txt.tazel-save"), "x" + lines);
+      EXPECT_EQ(read("f.txt"), lines);
+    } else {
+      EXPECT_EQ(read("f.txt"), "x" + lines);
+    }
   }
 }
 

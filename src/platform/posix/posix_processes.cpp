@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/posix/child_process.h"
+#include "platform/posix/ending_signal.h"
 
 namespace tazel {
 
@@ -33,11 +34,14 @@ class INTERRUPTS_IGNORED {
   struct sigaction quit_ = {};
 };
 
+// A signal that asks the editor to end does not wait for the command: the editor keeps its
+// changed files at once, and the command goes on as it may.
 bool run_and_wait(const std::vector<std::string>& argv) {
   INTERRUPTS_IGNORED interrupts;
+  if (noted_ending_signal() != 0) return true;
   std::optional<CHILD_PROCESS> child = CHILD_PROCESS::start(argv, {});
   if (!child) return false;
-  child->wait();
+  child->wait_unless_ending();
   return true;
 }
 

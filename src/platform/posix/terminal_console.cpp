@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/posix/ending_signal.h"
 #include "platform/posix/unfinished_file.h"
 #include "platform/posix/utf8.h"
 
@@ -51,25 +52,29 @@ struct HAND_BACK_RECORD {
   const char* bytes = nullptr;
   size_t size = 0;
   termios saved{};
-  // The first ending signal that came; 0 while none has.
-  volatile sig_atomic_t ending = 0;
   int wake_fd = -1;
   struct sigaction previous[NSIG] {};
   bool installed[NSIG]{};
 };
 HAND_BACK_RECORD record;
 
+// A terminal that reads nothing (its window frozen, output stopped) holds the writing until it
+// reads again, but not once an ending signal came: the changed files are kept without it.
 void write_fully(int fd, const char* bytes, size_t size) {
   while (size > 0) {
-    ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, 1000) > 0) continue;
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n > 0) {
+      bytes += n;
+      size -= static_cast<size_t>(n);
+      continue;
     }
-    if (n <= 0) return;  // the terminal is gone
-    bytes += n;
-    size -= static_cast<size_t>(n);
+    if (n == 0 || (errno != EINTR && errno != EAGAIN)) return;  // the terminal is gone
+    if (noted_ending_signal() != 0) return;
+    if (errno == EAGAIN) {
+      // Looked at again now and then: a signal between the look and the wait wakes nothing.
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    }
   }
 }
 
@@ -98,7 +103,7 @@ void wake(char reason) {
 // Nothing is done in the handler but noting the signal: the main loop's next step writes the
 // copies of the changed files, outside it, and the editor then ends by the signal.
 void on_ending_signal(int signal_number) {
-  if (record.ending == 0) record.ending = signal_number;
+  note_ending_signal(signal_number);
   wake('e');
 }
 
@@ -305,7 +310,9 @@ bool TERMINAL_CONSOLE::open_terminal() {
   in_ = options_.input_fd;
   out_ = options_.output_fd;
   if (in_ < 0 && out_ < 0) {
-    in_ = out_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Its own description, so not blocking: a terminal that reads nothing cannot hold the
+    // editor in a write (the standard files are shared with other programs and stay as they are).
+    in_ = out_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     opened_tty_ = in_ >= 0;
     if (!opened_tty_) {
       in_ = STDIN_FILENO;
@@ -367,6 +374,7 @@ TERMINAL_CONSOLE::~TERMINAL_CONSOLE() {
     if (record.owner == this) {
       remove_handlers();
       record = HAND_BACK_RECORD{};
+      forget_ending_signal();
     }
   }
   if (wake_read_ >= 0) ::close(wake_read_);
@@ -383,11 +391,13 @@ void TERMINAL_CONSOLE::take_over() {
   shadow_.forget_terminal();
 }
 
+// Once an ending signal came, the modes go back without waiting for the terminal to take the
+// output before them, which it may never do.
 void TERMINAL_CONSOLE::hand_back() {
   with_signals_held(STOP_SIGNALS, [&] {
     if (record.owner == this) record.taken_over = 0;
     write_fully(out_, sequences_.hand_back.data(), sequences_.hand_back.size());
-    ::tcsetattr(in_, TCSADRAIN, &saved_);
+    ::tcsetattr(in_, ending_signal() != 0 ? TCSANOW : TCSADRAIN, &saved_);
   });
 }
 
@@ -525,8 +535,10 @@ void TERMINAL_CONSOLE::suspend() {
   suspended_ = true;
 }
 
+// After an ending signal the terminal stays with the child, which may still run there: the
+// editor ends without taking it again.
 void TERMINAL_CONSOLE::resume() {
-  if (!terminal_ || !suspended_) return;
+  if (!terminal_ || !suspended_ || ending_signal() != 0) return;
   suspended_ = false;
   take_over();
   check_size();  // a resize while the child ran went to the child
@@ -593,7 +605,7 @@ bool TERMINAL_CONSOLE::can_draw_frames() {
 void TERMINAL_CONSOLE::set_close_hook(std::function<bool()>) {}
 
 int TERMINAL_CONSOLE::ending_signal() const {
-  return record.owner == this ? record.ending : 0;
+  return record.owner == this ? noted_ending_signal() : 0;
 }
 
 void end_by_signal(int signal_number) {
