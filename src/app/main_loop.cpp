@@ -13,15 +13,6 @@ namespace tazel {
 
 namespace {
 
-// A path too long for the message field keeps its end, with "..." where it was cut.
-std::string fitted_path(std::string path, int32_t width) {
-  if (static_cast<int32_t>(path.size()) <= width) return path;
-  path.erase(0, path.size() - static_cast<std::size_t>(std::max(width, 0)));
-  path.replace(0, std::min<std::size_t>(3, path.size()), std::min<std::size_t>(3, path.size()),
-               '.');
-  return path;
-}
-
 class MAIN_LOOP {
  public:
   explicit MAIN_LOOP(EDITOR& editor) : editor(editor) {}
@@ -99,7 +90,7 @@ class MAIN_LOOP {
 
   void show_path() {
     editor.status_line.post_message(
-        fitted_path(file_title(current(), true), editor.status_line.status_message.width), false,
+        end_fitted(file_title(current(), true), editor.status_line.status_message.width), false,
         true);
   }
 

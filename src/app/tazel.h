@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "boxes/version.h"
@@ -20,5 +21,11 @@ inline constexpr std::string_view INSUFFICIENT_MEMORY_NOTICE = "insufficient mem
 // user quits (or input ends for good), stores the settings when the user quit, else keeps the
 // changed files in emergency copies, and returns the exit code.
 int run_tazel(PLATFORM& platform, std::span<const START_FILE> arguments);
+// The same, with the names of the changed files that no emergency copy could keep (empty for a
+// buffer without a name), which the entry point tells of on standard error (lost_work_notice)
+// once the console is handed back.
+int run_tazel(PLATFORM& platform, std::span<const START_FILE> arguments,
+              std::vector<std::string>& not_kept);
+std::string lost_work_notice(const std::vector<std::string>& not_kept);
 
 }  // namespace tazel

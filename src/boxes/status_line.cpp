@@ -4,6 +4,14 @@
 
 namespace tazel {
 
+std::string end_fitted(std::string text, int32_t width) {
+  if (static_cast<int32_t>(text.size()) <= width) return text;
+  text.erase(0, text.size() - static_cast<std::size_t>(std::max(width, 0)));
+  text.replace(0, std::min<std::size_t>(3, text.size()), std::min<std::size_t>(3, text.size()),
+               '.');
+  return text;
+}
+
 void TEXT_BOX::show() {
   std::string cells = text;
   cells.resize(static_cast<std::size_t>(std::max(width, 0)), '\0');

@@ -51,6 +51,9 @@ class STATUS_LOC : public TEXT_BOX {
   void paint(uint32_t color, std::string_view text) override;
 };
 
+// A text too long for a field of that width (a path) keeps its end, with "..." where it was cut.
+std::string end_fitted(std::string text, int32_t width);
+
 struct STATUS_LINE {
   STATUS_LINE(SCREEN& screen, const COLORS& colors)
       : colors(colors), status_message(screen), status_location(screen) {}

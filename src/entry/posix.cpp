@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   }
   int exit_code = 0;
   int ending_signal = 0;
+  std::vector<std::string> not_kept;
   {
     TERMINAL_CONSOLE console;
     if (!console.has_terminal()) {
@@ -36,9 +37,10 @@ int main(int argc, char** argv) {
     POSIX_FILE_SYSTEM files;
     POSIX_PROCESSES processes;
     PLATFORM platform{console, clipboard, settings, files, processes};
-    exit_code = run_tazel(platform, command_line.files);
+    exit_code = run_tazel(platform, command_line.files, not_kept);
     ending_signal = console.ending_signal();
   }
+  std::fputs(lost_work_notice(not_kept).c_str(), stderr);
   // Ended by a signal, with the changed files kept: the sender sees it end by that signal.
   if (ending_signal != 0) end_by_signal(ending_signal);
   if (exit_code == EXIT_INSUFFICIENT_MEMORY) {

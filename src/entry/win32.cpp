@@ -18,7 +18,8 @@
 
 namespace {
 
-int run_editor(const std::vector<tazel::START_FILE>& start_files) {
+int run_editor(const std::vector<tazel::START_FILE>& start_files,
+               std::vector<std::string>& not_kept) {
   using namespace tazel;
   WIN32_CONSOLE console;
   WIN32_CLIPBOARD clipboard;
@@ -26,7 +27,7 @@ int run_editor(const std::vector<tazel::START_FILE>& start_files) {
   WIN32_FILE_SYSTEM files;
   WIN32_PROCESSES processes;
   PLATFORM platform{console, clipboard, settings, files, processes};
-  return run_tazel(platform, start_files);
+  return run_tazel(platform, start_files, not_kept);
 }
 
 }  // namespace
@@ -34,17 +35,19 @@ int run_editor(const std::vector<tazel::START_FILE>& start_files) {
 int main(int argc, char** argv) {
   using namespace tazel;
   int exit_code = 0;
+  std::vector<std::string> not_kept;
   try {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const COMMAND_LINE command_line = read_command_line(arguments);
     if (const std::optional<int> answered = answer_request(command_line, SETTINGS_PLACE)) {
       return *answered;
     }
-    exit_code = run_editor(command_line.files);
+    exit_code = run_editor(command_line.files, not_kept);
   } catch (const std::bad_alloc&) {
     // Saving a very large screen buffer at take-over can exhaust the heap before the editor runs.
     exit_code = EXIT_INSUFFICIENT_MEMORY;
   }
+  std::fputs(lost_work_notice(not_kept).c_str(), stderr);
   if (exit_code == EXIT_INSUFFICIENT_MEMORY) {
     std::fputs(INSUFFICIENT_MEMORY_NOTICE.data(), stdout);
   }

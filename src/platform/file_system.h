@@ -134,6 +134,10 @@ class FILE_SYSTEM {
   // Makes a new file that only this user can read, exclusively: never over anything that is
   // there already, a symbolic link included.
   virtual NEW_FILE create_new_file(std::string_view path) = 0;
+  // Gives a complete file a new name where nothing is, never over anything (a symbolic link
+  // included), in one step that a crash cannot leave half done; the old name goes. EXISTS when
+  // something has the new name, FAILED when the file could not be given it.
+  virtual CREATION move_to_new_name(std::string_view from, std::string_view to) = 0;
 };
 
 }  // namespace tazel

@@ -138,6 +138,110 @@ TEST_F(KeepingWork, AnEditorMadeToEndKeepsEveryChangedFileInACopy) {
   }
 }
 
+// The copies that are hard to make or to find again: the copy of a name of 250 bytes (a name
+// with the suffix would pass the folder's limit) is named in short, and the copy of a buffer
+// without a name goes to the settings folder; the next start tells of each by the name it got.
+TEST_F(KeepingWork, CopiesUnderAShortenedNameOrInTheSettingsFolderAreToldOfAtTheNextStart) {
+  const std::string long_name = std::string(246, 'l') + ".txt";
+  const struct {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::function<std::string()> told;  // what the next start says
+  } cases[] = {
+      {"a name of 250 bytes",
+       {long_name},
+       [&] {
+         for (const std::string& name : names()) {
+           if (name.ends_with(".tazel-save")) return name;
+         }
+         return std::string("no copy");
+       }},
+      {"no name", {}, [&] { return (folder() / "tazel" / "unnamed.tazel-save").string(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : names()) fs::remove(folder() / name);
+    fs::remove_all(folder() / "tazel");
+    if (!c.arguments.empty()) write(c.arguments[0], "text\n");
+    {
+      PTY_TERMINAL terminal(editing(c.arguments));
+      ASSERT_TRUE(terminal.wait_for_text("line: 1 "));
+      terminal.send("kept ");
+      ASSERT_TRUE(terminal.wait_for_text("kept "));
+      terminal.send_signal(SIGTERM);
+      ASSERT_TRUE(terminal.wait_for_exit());
+    }
+    const std::string told = c.told();
+    ASSERT_TRUE(fs::exists(folder() / told)) << told;
+    EXPECT_EQ(read_file(folder() / told), c.arguments.empty() ? "kept " : "kept text\n");
+    EXPECT_LE(fs::path(told).filename().string().size(), 255u);
+    PTY_TERMINAL again(editing(c.arguments));
+    EXPECT_TRUE(again.wait_until([&] {
+      return again.row_text(again.rows() - 1).find("emergency copy found: ") == 0 &&
+             in_error_colour(again);
+    })) << again.screen_text();
+    // The status line shows the end of a long name.
+    const std::string said = again.row_text(again.rows() - 1);
+    EXPECT_NE(said.find(told.substr(told.size() - 20)), std::string::npos) << said;
+    quit_and_expect_handed_back(again);
+  }
+}
+
+// A SIGKILL soon after SIGTERM (a service manager's stop grace) while a large buffer is being
+// kept: under the copy's name there is the whole copy or nothing.
+TEST_F(KeepingWork, ASigkillDuringTheCopyLeavesAWholeCopyOrNone) {
+  const std::string big(64 << 20, 'b');
+  const fs::path copy = folder() / "big.txt.tazel-save";
+  const fs::path unfinished = folder() / "big.txt.tazel-save-unfinished";
+  for (const auto delay : {0us, 200us, 2000us, 20000us}) {
+    SCOPED_TRACE(std::to_string(delay.count()) + " us");
+    for (const std::string& name : names()) fs::remove(folder() / name);
+    write("big.txt", big);
+    PTY_TERMINAL terminal(editing({"big.txt"}));
+    ASSERT_TRUE(terminal.wait_for_text("bbbb", 30s));
+    terminal.send("x");
+    ASSERT_TRUE(terminal.wait_for_text("xbbb"));
+    terminal.send_signal(SIGTERM);
+    // Killed once the copy has begun, whatever its name.
+    for (int tries = 0; tries < 10000 && !fs::exists(copy) && !fs::exists(unfinished); ++tries) {
+      std::this_thread::sleep_for(100us);
+    }
+    std::this_thread::sleep_for(delay);
+    terminal.send_signal(SIGKILL);
+    ASSERT_TRUE(terminal.wait_for_exit());
+    if (fs::exists(copy)) {
+      EXPECT_EQ(fs::file_size(copy), big.size() + 1);
+    }
+  }
+}
+
+// No copy can be written anywhere (the file's folder is gone, the settings folder cannot be
+// made, the current folder is gone): the editor says so on standard error as it ends.
+TEST_F(KeepingWork, AnEndWithoutAnyCopySaysSo) {
+  const fs::path work = folder() / "work";
+  fs::create_directory(work);
+  write_file(work / "a.txt", "alpha\n");
+  PTY_OPTIONS options = editing({"a.txt"});
+  options.directory = work.string();
+  options.environment.push_back("TAZEL_CONFIG_DIR=/dev/null/tazel");
+  PTY_TERMINAL terminal(options);
+  ASSERT_TRUE(terminal.wait_for_text("alpha"));
+  terminal.send("x");
+  ASSERT_TRUE(terminal.wait_for_text("xalpha"));
+  fs::remove_all(work);
+  terminal.send_signal(SIGTERM);
+  const std::optional<int> status = terminal.wait_for_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+  // The notice wraps at the terminal's edge.
+  std::string screen = terminal.screen_text();
+  std::erase(screen, '\n');
+  EXPECT_NE(screen.find("tazel: no emergency copy could be written of " +
+                        (work / "a.txt").string() + "; its changes are lost"),
+            std::string::npos)
+      << terminal.screen_text();
+}
+
 // SIGTERM while the editor waits for a shell or a compile, or while the terminal reads nothing
 // (the editor held in a write): the copy is kept at once, the editor ends by the signal, and the
 // shell or the compiler may go on. Nothing of the terminal's output is read until the copy is

@@ -141,6 +141,7 @@ FAKE_FILE_SYSTEM::ENTRY& FAKE_FILE_SYSTEM::add(std::string_view path, bool direc
   if (!entries_.contains(key)) order_.push_back(key);
   ENTRY& entry = entries_[key] = ENTRY{without_trailing_separator(path), directory, nullptr, {}};
   entry.id = ++files_made_;
+  entry.version = ++clock_;
   return entry;
 }
 
@@ -166,7 +167,7 @@ void FAKE_FILE_SYSTEM::change_file(std::string_view path, std::string_view bytes
   ENTRY* entry = lookup(path);
   if (entry == nullptr || entry->directory) return add_file(path, bytes);
   entry->bytes = std::make_shared<const std::string>(bytes);
-  ++entry->version;
+  entry->version = ++clock_;
 }
 
 FAKE_FILE_SYSTEM::ENTRY* FAKE_FILE_SYSTEM::find(std::string_view path) {
@@ -344,6 +345,19 @@ NEW_FILE FAKE_FILE_SYSTEM::create_new_file(std::string_view path) {
   add_file(full->path);
   created.push_back(full->path);
   return {CREATION::CREATED, std::make_unique<WRITER>(*this, full->path, WRITER::MODE::NEW)};
+}
+
+CREATION FAKE_FILE_SYSTEM::move_to_new_name(std::string_view from, std::string_view to) {
+  const std::optional<FULL_PATH_NAME> full = full_path_name(to);
+  const std::optional<std::string> bytes = contents(from);
+  if (!full || !bytes) return CREATION::FAILED;
+  if (lookup(full->path) != nullptr || aliases_.contains(key_of(full->path))) {
+    return CREATION::EXISTS;
+  }
+  if (unwritable.contains(parent_of(full->path))) return CREATION::FAILED;
+  add_file(full->path, *bytes);
+  delete_file(from);
+  return CREATION::CREATED;
 }
 
 }  // namespace tazel

@@ -101,6 +101,7 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   // by a replacement is another file.
   std::optional<FILE_IDENTITY> identity(std::string_view path) override;
   NEW_FILE create_new_file(std::string_view path) override;
+  CREATION move_to_new_name(std::string_view from, std::string_view to) override;
 
  private:
   struct FAULT {
@@ -114,7 +115,7 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
     // leaves an open file as it was, as a rename over it does.
     std::shared_ptr<const std::string> bytes;
     std::optional<FAULT> fault;
-    // Which file this is, and how often it was written.
+    // Which file this is, and when it was last made or written.
     uint64_t id = 0;
     uint64_t version = 0;
   };
@@ -139,6 +140,8 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   std::set<std::string> symbolic_links_;  // keys of the aliases that are symbolic links
   int32_t temp_count_ = 0;
   uint64_t files_made_ = 0;
+  // The modification time: every file made or written is later than all before it.
+  uint64_t clock_ = 0;
 };
 
 }  // namespace tazel

@@ -40,6 +40,7 @@ class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
   std::optional<FILE_IDENTITY> identity(std::string_view path) override;
   // With mode 0600.
   NEW_FILE create_new_file(std::string_view path) override;
+  CREATION move_to_new_name(std::string_view from, std::string_view to) override;
 
   // Closes a file on a thread of its own: the last close of a file that a rename replaced frees
   // its blocks, a tenth of a second for a gigabyte, which the user need not wait for.

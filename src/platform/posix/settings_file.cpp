@@ -210,8 +210,12 @@ std::string settings_folder() {
   return {};
 }
 
-std::string SETTINGS_FILE::own_folder() {
-  return !folder_.empty() && make_folder(folder_) ? folder_ : std::string();
+std::string SETTINGS_FILE::own_folder(bool make) {
+  if (folder_.empty()) return {};
+  struct stat status;
+  const bool there =
+      make ? make_folder(folder_) : stat(folder_.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return there ? folder_ : std::string();
 }
 
 std::unique_ptr<SETTINGS_KEY> SETTINGS_FILE::open(bool writable) {

@@ -62,13 +62,19 @@ class REG : public SETTINGS_KEY {
 }  // namespace
 
 // The user's roaming application data, where a program keeps its files of this user's.
-std::string REGISTRY::own_folder() {
+std::string REGISTRY::own_folder(bool make) {
   std::string folder = folder_;
   if (folder.empty()) {
     char data[MAX_PATH];
     const DWORD length = GetEnvironmentVariableA("APPDATA", data, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return {};
     folder = std::string(data, length) + "\\tazel";
+  }
+  if (!make) {
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    const bool there =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return there ? folder : std::string();
   }
   if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
     return {};
