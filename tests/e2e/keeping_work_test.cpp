@@ -397,9 +397,10 @@ TEST_F(KeepingWork, AFileChangedOnDiskIsWrittenOnlyOnYes) {
     terminal.send("y");
     ASSERT_TRUE(terminal.wait_until([&] { return bottom_says(terminal, "save successful"); }));
     EXPECT_EQ(read("f.txt"), "xmine\n");
-    const bool linked = c.name.find("link") != std::string::npos;
-    EXPECT_EQ(read("other.txt"), linked ? "xmine\n" : "other\n");
-    EXPECT_EQ(fs::is_symlink(folder() / "f.txt"), linked) << "a link stays a link";
+    // A link put in the file's place is replaced by the file: the file it names, which the user
+    // never opened, is left alone.
+    EXPECT_EQ(read("other.txt"), "other\n");
+    EXPECT_FALSE(fs::is_symlink(folder() / "f.txt"));
     quit_and_expect_handed_back(terminal);
   }
 }

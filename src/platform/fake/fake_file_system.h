@@ -77,6 +77,11 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   bool failing_reserve = false;
   // Called while a file is being put in place, so that a test can look at the screen then.
   std::function<void()> on_commit;
+  // Called once a file is in place, as another program may change it right after the save.
+  std::function<void()> after_commit;
+  // Every time is the same whole second, as on a file system with coarse times where every
+  // change comes within a second of the last.
+  bool coarse_times = false;
   REPLACEMENT last_replacement;
   // The new files made so far, in the order they were made.
   std::vector<std::string> created;
@@ -97,6 +102,8 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   bool delete_file(std::string_view path) override;
   OPENED_FILE open_for_reading(std::string_view path) override;
   std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
+  // A symbolic link of that name becomes a file of its own.
+  std::unique_ptr<FILE_WRITER> replace_name(std::string_view path) override;
   // Files of the same name, written between, differ by their modification; a file put in place
   // by a replacement is another file.
   std::optional<FILE_IDENTITY> identity(std::string_view path) override;
