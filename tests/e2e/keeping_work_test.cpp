@@ -302,6 +302,7 @@ TEST_F(KeepingWork, AnEndingSignalDoesNotWaitForTheShellTheCompilerOrTheTerminal
     terminal.wait_for_exit(5s);
     terminal.send_signal(SIGKILL);
     const std::optional<int> status = terminal.wait_for_exit();
+    kill(-terminal.pid(), SIGKILL);  // the compiler or the shell left running
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
     if (c.kept) {

@@ -59,9 +59,10 @@ struct HAND_BACK_RECORD {
 HAND_BACK_RECORD record;
 
 // A terminal that reads nothing (its window frozen, output stopped) holds the writing until it
-// reads again, but not once an ending signal came: the changed files are kept without it.
-void write_fully(int fd, const char* bytes, size_t size) {
-  while (size > 0) {
+// reads again, but not once an ending signal came: the changed files are kept without it. Not
+// patient, it waits about a second at most (a crash must not hang on it).
+void write_fully(int fd, const char* bytes, size_t size, bool patient = true) {
+  for (int waits = 0; size > 0;) {
     const ssize_t n = ::write(fd, bytes, size);
     if (n > 0) {
       bytes += n;
@@ -69,7 +70,7 @@ void write_fully(int fd, const char* bytes, size_t size) {
       continue;
     }
     if (n == 0 || (errno != EINTR && errno != EAGAIN)) return;  // the terminal is gone
-    if (noted_ending_signal() != 0) return;
+    if (noted_ending_signal() != 0 || (!patient && waits++ >= 10)) return;
     if (errno == EAGAIN) {
       // Looked at again now and then: a signal between the look and the wait wakes nothing.
       pollfd p{fd, POLLOUT, 0};
@@ -78,11 +79,11 @@ void write_fully(int fd, const char* bytes, size_t size) {
   }
 }
 
-// Async-signal-safe: write(2) and tcsetattr(3) only.
-void hand_back_from_signal() {
+// Async-signal-safe: write(2), poll(2) and tcsetattr(3) only.
+void hand_back_from_signal(bool patient) {
   if (!record.taken_over) return;
   record.taken_over = 0;
-  write_fully(record.fd, record.bytes, record.size);
+  write_fully(record.fd, record.bytes, record.size, patient);
   ::tcsetattr(record.fd, TCSANOW, &record.saved);
 }
 
@@ -113,7 +114,7 @@ void on_crash_signal(int signal_number, siginfo_t* info, void*) {
     return;
   }
   remove_unfinished_file_from_signal();
-  hand_back_from_signal();
+  hand_back_from_signal(false);
   die_by(signal_number);
 }
 
@@ -139,7 +140,7 @@ void on_wake_signal(int signal_number) {
 // the terminal is taken again at once.
 void on_stop_signal(int signal_number) {
   int saved_errno = errno;
-  hand_back_from_signal();
+  hand_back_from_signal(true);
   struct sigaction stop {};
   struct sigaction own {};
   stop.sa_handler = SIG_DFL;
