@@ -7,9 +7,10 @@
 // keeps its changed files, before it hands the terminal back and ends by that signal.
 // Typing 'w' starts replacing the file PROBE_SAVE_FILE names and leaves it unfinished: its
 // temporary file stands beside it until the replacement ends.
-// Typing 'f' makes the fault PROBE_FAULT names: "segv" (a write through a null pointer), "abort"
+// Typing 'f' makes the fault PROBE_FAULT names: "segv" (a write to a page without access), "abort"
 // (std::abort) or "overflow" (a recursion without end).
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,8 +59,9 @@ int deeper(int depth) {
 
 void fault(std::string_view kind) {
   if (kind == "segv") {
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 1;
+    // A page that may not be touched, which the sanitizers' checks let through.
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
   }
   if (kind == "abort") std::abort();
   if (kind == "overflow") std::exit(deeper(0));
