@@ -195,8 +195,12 @@ TEST(EMERGENCY_COPIES, TheCopyOfABufferWithoutANameIsToldOf) {
   type_text(unnamed, "no name yet");
   ASSERT_EQ(keep_changed_buffers(world.files), std::vector<std::string>{});
   EXPECT_TRUE(tell_of_emergency_copy(unnamed));
-  EXPECT_EQ(world.message(),
-            "emergency copy found: " + inside(world, "settings", "unnamed.tazel-save"));
+  // A path too long for the field keeps its end.
+  EXPECT_TRUE(world.message().starts_with("emergency copy found: ")) << world.message();
+  EXPECT_TRUE(world.message().ends_with(world.file_system.syntax().separator +
+                                        std::string("unnamed.tazel-save")))
+      << world.message();
+  EXPECT_NE(world.message().find("settings"), std::string::npos) << world.message();
 }
 
 }  // namespace
