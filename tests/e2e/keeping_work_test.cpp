@@ -338,8 +338,9 @@ TEST_F(KeepingWork, ASmallStackLimitLeavesTheTerminalSane) {
     if (!status) terminal.send("n");
     status = status ? status : terminal.wait_for_exit();
     ASSERT_TRUE(status);
-    // (A sanitizer's run-time may give up before the terminal is taken over.)
-    EXPECT_TRUE(WIFEXITED(*status) || (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV))
+    // A sanitizer's run-time may give up on the small stack by exiting or by abort().
+    EXPECT_TRUE(WIFEXITED(*status) || (WIFSIGNALED(*status) && (WTERMSIG(*status) == SIGSEGV ||
+                                                                WTERMSIG(*status) == SIGABRT)))
         << *status;
     EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
     EXPECT_EQ(read("a.txt"), "alpha\n");
