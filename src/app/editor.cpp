@@ -23,7 +23,8 @@ EDITOR::EDITOR(PLATFORM& platform)
             file_list,
             position_memory,
             histories,
-            status_request},
+            status_request,
+            [&settings = platform.settings](bool make) { return settings.own_folder(make); }},
       workspace(files, platform) {}
 
 }  // namespace tazel

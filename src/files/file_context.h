@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "boxes/histories.h"
 #include "boxes/prompt_context.h"
@@ -29,6 +31,9 @@ struct FILE_CONTEXT : PROMPT_CONTEXT {
   POSITION_MEMORY& position_memory;
   HISTORIES& histories;
   STATUS_REQUEST& status_request;
+  // The folder of this user's own where the copies go that cannot go beside their file (the
+  // settings folder), made when missing if asked to; empty when there is none.
+  std::function<std::string(bool make)> own_folder;
 };
 
 }  // namespace tazel

@@ -1,6 +1,7 @@
 // A new file on POSIX, made exclusively with room for this user only (mode 0600): the editor's
 // copies of changed files when it has to end without saving them.
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,6 +59,30 @@ NEW_FILE POSIX_FILE_SYSTEM::create_new_file(std::string_view path) {
   const int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) return {errno == EEXIST ? CREATION::EXISTS : CREATION::FAILED, nullptr};
   return {CREATION::CREATED, std::make_unique<NEW_FILE_WRITER>(fd, *name)};
+}
+
+// A hard link, which never replaces anything, then the old name removed; where the file system
+// has no hard links, a rename that refuses to replace. The folder is synced so the name lasts.
+CREATION POSIX_FILE_SYSTEM::move_to_new_name(std::string_view from, std::string_view to) {
+  const std::optional<std::string> old_name = c_path(from);
+  const std::optional<std::string> new_name = c_path(to);
+  if (!old_name || !new_name) return CREATION::FAILED;
+  if (link(old_name->c_str(), new_name->c_str()) == 0) {
+    (void)unlink(old_name->c_str());
+  } else if (errno == EEXIST) {
+    return CREATION::EXISTS;
+  } else if (renameat2(AT_FDCWD, old_name->c_str(), AT_FDCWD, new_name->c_str(),
+                       RENAME_NOREPLACE) != 0) {
+    return errno == EEXIST ? CREATION::EXISTS : CREATION::FAILED;
+  }
+  const std::size_t slash = new_name->find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : new_name->substr(0, slash + 1);
+  const int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd >= 0) {
+    (void)fsync(folder_fd);
+    (void)close(folder_fd);
+  }
+  return CREATION::CREATED;
 }
 
 }  // namespace tazel

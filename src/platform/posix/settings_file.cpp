@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -55,16 +56,17 @@ std::optional<std::string> read_file(const std::string& path) {
   std::optional<std::string> contents;
   struct stat status;
   if (fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
-    contents.emplace();
-    char block[65536];
-    ssize_t count;
-    while ((count = read(file, block, sizeof block)) != 0) {
+    // Read straight into the text: a block on the stack would cost a small stack its room.
+    constexpr std::size_t BLOCK = 65536;
+    std::string& text = contents.emplace();
+    for (;;) {
+      const std::size_t had = text.size();
+      text.resize(had + BLOCK);
+      const ssize_t count = read(file, text.data() + had, BLOCK);
+      text.resize(had + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
       if (count < 0 && errno == EINTR) continue;
-      if (count < 0) {
-        contents.reset();
-        break;
-      }
-      contents->append(block, static_cast<std::size_t>(count));
+      if (count < 0) contents.reset();
+      if (count <= 0) break;
     }
   }
   close(file);
@@ -208,8 +210,12 @@ std::string settings_folder() {
   return {};
 }
 
-std::string SETTINGS_FILE::own_folder() {
-  return !folder_.empty() && make_folder(folder_) ? folder_ : std::string();
+std::string SETTINGS_FILE::own_folder(bool make) {
+  if (folder_.empty()) return {};
+  struct stat status;
+  const bool there =
+      make ? make_folder(folder_) : stat(folder_.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return there ? folder_ : std::string();
 }
 
 std::unique_ptr<SETTINGS_KEY> SETTINGS_FILE::open(bool writable) {

@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/posix/ending_signal.h"
 #include "platform/posix/unfinished_file.h"
 #include "platform/posix/utf8.h"
 
@@ -36,7 +37,8 @@ constexpr int ENDING_SIGNALS[] = {
 #endif
 };
 // The process cannot go on: the terminal goes back, the file a save left unfinished goes, and
-// the process dies by the signal at once.
+// the process dies by the signal at once. The same signals sent by another program (kill -SEGV)
+// tell of nothing wrong with the editor, and end it as the ending signals do.
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
 constexpr int WAKE_SIGNALS[] = {SIGWINCH, SIGCONT};
 constexpr int STOP_SIGNALS[] = {SIGTSTP};
@@ -50,33 +52,38 @@ struct HAND_BACK_RECORD {
   const char* bytes = nullptr;
   size_t size = 0;
   termios saved{};
-  // The first ending signal that came; 0 while none has.
-  volatile sig_atomic_t ending = 0;
   int wake_fd = -1;
   struct sigaction previous[NSIG] {};
   bool installed[NSIG]{};
 };
 HAND_BACK_RECORD record;
 
-void write_fully(int fd, const char* bytes, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, 1000) > 0) continue;
+// A terminal that reads nothing (its window frozen, output stopped) holds the writing until it
+// reads again, but not once an ending signal came: the changed files are kept without it. Not
+// patient, it waits about a second at most (a crash must not hang on it).
+void write_fully(int fd, const char* bytes, size_t size, bool patient = true) {
+  for (int waits = 0; size > 0;) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n > 0) {
+      bytes += n;
+      size -= static_cast<size_t>(n);
+      continue;
     }
-    if (n <= 0) return;  // the terminal is gone
-    bytes += n;
-    size -= static_cast<size_t>(n);
+    if (n == 0 || (errno != EINTR && errno != EAGAIN)) return;  // the terminal is gone
+    if (noted_ending_signal() != 0 || (!patient && waits++ >= 10)) return;
+    if (errno == EAGAIN) {
+      // Looked at again now and then: a signal between the look and the wait wakes nothing.
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    }
   }
 }
 
-// Async-signal-safe: write(2) and tcsetattr(3) only.
-void hand_back_from_signal() {
+// Async-signal-safe: write(2), poll(2) and tcsetattr(3) only.
+void hand_back_from_signal(bool patient) {
   if (!record.taken_over) return;
   record.taken_over = 0;
-  write_fully(record.fd, record.bytes, record.size);
+  write_fully(record.fd, record.bytes, record.size, patient);
   ::tcsetattr(record.fd, TCSANOW, &record.saved);
 }
 
@@ -84,12 +91,6 @@ void hand_back_from_signal() {
 [[noreturn]] void die_by(int signal_number) {
   ::sigaction(signal_number, &record.previous[signal_number], nullptr);
   end_by_signal(signal_number);
-}
-
-void on_crash_signal(int signal_number) {
-  remove_unfinished_file_from_signal();
-  hand_back_from_signal();
-  die_by(signal_number);
 }
 
 // Tells the main loop why it should look again: 'w' the window changed, 'c' continued, 'e' an
@@ -103,8 +104,30 @@ void wake(char reason) {
 // Nothing is done in the handler but noting the signal: the main loop's next step writes the
 // copies of the changed files, outside it, and the editor then ends by the signal.
 void on_ending_signal(int signal_number) {
-  if (record.ending == 0) record.ending = signal_number;
+  note_ending_signal(signal_number);
   wake('e');
+}
+
+void on_crash_signal(int signal_number, siginfo_t* info, void*) {
+  if (info != nullptr && (info->si_code == SI_USER || info->si_code == SI_QUEUE)) {
+    on_ending_signal(signal_number);
+    return;
+  }
+  remove_unfinished_file_from_signal();
+  hand_back_from_signal(false);
+  die_by(signal_number);
+}
+
+// The crash handler runs on a stack of its own: a stack overflow leaves none on the main one.
+// Static, since the heap may be what failed.
+alignas(16) char crash_stack[64 * 1024];
+stack_t previous_stack{};
+
+void use_crash_stack() {
+  stack_t own{};
+  own.ss_sp = crash_stack;
+  own.ss_size = sizeof crash_stack;
+  ::sigaltstack(&own, &previous_stack);
 }
 
 void on_wake_signal(int signal_number) {
@@ -117,7 +140,7 @@ void on_wake_signal(int signal_number) {
 // the terminal is taken again at once.
 void on_stop_signal(int signal_number) {
   int saved_errno = errno;
-  hand_back_from_signal();
+  hand_back_from_signal(true);
   struct sigaction stop {};
   struct sigaction own {};
   stop.sa_handler = SIG_DFL;
@@ -133,24 +156,36 @@ void on_stop_signal(int signal_number) {
   wake('c');
 }
 
-void install(int signal_number, void (*handler)(int), bool keep_ignored) {
+void install(int signal_number, struct sigaction& action, bool keep_ignored) {
   struct sigaction previous {};
   ::sigaction(signal_number, nullptr, &previous);
   if (keep_ignored && previous.sa_handler == SIG_IGN) return;  // e.g. started under nohup
-  struct sigaction action {};
-  action.sa_handler = handler;
   sigfillset(&action.sa_mask);
-  action.sa_flags = handler == on_wake_signal ? SA_RESTART : 0;
   record.previous[signal_number] = previous;
   record.installed[signal_number] = true;
   ::sigaction(signal_number, &action, nullptr);
 }
 
+void install(int signal_number, void (*handler)(int), bool keep_ignored) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = handler == on_wake_signal ? SA_RESTART : 0;
+  install(signal_number, action, keep_ignored);
+}
+
+void install_crash_handler(int signal_number) {
+  struct sigaction action {};
+  action.sa_sigaction = on_crash_signal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  install(signal_number, action, false);
+}
+
 // Signals ignored from the start (nohup, a job in the background) stay ignored.
 void install_handlers() {
+  use_crash_stack();
   for (int s : ENDING_SIGNALS) install(s, on_ending_signal, true);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, on_ending_signal, true);
-  for (int s : CRASH_SIGNALS) install(s, on_crash_signal, false);
+  for (int s : CRASH_SIGNALS) install_crash_handler(s);
   for (int s : WAKE_SIGNALS) install(s, on_wake_signal, false);
   for (int s : STOP_SIGNALS) install(s, on_stop_signal, true);
 }
@@ -161,6 +196,7 @@ void remove_handlers() {
     ::sigaction(s, &record.previous[s], nullptr);
     record.installed[s] = false;
   }
+  ::sigaltstack(&previous_stack, nullptr);
 }
 
 // Runs with the signals held off until it is done.
@@ -275,7 +311,9 @@ bool TERMINAL_CONSOLE::open_terminal() {
   in_ = options_.input_fd;
   out_ = options_.output_fd;
   if (in_ < 0 && out_ < 0) {
-    in_ = out_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Its own description, so not blocking: a terminal that reads nothing cannot hold the
+    // editor in a write (the standard files are shared with other programs and stay as they are).
+    in_ = out_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     opened_tty_ = in_ >= 0;
     if (!opened_tty_) {
       in_ = STDIN_FILENO;
@@ -337,6 +375,7 @@ TERMINAL_CONSOLE::~TERMINAL_CONSOLE() {
     if (record.owner == this) {
       remove_handlers();
       record = HAND_BACK_RECORD{};
+      forget_ending_signal();
     }
   }
   if (wake_read_ >= 0) ::close(wake_read_);
@@ -353,11 +392,13 @@ void TERMINAL_CONSOLE::take_over() {
   shadow_.forget_terminal();
 }
 
+// Once an ending signal came, the modes go back without waiting for the terminal to take the
+// output before them, which it may never do.
 void TERMINAL_CONSOLE::hand_back() {
   with_signals_held(STOP_SIGNALS, [&] {
     if (record.owner == this) record.taken_over = 0;
     write_fully(out_, sequences_.hand_back.data(), sequences_.hand_back.size());
-    ::tcsetattr(in_, TCSADRAIN, &saved_);
+    ::tcsetattr(in_, ending_signal() != 0 ? TCSANOW : TCSADRAIN, &saved_);
   });
 }
 
@@ -495,8 +536,10 @@ void TERMINAL_CONSOLE::suspend() {
   suspended_ = true;
 }
 
+// After an ending signal the terminal stays with the child, which may still run there: the
+// editor ends without taking it again.
 void TERMINAL_CONSOLE::resume() {
-  if (!terminal_ || !suspended_) return;
+  if (!terminal_ || !suspended_ || ending_signal() != 0) return;
   suspended_ = false;
   take_over();
   check_size();  // a resize while the child ran went to the child
@@ -568,7 +611,7 @@ bool TERMINAL_CONSOLE::text_is_utf8() {
 void TERMINAL_CONSOLE::set_close_hook(std::function<bool()>) {}
 
 int TERMINAL_CONSOLE::ending_signal() const {
-  return record.owner == this ? record.ending : 0;
+  return record.owner == this ? noted_ending_signal() : 0;
 }
 
 void end_by_signal(int signal_number) {

@@ -93,9 +93,10 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   void changes_kept() override {}
 
   // The signal that ended the input so that the editor could keep its changes (SIGHUP,
-  // SIGTERM and every other signal whose default ends the process, but the crashes); 0 when
-  // none came. Once the terminal is handed back, the process should end by it
-  // (end_by_signal), as the signal's sender expects.
+  // SIGTERM and every other signal whose default ends the process, the crash signals too when
+  // another program sent them, but not a fault of the editor's own); 0 when none came. Once the
+  // terminal is handed back, the process should end by it (end_by_signal), as the signal's
+  // sender expects.
   int ending_signal() const;
 
  private:

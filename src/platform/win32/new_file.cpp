@@ -56,4 +56,17 @@ NEW_FILE WIN32_FILE_SYSTEM::create_new_file(std::string_view path) {
   return {CREATION::CREATED, std::make_unique<NEW_FILE_WRITER>(file, *name)};
 }
 
+// A move that does not replace what is there, written through before it returns.
+CREATION WIN32_FILE_SYSTEM::move_to_new_name(std::string_view from, std::string_view to) {
+  const std::optional<std::wstring> old_name = win32::system_name(from);
+  const std::optional<std::wstring> new_name = win32::system_name(to);
+  if (!old_name || !new_name) return CREATION::FAILED;
+  if (MoveFileExW(old_name->c_str(), new_name->c_str(), MOVEFILE_WRITE_THROUGH)) {
+    return CREATION::CREATED;
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CREATION::EXISTS
+                                                                     : CREATION::FAILED;
+}
+
 }  // namespace tazel
