@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/posix/descriptor_writes.h"
+
 namespace tazel {
 
 namespace {
@@ -71,16 +73,6 @@ std::optional<std::string> read_file(const std::string& path) {
   }
   close(file);
   return contents;
-}
-
-bool write_all(int file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = write(file, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
 }
 
 // Puts the whole new file in place or leaves the old one: a temporary file beside it, made

@@ -1,10 +1,10 @@
 #include "platform/posix/terminal_signals.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/posix/descriptor_writes.h"
 #include "platform/posix/ending_signal.h"
 #include "platform/posix/unfinished_file.h"
 #include "platform/posix/wake_pipe.h"
@@ -197,23 +197,12 @@ bool is_taken_over(const void* owner) {
 }
 
 void write_to_terminal(int fd, std::string_view bytes, bool patient) {
-  const char* at = bytes.data();
-  size_t size = bytes.size();
-  for (int waits = 0; size > 0;) {
-    const ssize_t n = ::write(fd, at, size);
-    if (n > 0) {
-      at += n;
-      size -= static_cast<size_t>(n);
-      continue;
-    }
-    if (n == 0 || (errno != EINTR && errno != EAGAIN)) return;  // the terminal is gone
-    if (noted_ending_signal() != 0 || (!patient && waits++ >= 10)) return;
-    if (errno == EAGAIN) {
-      // Looked at again now and then: a signal between the look and the wait wakes nothing.
-      pollfd p{fd, POLLOUT, 0};
-      ::poll(&p, 1, 100);
-    }
-  }
+  static constexpr WRITE_PATIENCE PATIENT{
+      .waits_for_room = true, .gives_up = [](int) { return noted_ending_signal() != 0; }};
+  static constexpr WRITE_PATIENCE IMPATIENT{.waits_for_room = true, .gives_up = [](int retries) {
+                                              return noted_ending_signal() != 0 || retries >= 10;
+                                            }};
+  write_all(fd, bytes, patient ? PATIENT : IMPATIENT);
 }
 
 void end_by_signal(int signal_number) {
