@@ -20,6 +20,7 @@
 
 #include "platform/posix/descriptor_writes.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/temporary_beside.h"
 #include "platform/posix/unfinished_file.h"
 
 namespace tazel {
@@ -141,14 +142,7 @@ bool POSIX_FILE_WRITER::commit() {
   temp_.clear();
   forget_unfinished_file();
   const bool closed = close_file();
-  // The rename itself is made durable by syncing the folder; a folder that cannot be synced
-  // still holds the new file.
-  std::string folder = target_.substr(0, target_.find_last_of('/') + 1);
-  int folder_fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd >= 0) {
-    (void)fsync(folder_fd);
-    (void)close(folder_fd);
-  }
+  sync_folder_of(target_);
   return closed;
 }
 
@@ -170,16 +164,6 @@ std::unique_ptr<FILE_WRITER> write_in_place(POSIX_FILE_SYSTEM& files, const std:
   if (fd < 0) return nullptr;
   return std::make_unique<POSIX_FILE_WRITER>(files, fd, target, std::string(), regular,
                                              through_link);
-}
-
-// A new temporary file beside the target, named like it, cut short so it still fits a name's
-// limit; -1 (with errno) when none could be made.
-int make_temp_beside(const std::string& target, std::string& temp) {
-  const std::size_t name_start = target.find_last_of('/') + 1;
-  temp = target.substr(0, name_start) + "." + target.substr(name_start, 200) + ".tazel-XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd >= 0) (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
-  return fd;
 }
 
 // A new file gets what the umask leaves of read and write for everyone.

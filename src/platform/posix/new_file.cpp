@@ -10,6 +10,7 @@
 #include "platform/c_path.h"
 #include "platform/posix/descriptor_writes.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/temporary_beside.h"
 #include "platform/posix/unfinished_file.h"
 
 namespace tazel {
@@ -75,13 +76,7 @@ CREATION POSIX_FILE_SYSTEM::move_to_new_name(std::string_view from, std::string_
                        RENAME_NOREPLACE) != 0) {
     return errno == EEXIST ? CREATION::EXISTS : CREATION::FAILED;
   }
-  const std::size_t slash = new_name->find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : new_name->substr(0, slash + 1);
-  const int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd >= 0) {
-    (void)fsync(folder_fd);
-    (void)close(folder_fd);
-  }
+  sync_folder_of(*new_name);
   return CREATION::CREATED;
 }
 
