@@ -131,7 +131,7 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
     uint64_t version = 0;
   };
   class READER;
-  class WRITER;
+  class WRITTEN_FILE;
 
   bool windows() const { return syntax_.separator == '\\'; }
   // The path with "/" as "\" on Windows, which takes either.

@@ -18,23 +18,26 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/latched_writer.h"
 #include "platform/posix/descriptor_writes.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/temporary_beside.h"
 #include "platform/posix/unfinished_file.h"
 
 namespace tazel {
 
 namespace {
 
-// Writes to an open descriptor; commit syncs and closes it and, when the bytes went to a
-// temporary file, renames that over the target and syncs the folder.
+// The system calls of a POSIX replacement: writes go to an open descriptor; finishing syncs and
+// closes it and, when the bytes went to a temporary file, renames that over the target and
+// syncs the folder.
 bool copy_attributes(int fd, const struct stat& original, const std::string& original_path);
 
-class POSIX_FILE_WRITER : public FILE_WRITER {
+class REPLACING_FILE {
  public:
-  POSIX_FILE_WRITER(POSIX_FILE_SYSTEM& files, int fd, std::string target, std::string temp,
-                    bool regular, bool through_link,
-                    std::optional<struct stat> original = std::nullopt)
+  REPLACING_FILE(POSIX_FILE_SYSTEM& files, int fd, std::string target, std::string temp,
+                 bool regular, bool through_link,
+                 std::optional<struct stat> original = std::nullopt)
       : files_(files),
         fd_(fd),
         target_(std::move(target)),
@@ -44,20 +47,15 @@ class POSIX_FILE_WRITER : public FILE_WRITER {
         original_(original) {
     if (!temp_.empty()) note_unfinished_file(temp_);
   }
-  ~POSIX_FILE_WRITER() override {
-    if (fd_ >= 0) (void)close(fd_);
-    if (temp_.empty()) return;
-    (void)unlink(temp_.c_str());
-    forget_unfinished_file();
-  }
-  POSIX_FILE_WRITER(const POSIX_FILE_WRITER&) = delete;
-  POSIX_FILE_WRITER& operator=(const POSIX_FILE_WRITER&) = delete;
+  REPLACING_FILE(const REPLACING_FILE&) = delete;
+  REPLACING_FILE& operator=(const REPLACING_FILE&) = delete;
 
-  bool reserve(uint64_t size) override;
-  bool write(std::string_view bytes) override;
-  bool commit() override;
-  bool in_place() const override { return temp_.empty(); }
-  std::optional<FILE_IDENTITY> written_identity() const override { return written_identity_; }
+  bool reserve(uint64_t size);
+  bool put(std::string_view bytes);
+  bool finish();
+  void abandon();
+  bool in_place() const { return temp_.empty(); }
+  std::optional<FILE_IDENTITY> written_identity() const { return written_identity_; }
 
  private:
   bool finish_file();
@@ -74,19 +72,26 @@ class POSIX_FILE_WRITER : public FILE_WRITER {
   // attributes are given to the new file once more when it is complete.
   std::optional<struct stat> original_;
   off_t written_ = 0;
-  bool failed_ = false;
   std::optional<FILE_IDENTITY> written_identity_;
 };
+using POSIX_FILE_WRITER = LATCHED_WRITER<REPLACING_FILE>;
 
-bool POSIX_FILE_WRITER::write(std::string_view bytes) {
-  failed_ = failed_ || !write_all(fd_, bytes);
-  if (!failed_) written_ += static_cast<off_t>(bytes.size());
-  return !failed_;
+bool REPLACING_FILE::put(std::string_view bytes) {
+  if (!write_all(fd_, bytes)) return false;
+  written_ += static_cast<off_t>(bytes.size());
+  return true;
+}
+
+void REPLACING_FILE::abandon() {
+  if (fd_ >= 0) (void)close(fd_);
+  if (temp_.empty()) return;
+  (void)unlink(temp_.c_str());
+  forget_unfinished_file();
 }
 
 // Only a file written in place needs the room before it is written: a temporary file that runs
 // out of room costs the original nothing.
-bool POSIX_FILE_WRITER::reserve(uint64_t size) {
+bool REPLACING_FILE::reserve(uint64_t size) {
   if (!temp_.empty() || !regular_) return true;
   struct stat status;
   if (fstat(fd_, &status) != 0) return false;
@@ -101,9 +106,9 @@ bool POSIX_FILE_WRITER::reserve(uint64_t size) {
 
 // Syncs the written file; for a file written in place, cuts off what is left of the old
 // contents first, and a replacement gets the original's attributes once more.
-bool POSIX_FILE_WRITER::finish_file() {
-  bool ok = !failed_;
-  if (ok && regular_ && temp_.empty()) ok = ftruncate(fd_, written_) == 0;
+bool REPLACING_FILE::finish_file() {
+  bool ok = true;
+  if (regular_ && temp_.empty()) ok = ftruncate(fd_, written_) == 0;
   if (ok && original_) ok = copy_attributes(fd_, *original_, target_);
   if (ok && regular_) ok = fsync(fd_) == 0;
   return ok;
@@ -111,7 +116,7 @@ bool POSIX_FILE_WRITER::finish_file() {
 
 // Closes the written file once it has its name, noting first what it is then (a rename changes
 // its status change time).
-bool POSIX_FILE_WRITER::close_file() {
+bool REPLACING_FILE::close_file() {
   struct stat status;
   if (regular_ && fstat(fd_, &status) == 0) written_identity_ = identity_of(status, through_link_);
   const bool closed = close(fd_) == 0;
@@ -121,7 +126,7 @@ bool POSIX_FILE_WRITER::close_file() {
 
 // The original stays open across the rename, so that freeing its blocks waits for the close,
 // which another thread makes.
-bool POSIX_FILE_WRITER::put_in_place() {
+bool REPLACING_FILE::put_in_place() {
   const int original = open(target_.c_str(), O_RDONLY | O_CLOEXEC);
   const bool renamed = rename(temp_.c_str(), target_.c_str()) == 0;
   if (original >= 0) {
@@ -134,21 +139,14 @@ bool POSIX_FILE_WRITER::put_in_place() {
   return renamed;
 }
 
-bool POSIX_FILE_WRITER::commit() {
+bool REPLACING_FILE::finish() {
   if (!finish_file()) return false;
   if (temp_.empty()) return close_file();
   if (!put_in_place()) return false;
   temp_.clear();
   forget_unfinished_file();
   const bool closed = close_file();
-  // The rename itself is made durable by syncing the folder; a folder that cannot be synced
-  // still holds the new file.
-  std::string folder = target_.substr(0, target_.find_last_of('/') + 1);
-  int folder_fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd >= 0) {
-    (void)fsync(folder_fd);
-    (void)close(folder_fd);
-  }
+  sync_folder_of(target_);
   return closed;
 }
 
@@ -170,16 +168,6 @@ std::unique_ptr<FILE_WRITER> write_in_place(POSIX_FILE_SYSTEM& files, const std:
   if (fd < 0) return nullptr;
   return std::make_unique<POSIX_FILE_WRITER>(files, fd, target, std::string(), regular,
                                              through_link);
-}
-
-// A new temporary file beside the target, named like it, cut short so it still fits a name's
-// limit; -1 (with errno) when none could be made.
-int make_temp_beside(const std::string& target, std::string& temp) {
-  const std::size_t name_start = target.find_last_of('/') + 1;
-  temp = target.substr(0, name_start) + "." + target.substr(name_start, 200) + ".tazel-XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd >= 0) (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
-  return fd;
 }
 
 // A new file gets what the umask leaves of read and write for everyone.

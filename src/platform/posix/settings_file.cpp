@@ -9,6 +9,9 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/posix/descriptor_writes.h"
+#include "platform/posix/temporary_beside.h"
+
 namespace tazel {
 
 namespace {
@@ -73,34 +76,20 @@ std::optional<std::string> read_file(const std::string& path) {
   return contents;
 }
 
-bool write_all(int file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = write(file, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
-}
-
 // Puts the whole new file in place or leaves the old one: a temporary file beside it, made
 // durable before it is renamed over the old one.
 void replace_settings(const std::string& folder, std::string_view contents) {
-  std::string temporary = folder + "/.settings.XXXXXX";
-  const int file = mkostemp(temporary.data(), O_CLOEXEC);  // mode 0600
+  const std::string target = folder + "/" + std::string(FILE_NAME);
+  std::string temporary;
+  const int file = make_temp_beside(target, temporary);
   if (file < 0) return;
   const bool written = write_all(file, contents) && fsync(file) == 0;
   const bool closed = close(file) == 0;
-  const std::string target = folder + "/" + std::string(FILE_NAME);
   if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());
     return;
   }
-  const int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory >= 0) {
-    fsync(directory);
-    close(directory);
-  }
+  sync_folder_of(target);
 }
 
 bool make_folder(const std::string& folder) {
