@@ -19,12 +19,14 @@ EDITOR::EDITOR(PLATFORM& platform)
                 return opened(load_file(file_system, path, rows, eof_mark, eol));
               },
           .utf8_characters = platform.console.text_is_utf8()},
-      file_context{{screen, keyboard, status_line, colors, buffer_context},
-                   platform.file_system,
-                   file_list,
-                   position_memory,
-                   histories,
-                   status_request},
+      file_context{
+          {screen, keyboard, status_line, colors, buffer_context},
+          platform.file_system,
+          file_list,
+          position_memory,
+          histories,
+          status_request,
+          [&settings = platform.settings](bool make) { return settings.own_folder(make); }},
       workspace(file_context, platform) {}
 
 }  // namespace tazel

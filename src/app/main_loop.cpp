@@ -88,9 +88,9 @@ class MAIN_LOOP {
   }
 
   void show_path() {
-    editor.status_line.post_path(fitted_path(file_title(current(), TITLE_NAME::WHOLE_PATH),
-                                             editor.status_line.status_message.width,
-                                             editor.platform.console.text_is_utf8()));
+    editor.status_line.post_path(end_fitted(file_title(current(), TITLE_NAME::WHOLE_PATH),
+                                            editor.status_line.status_message.width,
+                                            editor.platform.console.text_is_utf8()));
   }
 
   std::string ask_line(std::string_view prompt, HISTORY& history) {
@@ -181,27 +181,6 @@ class MAIN_LOOP {
 };
 
 }  // namespace
-
-std::string fitted_path(std::string path, int32_t width, bool utf8) {
-  if (static_cast<int32_t>(path.size()) <= width) return path;
-  const std::string_view whole = path;
-  const std::size_t kept = static_cast<std::size_t>(std::max(width, 0));
-  std::size_t from = whole.size() - kept;
-  const std::size_t dots = std::min<std::size_t>(3, kept);
-  std::size_t covered = dots;
-  if (utf8) {
-    // No part of a character is left at the cut, and the dots stand for whole characters.
-    if (const std::size_t start = utf8_start_of(whole, from); start < from) {
-      from = start + utf8_length_at(whole, start);
-    }
-    std::size_t end = from;
-    for (std::size_t i = 0; i < dots && end < whole.size(); ++i) end += utf8_length_at(whole, end);
-    covered = end - from;
-  }
-  std::string fitted(whole.substr(from));
-  fitted.replace(0, std::min(covered, fitted.size()), dots, '.');
-  return fitted;
-}
 
 void main_loop(EDITOR& editor) {
   MAIN_LOOP(editor).run();

@@ -22,11 +22,6 @@ enum class RUN_END { QUIT, INPUT_ENDED };
 // dropped), until the user quits or the console delivers no more input.
 RUN_END run_main_loop(EDITOR& editor);
 
-// A path too long for the message field keeps its end, its first three characters replaced by
-// "...". Cut between characters of several bytes when the console shows UTF-8 (utf8), else
-// between bytes.
-std::string fitted_path(std::string path, int32_t width, bool utf8);
-
 // True when no open file has unsaved changes: the close hook of the console.
 bool no_unsaved_changes(const FILE_LIST& file_list);
 

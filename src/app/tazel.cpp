@@ -63,7 +63,8 @@ void tell_of_emergency_copies(EDITOR& editor) {
   }
 }
 
-int run(EDITOR& editor, std::span<const START_FILE> arguments, STREAM_TEXT* standard_input) {
+int run(EDITOR& editor, std::span<const START_FILE> arguments, STREAM_TEXT* standard_input,
+        std::vector<std::string>& not_kept) {
   const std::vector<START_FILE> files = load_settings(editor, arguments);
   const int failures = open_start_up_files(editor, files, standard_input);
   editor.screen.clear_screen(editor.colors.text);
@@ -80,8 +81,7 @@ int run(EDITOR& editor, std::span<const START_FILE> arguments, STREAM_TEXT* stan
     // The editor ends without the user's say-so (the terminal gone, a signal to end, the
     // window closed): the changed files are kept in copies beside them, and nothing else is
     // written, the settings neither.
-    keep_changed_buffers(editor.file_context,
-                         [&editor] { return editor.platform.settings.own_folder(); });
+    not_kept = keep_changed_buffers(editor.file_context);
     editor.platform.console.changes_kept();
   }
   editor.platform.console.set_close_hook(nullptr);
@@ -95,13 +95,29 @@ int run(EDITOR& editor, std::span<const START_FILE> arguments, STREAM_TEXT* stan
 
 int run_tazel(PLATFORM& platform, std::span<const START_FILE> arguments,
               STREAM_TEXT* standard_input) {
+  std::vector<std::string> not_kept;
+  return run_tazel(platform, arguments, standard_input, not_kept);
+}
+
+int run_tazel(PLATFORM& platform, std::span<const START_FILE> arguments,
+              STREAM_TEXT* standard_input, std::vector<std::string>& not_kept) {
   try {
     EDITOR editor(platform);
-    return run(editor, arguments, standard_input);
+    return run(editor, arguments, standard_input, not_kept);
   } catch (const std::bad_alloc&) {
     platform.console.clear(DEFAULT_COLOR);
     return EXIT_INSUFFICIENT_MEMORY;
   }
+}
+
+std::string lost_work_notice(const std::vector<std::string>& not_kept) {
+  std::string notice;
+  for (const std::string& name : not_kept) {
+    notice += "tazel: no emergency copy could be written of ";
+    notice += name.empty() ? std::string("the file without a name") : name;
+    notice += "; its changes are lost\n";
+  }
+  return notice;
 }
 
 }  // namespace tazel

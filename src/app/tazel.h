@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "boxes/version.h"
@@ -23,5 +24,11 @@ inline constexpr std::string_view INSUFFICIENT_MEMORY_NOTICE = "insufficient mem
 // entry point read for "-", which becomes an unnamed file.
 int run_tazel(PLATFORM& platform, std::span<const START_FILE> arguments,
               STREAM_TEXT* standard_input = nullptr);
+// The same, with the names of the changed files that no emergency copy could keep (empty for a
+// buffer without a name), which the entry point tells of on standard error (lost_work_notice)
+// once the console is handed back.
+int run_tazel(PLATFORM& platform, std::span<const START_FILE> arguments,
+              STREAM_TEXT* standard_input, std::vector<std::string>& not_kept);
+std::string lost_work_notice(const std::vector<std::string>& not_kept);
 
 }  // namespace tazel

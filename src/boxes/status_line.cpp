@@ -2,7 +2,30 @@
 
 #include <algorithm>
 
+#include "buffer/characters.h"
+
 namespace tazel {
+
+std::string end_fitted(std::string text, int32_t width, bool utf8) {
+  if (static_cast<int32_t>(text.size()) <= width) return text;
+  const std::string_view whole = text;
+  const std::size_t kept = static_cast<std::size_t>(std::max(width, 0));
+  std::size_t from = whole.size() - kept;
+  const std::size_t dots = std::min<std::size_t>(3, kept);
+  std::size_t covered = dots;
+  if (utf8) {
+    // No part of a character is left at the cut, and the dots stand for whole characters.
+    if (const std::size_t start = utf8_start_of(whole, from); start < from) {
+      from = start + utf8_length_at(whole, start);
+    }
+    std::size_t end = from;
+    for (std::size_t i = 0; i < dots && end < whole.size(); ++i) end += utf8_length_at(whole, end);
+    covered = end - from;
+  }
+  std::string fitted(whole.substr(from));
+  fitted.replace(0, std::min(covered, fitted.size()), dots, '.');
+  return fitted;
+}
 
 void TEXT_BOX::show() {
   std::string cells = text;

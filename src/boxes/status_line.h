@@ -52,6 +52,11 @@ class STATUS_LOC : public TEXT_BOX {
   void paint(uint32_t color, std::string_view text) override;
 };
 
+// A text too long for a field of that width (a path) keeps its end, its first three characters
+// replaced by "...". Cut between characters of several bytes when the console shows UTF-8
+// (utf8), else between bytes.
+std::string end_fitted(std::string text, int32_t width, bool utf8);
+
 struct STATUS_LINE {
   STATUS_LINE(SCREEN& screen, const COLORS& colors)
       : colors(colors), status_message(screen), status_location(screen) {}

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   }
   int exit_code = 0;
   int ending_signal = 0;
+  std::vector<std::string> not_kept;
   {
     POSIX_FILE_SYSTEM files;
     // Read before the terminal is taken over: a slow writer is waited for on the user's screen
@@ -46,10 +47,11 @@ int main(int argc, char** argv) {
     SETTINGS_FILE settings(settings_folder());
     POSIX_PROCESSES processes;
     PLATFORM platform{console, clipboard, settings, files, processes};
-    exit_code =
-        run_tazel(platform, command_line.files, standard_input ? &*standard_input : nullptr);
+    exit_code = run_tazel(platform, command_line.files, standard_input ? &*standard_input : nullptr,
+                          not_kept);
     ending_signal = console.ending_signal();
   }
+  std::fputs(lost_work_notice(not_kept).c_str(), stderr);
   // Ended by a signal, with the changed files kept: the sender sees it end by that signal.
   if (ending_signal != 0) end_by_signal(ending_signal);
   if (exit_code == EXIT_INSUFFICIENT_MEMORY) {

@@ -24,7 +24,7 @@
 
 namespace {
 
-int run_editor(const tazel::COMMAND_LINE& command_line) {
+int run_editor(const tazel::COMMAND_LINE& command_line, std::vector<std::string>& not_kept) {
   using namespace tazel;
   WIN32_FILE_SYSTEM files;
   // Read before the console is taken over, as a slow writer is waited for.
@@ -37,7 +37,8 @@ int run_editor(const tazel::COMMAND_LINE& command_line) {
   REGISTRY settings;
   WIN32_PROCESSES processes;
   PLATFORM platform{console, clipboard, settings, files, processes};
-  return run_tazel(platform, command_line.files, standard_input ? &*standard_input : nullptr);
+  return run_tazel(platform, command_line.files, standard_input ? &*standard_input : nullptr,
+                   not_kept);
 }
 
 }  // namespace
@@ -45,6 +46,7 @@ int run_editor(const tazel::COMMAND_LINE& command_line) {
 int wmain(int argc, wchar_t** argv) {
   using namespace tazel;
   int exit_code = 0;
+  std::vector<std::string> not_kept;
   try {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(win32::editor_path(argv[i]));
@@ -52,11 +54,12 @@ int wmain(int argc, wchar_t** argv) {
     if (const std::optional<int> answered = answer_request(command_line, SETTINGS_PLACE)) {
       return *answered;
     }
-    exit_code = run_editor(command_line);
+    exit_code = run_editor(command_line, not_kept);
   } catch (const std::bad_alloc&) {
     // Saving a very large screen buffer at take-over can exhaust the heap before the editor runs.
     exit_code = EXIT_INSUFFICIENT_MEMORY;
   }
+  std::fputs(lost_work_notice(not_kept).c_str(), stderr);
   if (exit_code == EXIT_INSUFFICIENT_MEMORY) {
     std::fputs(INSUFFICIENT_MEMORY_NOTICE.data(), stdout);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "files/ebuf.h"
 
@@ -19,8 +20,16 @@ enum class DISK_CHANGE : uint8_t {
 
 DISK_CHANGE disk_change(const EBUF& buffer);
 
-// Notes what is under the buffer's name now: after a load (before its reading) and a save.
-void note_file_on_disk(EBUF& buffer);
+// Notes what is under the buffer's name now: after a load (before its reading) and a save,
+// which gives the identity of the file it wrote (else it is read by the name). Where the file's
+// times are too coarse to tell a change within the same second, a sample of its contents is
+// noted too, which the next check compares.
+void note_file_on_disk(EBUF& buffer, std::optional<FILE_IDENTITY> written = std::nullopt);
+
+// Whether another program put a symbolic link in the place of the file the buffer saw (or of
+// a new file's name): a save then replaces the link by the file, rather than writing through it
+// into a file the user never opened.
+bool link_put_in_its_place(const EBUF& buffer);
 
 // Before a save: asks "file changed on disk, overwrite [yn]? " or "file exists, overwrite
 // [yn]? " when the save would write over something the buffer has not seen; true when the save

@@ -155,20 +155,23 @@ bool may_save(EBUF& buffer) {
 }
 
 bool write_buffer(EBUF& buffer) {
-  const SAVE_RESULT result =
-      save_file(buffer.file_context.file_system, buffer.rows, buffer.name, buffer.eof_mark);
+  FILE_SYSTEM& file_system = buffer.file_context.file_system;
+  const std::unique_ptr<FILE_WRITER> out = link_put_in_its_place(buffer)
+                                               ? file_system.replace_name(buffer.name)
+                                               : file_system.replace_file(buffer.name);
+  const SAVE_RESULT result = save_file(out.get(), buffer.rows, buffer.eof_mark);
   switch (result) {
     case SAVE_RESULT::SAVED:
       buffer.clear_undo();
       buffer.changes = 0;
       buffer.is_new = false;
-      note_file_on_disk(buffer);
+      note_file_on_disk(buffer, out->written_identity());
       buffer.message("save successful", MESSAGE_KIND::NORMAL);
       return true;
     case SAVE_RESULT::INCOMPLETE:
       // What is on disk now is this editor's own half-written file: saving over it again needs
       // no question.
-      note_file_on_disk(buffer);
+      note_file_on_disk(buffer, out->written_identity());
       buffer.message("save failed, the file on disk is incomplete", MESSAGE_KIND::FAILURE);
       return false;
     case SAVE_RESULT::NOT_SAVED:

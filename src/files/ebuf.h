@@ -17,6 +17,9 @@ namespace tazel {
 struct DISK_FILE {
   std::string name;
   std::optional<FILE_IDENTITY> identity;
+  // Where the file's times are too coarse to show a change made within the same second: a
+  // hash of its size and of its first and last bytes (all of a small file).
+  std::optional<uint64_t> sample;
 };
 
 class EBUF : public BUFFER {

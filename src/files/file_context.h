@@ -3,6 +3,9 @@
 // request for the main loop's next status refresh. The application owns each part.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "boxes/histories.h"
 #include "boxes/prompt_context.h"
 #include "boxes/status_request.h"
@@ -19,6 +22,9 @@ struct FILE_CONTEXT : PROMPT_CONTEXT {
   POSITION_MEMORY& position_memory;
   HISTORIES& histories;
   STATUS_REQUEST& status_request;
+  // The folder of this user's own where the copies go that cannot go beside their file (the
+  // settings folder), made when missing if asked to; empty when there is none.
+  std::function<std::string(bool make)> own_folder;
 };
 
 }  // namespace tazel

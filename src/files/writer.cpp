@@ -70,8 +70,13 @@ bool write_rows(FILE_WRITER& out, const ROW_STORE& rows, bool eof_mark, std::siz
 
 SAVE_RESULT save_file(FILE_SYSTEM& files, const ROW_STORE& rows, std::string_view path,
                       bool eof_mark, std::size_t buffer_size) {
-  std::unique_ptr<FILE_WRITER> out = files.replace_file(path);
-  if (!out) return SAVE_RESULT::NOT_SAVED;
+  const std::unique_ptr<FILE_WRITER> out = files.replace_file(path);
+  return save_file(out.get(), rows, eof_mark, buffer_size);
+}
+
+SAVE_RESULT save_file(FILE_WRITER* out, const ROW_STORE& rows, bool eof_mark,
+                      std::size_t buffer_size) {
+  if (out == nullptr) return SAVE_RESULT::NOT_SAVED;
   uint64_t size = eof_mark ? EOF_MARK.size() : 0;
   for (int32_t row = 0; row < rows.size(); ++row) size += rows[row].size();
   if (!out->reserve(size)) return SAVE_RESULT::NOT_SAVED;

@@ -27,6 +27,10 @@ enum class SAVE_RESULT : uint8_t {
 // before a file written in place is touched.
 SAVE_RESULT save_file(FILE_SYSTEM& files, const ROW_STORE& rows, std::string_view path,
                       bool eof_mark, std::size_t buffer_size = SAVE_BUFFER_SIZE);
+// The same through a writer the caller started (null when it could not be), which tells after
+// the save what it wrote.
+SAVE_RESULT save_file(FILE_WRITER* out, const ROW_STORE& rows, bool eof_mark,
+                      std::size_t buffer_size = SAVE_BUFFER_SIZE);
 
 // Writes the rows, and the Ctrl-Z when there is one, to the writer; false when a write failed.
 // Nothing is written after the first failure.

@@ -30,13 +30,19 @@ struct FULL_PATH_NAME {
 };
 
 // What tells one file from another, and one state of a file from the next: where it lies on
-// its device (device and inode, or volume and file index), its size and modification time, and
-// whether its name was a symbolic link.
+// its device (device and inode, or volume and file index), its size, modification and status
+// change times, and whether its name was a symbolic link.
 struct FILE_IDENTITY {
   uint64_t device = 0;
   uint64_t file = 0;
   uint64_t size = 0;
   int64_t modified = 0;  // in the system's own units
+  // The status change time where the system keeps one (POSIX ctime): a write whose
+  // modification time was put back still changes it. 0 where there is none.
+  int64_t changed = 0;
+  // The times are whole seconds (or coarser): a change made within the same second as the
+  // editor's own may leave them as they were.
+  bool coarse_times = false;
   bool symbolic_link = false;
   bool operator==(const FILE_IDENTITY&) const = default;
 };
@@ -58,6 +64,10 @@ class FILE_WRITER {
   // True when the original is overwritten where it lies (a file with several hard links, or in
   // a folder where no new file can be made): a failure part-way then leaves it incomplete.
   virtual bool in_place() const { return false; }
+  // After a commit: the identity of the file written, read from it rather than by its name, so
+  // that a change another program makes right after the save is not taken for the editor's
+  // own. Empty when the system cannot tell.
+  virtual std::optional<FILE_IDENTITY> written_identity() const { return std::nullopt; }
 };
 
 // Reads one regular file, opened for reading and shared with other readers and writers, at any
@@ -130,12 +140,21 @@ class FILE_SYSTEM {
   virtual OPENED_FILE open_for_reading(std::string_view path) = 0;
   // Starts replacing the file at path; null when it cannot even be started.
   virtual std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) = 0;
+  // The same, but a symbolic link of that name is itself replaced by the new file and its
+  // target left alone (where the system tells links apart safely; elsewhere as replace_file).
+  virtual std::unique_ptr<FILE_WRITER> replace_name(std::string_view path) {
+    return replace_file(path);
+  }
   // What is at path now, followed through a symbolic link; empty when nothing is there (also
   // for a link to nothing) or it cannot be told.
   virtual std::optional<FILE_IDENTITY> identity(std::string_view path) = 0;
   // Makes a new file that only this user can read, exclusively: never over anything that is
   // there already, a symbolic link included.
   virtual NEW_FILE create_new_file(std::string_view path) = 0;
+  // Gives a complete file a new name where nothing is, never over anything (a symbolic link
+  // included), in one step that a crash cannot leave half done; the old name goes. EXISTS when
+  // something has the new name, FAILED when the file could not be given it.
+  virtual CREATION move_to_new_name(std::string_view from, std::string_view to) = 0;
 };
 
 }  // namespace tazel

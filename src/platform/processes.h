@@ -16,7 +16,8 @@ struct REDIRECTIONS {
 class PROCESSES {
  public:
   virtual ~PROCESSES() = default;
-  // Runs the command line with the redirections and waits; the command's exit status is not
+  // Runs the command line with the redirections, which hold for every command the line runs
+  // (nothing it prints reaches the console), and waits; the command's exit status is not
   // looked at. False when no command processor could be started, and when a redirection name
   // cannot be quoted safely (nothing is run then).
   virtual bool run_command(std::string_view command, const REDIRECTIONS& redirections) = 0;

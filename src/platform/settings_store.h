@@ -32,8 +32,9 @@ class SETTINGS_STORE {
   // Null when the store cannot be opened; callers then treat every value as absent.
   virtual std::unique_ptr<SETTINGS_KEY> open(bool writable) = 0;
   // A folder of this user's own, where the editor keeps files beside its settings (the copy of
-  // an unnamed buffer it had to end without saving); made when missing, empty when none can be.
-  virtual std::string own_folder() = 0;
+  // an unnamed buffer it had to end without saving); made when missing if `make` is set; empty
+  // when there is none.
+  virtual std::string own_folder(bool make) = 0;
 };
 
 }  // namespace tazel

@@ -144,5 +144,32 @@ TEST_F(CompileInTerminal, ANameTheShellWouldReadIsCompiledAsItStands) {
   quit(terminal);
 }
 
+// A command line of several commands: what the first ones print goes where the compiler's output
+// goes, so the escape sequences of a file it shows neither set the title, nor leave the editor's
+// screen, nor make the terminal answer as if keys were typed.
+TEST_F(CompileInTerminal, EveryCommandOfTheCompilerLineWritesIntoItsOutput) {
+  write_file(home_.path() / "notes.txt", "\x1b]0;taken\x07\x1b[?1049l\x1b[c\x1b[2Jnotes shown\n");
+  write_file(home_.path() / "one.cpp", "int a = 1;\n");
+  PTY_TERMINAL terminal(editing({"one.cpp"}));
+  ASSERT_TRUE(terminal.wait_for_text("line: 1    col: 1"));
+  const std::string title = terminal.title();
+  set_compiler(terminal, "cat notes.txt; g++ -c");
+  ASSERT_TRUE(terminal.send_key("F10"));
+  ASSERT_TRUE(terminal.wait_until([&] { return fs::exists(home_.path() / "one.o"); }))
+      << terminal.screen_text();
+  ASSERT_TRUE(terminal.wait_until([&] { return !message(terminal).starts_with("compiling"); }));
+  EXPECT_EQ(terminal.title(), title);
+  EXPECT_TRUE(terminal.alternate_screen());
+  EXPECT_TRUE(terminal.mouse_reporting());
+  ASSERT_TRUE(terminal.send_key("Escape"));
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).starts_with("int a = 1;  "); }))
+      << terminal.screen_text();
+  ASSERT_TRUE(terminal.send_key("Alt+x"));
+  const std::optional<int> status = terminal.wait_for_exit();
+  ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+      << "no answer of the terminal was typed into the file: " << terminal.screen_text();
+  EXPECT_EQ(read_file(home_.path() / "one.cpp"), "int a = 1;\n");
+}
+
 }  // namespace
 }  // namespace tazel

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pty_terminal.h"
@@ -71,29 +72,31 @@ class KeepingWork : public testing::Test {
   SCRATCH_HOME home_;
 };
 
-enum class ENDING { SIGNAL_HUP, SIGNAL_TERM, TERMINAL_CLOSED, TERMINAL_CLOSED_HANG_UP_IGNORED };
+// How the editor is made to end: a signal sent to it, or the terminal closed (with SIGHUP left
+// ignored by the shell that started it, or not).
+struct ENDING {
+  std::string name;
+  int signal_number = 0;  // 0: the terminal is closed
+  bool hang_up_ignored = false;
+};
 
 // Edits in two files, then the editor is made to end: both copies hold exactly the buffers, the
 // files are untouched, no settings are stored, and the next start with a file tells of its copy.
+// The crash signals sent by another program tell of no fault, and end the editor the same way.
 TEST_F(KeepingWork, AnEditorMadeToEndKeepsEveryChangedFileInACopy) {
-  const struct {
-    std::string name;
-    ENDING ending;
-  } cases[] = {
-      {"SIGHUP", ENDING::SIGNAL_HUP},
-      {"SIGTERM", ENDING::SIGNAL_TERM},
-      {"the terminal closed", ENDING::TERMINAL_CLOSED},
-      {"the terminal closed, SIGHUP ignored", ENDING::TERMINAL_CLOSED_HANG_UP_IGNORED},
+  const ENDING cases[] = {
+      {"SIGHUP", SIGHUP},        {"SIGTERM", SIGTERM},
+      {"SIGABRT sent", SIGABRT}, {"SIGSEGV sent", SIGSEGV},
+      {"the terminal closed"},   {"the terminal closed, SIGHUP ignored", 0, true},
   };
-  for (const auto& c : cases) {
+  for (const ENDING& c : cases) {
     SCOPED_TRACE(c.name);
     for (const std::string& name : names()) fs::remove(folder() / name);
     fs::remove_all(folder() / "tazel");
     write("a.txt", "alpha\n");
     write("b.txt", "beta\r\n");
-    const bool hang_up_ignored = c.ending == ENDING::TERMINAL_CLOSED_HANG_UP_IGNORED;
     {
-      PTY_TERMINAL terminal(editing({"a.txt", "b.txt"}, hang_up_ignored ? "trap '' HUP; " : ""));
+      PTY_TERMINAL terminal(editing({"a.txt", "b.txt"}, c.hang_up_ignored ? "trap '' HUP; " : ""));
       ASSERT_TRUE(terminal.wait_for_text("alpha"));
       terminal.send("one ");
       ASSERT_TRUE(terminal.wait_for_text("one alpha"));
@@ -101,27 +104,20 @@ TEST_F(KeepingWork, AnEditorMadeToEndKeepsEveryChangedFileInACopy) {
       ASSERT_TRUE(terminal.wait_for_text("beta"));
       terminal.send("two ");
       ASSERT_TRUE(terminal.wait_for_text("two beta"));
-      switch (c.ending) {
-        case ENDING::SIGNAL_HUP:
-          terminal.send_signal(SIGHUP);
-          break;
-        case ENDING::SIGNAL_TERM:
-          terminal.send_signal(SIGTERM);
-          break;
-        case ENDING::TERMINAL_CLOSED:
-        case ENDING::TERMINAL_CLOSED_HANG_UP_IGNORED:
-          terminal.hang_up();
-          break;
+      if (c.signal_number != 0) {
+        terminal.send_signal(c.signal_number);
+      } else {
+        terminal.hang_up();
       }
       const std::optional<int> status = terminal.wait_for_exit();
       ASSERT_TRUE(status);
-      if (hang_up_ignored) {
+      if (c.hang_up_ignored) {
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
       } else {
-        const int signal_number = c.ending == ENDING::SIGNAL_TERM ? SIGTERM : SIGHUP;
+        const int signal_number = c.signal_number != 0 ? c.signal_number : SIGHUP;
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number) << *status;
       }
-      if (c.ending == ENDING::SIGNAL_HUP || c.ending == ENDING::SIGNAL_TERM) {
+      if (c.signal_number != 0) {
         EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
       }
     }
@@ -139,6 +135,215 @@ TEST_F(KeepingWork, AnEditorMadeToEndKeepsEveryChangedFileInACopy) {
       return bottom_says(again, "emergency copy found: b.txt.tazel-save") && in_error_colour(again);
     })) << again.screen_text();
     quit_and_expect_handed_back(again);
+  }
+}
+
+// The copies that are hard to make or to find again: the copy of a name of 250 bytes (a name
+// with the suffix would pass the folder's limit) is named in short, and the copy of a buffer
+// without a name goes to the settings folder; the next start tells of each by the name it got.
+TEST_F(KeepingWork, CopiesUnderAShortenedNameOrInTheSettingsFolderAreToldOfAtTheNextStart) {
+  const std::string long_name = std::string(246, 'l') + ".txt";
+  const struct {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::function<std::string()> told;  // what the next start says
+  } cases[] = {
+      {"a name of 250 bytes",
+       {long_name},
+       [&] {
+         for (const std::string& name : names()) {
+           if (name.ends_with(".tazel-save")) return name;
+         }
+         return std::string("no copy");
+       }},
+      {"no name", {}, [&] { return (folder() / "tazel" / "unnamed.tazel-save").string(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : names()) fs::remove(folder() / name);
+    fs::remove_all(folder() / "tazel");
+    if (!c.arguments.empty()) write(c.arguments[0], "text\n");
+    {
+      PTY_TERMINAL terminal(editing(c.arguments));
+      ASSERT_TRUE(terminal.wait_for_text("line: 1 "));
+      terminal.send("kept ");
+      ASSERT_TRUE(terminal.wait_for_text("kept "));
+      terminal.send_signal(SIGTERM);
+      ASSERT_TRUE(terminal.wait_for_exit());
+    }
+    const std::string told = c.told();
+    ASSERT_TRUE(fs::exists(folder() / told)) << told;
+    EXPECT_EQ(read_file(folder() / told), c.arguments.empty() ? "kept " : "kept text\n");
+    EXPECT_LE(fs::path(told).filename().string().size(), 255u);
+    PTY_TERMINAL again(editing(c.arguments));
+    EXPECT_TRUE(again.wait_until([&] {
+      return again.row_text(again.rows() - 1).find("emergency copy found: ") == 0 &&
+             in_error_colour(again);
+    })) << again.screen_text();
+    // The status line shows the end of a long name.
+    const std::string said = again.row_text(again.rows() - 1);
+    EXPECT_NE(said.find(told.substr(told.size() - 20)), std::string::npos) << said;
+    quit_and_expect_handed_back(again);
+  }
+}
+
+// A SIGKILL soon after SIGTERM (a service manager's stop grace) while a large buffer is being
+// kept: under the copy's name there is the whole copy or nothing.
+TEST_F(KeepingWork, ASigkillDuringTheCopyLeavesAWholeCopyOrNone) {
+  const std::string big(64 << 20, 'b');
+  const fs::path copy = folder() / "big.txt.tazel-save";
+  const fs::path unfinished = folder() / "big.txt.tazel-save-unfinished";
+  for (const auto delay : {0us, 200us, 2000us, 20000us}) {
+    SCOPED_TRACE(std::to_string(delay.count()) + " us");
+    for (const std::string& name : names()) fs::remove(folder() / name);
+    write("big.txt", big);
+    PTY_TERMINAL terminal(editing({"big.txt"}));
+    ASSERT_TRUE(terminal.wait_for_text("bbbb", 30s));
+    terminal.send("x");
+    ASSERT_TRUE(terminal.wait_for_text("xbbb"));
+    terminal.send_signal(SIGTERM);
+    // Killed once the copy has begun, whatever its name.
+    for (int tries = 0; tries < 10000 && !fs::exists(copy) && !fs::exists(unfinished); ++tries) {
+      std::this_thread::sleep_for(100us);
+    }
+    std::this_thread::sleep_for(delay);
+    terminal.send_signal(SIGKILL);
+    ASSERT_TRUE(terminal.wait_for_exit());
+    if (fs::exists(copy)) {
+      EXPECT_EQ(fs::file_size(copy), big.size() + 1);
+    }
+  }
+}
+
+// No copy can be written anywhere (the file's folder is gone, the settings folder cannot be
+// made, the current folder is gone): the editor says so on standard error as it ends.
+TEST_F(KeepingWork, AnEndWithoutAnyCopySaysSo) {
+  const fs::path work = folder() / "work";
+  fs::create_directory(work);
+  write_file(work / "a.txt", "alpha\n");
+  PTY_OPTIONS options = editing({"a.txt"});
+  options.directory = work.string();
+  options.environment.push_back("TAZEL_CONFIG_DIR=/dev/null/tazel");
+  PTY_TERMINAL terminal(options);
+  ASSERT_TRUE(terminal.wait_for_text("alpha"));
+  terminal.send("x");
+  ASSERT_TRUE(terminal.wait_for_text("xalpha"));
+  fs::remove_all(work);
+  terminal.send_signal(SIGTERM);
+  const std::optional<int> status = terminal.wait_for_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+  // The notice wraps at the terminal's edge.
+  std::string screen = terminal.screen_text();
+  std::erase(screen, '\n');
+  EXPECT_NE(screen.find("tazel: no emergency copy could be written of " +
+                        (work / "a.txt").string() + "; its changes are lost"),
+            std::string::npos)
+      << terminal.screen_text();
+}
+
+// SIGTERM while the editor waits for a shell or a compile, or while the terminal reads nothing
+// (the editor held in a write): the copy is kept at once, the editor ends by the signal, and the
+// shell or the compiler may go on. Nothing of the terminal's output is read until the copy is
+// there, so that a write to it would hold the editor. (A compile saves the file first: it has
+// nothing to keep, but it must not hold the ending either.)
+TEST_F(KeepingWork, AnEndingSignalDoesNotWaitForTheShellTheCompilerOrTheTerminal) {
+  const std::string lines = [] {
+    std::string text;
+    for (int line = 0; line < 5000; ++line)
+      text += std::to_string(line) + std::string(70, '-') + "\n";
+    return text;
+  }();
+  const struct {
+    std::string name;
+    std::function<void(PTY_TERMINAL&)> hold;
+    bool kept = true;
+  } cases[] = {
+      {"the shell",
+       [](PTY_TERMINAL& terminal) {
+         ASSERT_TRUE(terminal.send_key("Alt+z"));
+         ASSERT_TRUE(terminal.wait_for_text("type \"exit\" to return to tazel"));
+       }},
+      {"a compile",
+       [](PTY_TERMINAL& terminal) {
+         ASSERT_TRUE(terminal.send_key("Ctrl+F10"));
+         ASSERT_TRUE(terminal.wait_for_text("compiler: "));
+         terminal.send("sleep 60; true\r");
+         ASSERT_TRUE(terminal.send_key("F10"));
+         ASSERT_TRUE(terminal.wait_for_text("compiling..."));
+       },
+       false},
+      {"a terminal that reads nothing",
+       [](PTY_TERMINAL& terminal) {
+         // One key at a time: keys that come together are drawn once.
+         for (int page = 0; page < 100; ++page) {
+           terminal.send_key("PgDn");
+           std::this_thread::sleep_for(10ms);
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : names()) fs::remove(folder() / name);
+    write("f.txt", lines);
+    PTY_OPTIONS options = editing({"f.txt"});
+    options.environment.push_back("SHELL=/bin/sh");
+    PTY_TERMINAL terminal(options);
+    ASSERT_TRUE(terminal.wait_for_text("0-----"));
+    terminal.send("x");
+    ASSERT_TRUE(terminal.wait_for_text("x0-----"));
+    c.hold(terminal);
+    terminal.send_signal(SIGTERM);
+    const fs::path copy = folder() / "f.txt.tazel-save";
+    for (int tries = 0; c.kept && tries < 500 && !fs::exists(copy); ++tries) {
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(fs::exists(copy), c.kept) << "kept before the terminal read anything";
+    terminal.wait_for_exit(5s);
+    terminal.send_signal(SIGKILL);
+    const std::optional<int> status = terminal.wait_for_exit();
+    kill(-terminal.pid(), SIGKILL);  // the compiler or the shell left running
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+    if (c.kept) {
+      EXPECT_EQ(read("f.txt.tazel-save"), "x" + lines);
+      EXPECT_EQ(read("f.txt"), lines);
+    } else {
+      EXPECT_EQ(read("f.txt"), "x" + lines);
+    }
+  }
+}
+
+// Under a small stack limit the editor runs, or dies of a stack overflow at some step with the
+// terminal handed back: its crash handler has a stack of its own, and no large buffer lives on
+// the stack.
+TEST_F(KeepingWork, ASmallStackLimitLeavesTheTerminalSane) {
+  for (const int kibibytes : {12, 16, 24, 32, 48, 64}) {
+    SCOPED_TRACE(std::to_string(kibibytes) + " KiB");
+    fs::remove_all(folder() / "tazel");
+    write("a.txt", "alpha\n");
+    PTY_TERMINAL terminal(editing({"a.txt"}, "ulimit -s " + std::to_string(kibibytes) + "; "));
+    std::optional<int> status;
+    // Each step waits for its text, or for the editor's end.
+    const auto step = [&](std::string_view keys, std::string_view text) {
+      if (!keys.empty() && !status) terminal.send_key(keys);
+      return terminal.wait_until([&] {
+        status = status ? status : terminal.wait_for_exit(0ms);
+        return status || terminal.screen_text().find(text) != std::string::npos;
+      });
+    };
+    ASSERT_TRUE(step("", "alpha")) << terminal.screen_text();
+    ASSERT_TRUE(step("x", "xalpha")) << terminal.screen_text();
+    ASSERT_TRUE(step("Alt+x", "save 1 changed file before exit [yn]? ")) << terminal.screen_text();
+    if (!status) terminal.send("n");
+    status = status ? status : terminal.wait_for_exit();
+    ASSERT_TRUE(status);
+    // A sanitizer's run-time may give up on the small stack by exiting or by abort().
+    EXPECT_TRUE(WIFEXITED(*status) || (WIFSIGNALED(*status) && (WTERMSIG(*status) == SIGSEGV ||
+                                                                WTERMSIG(*status) == SIGABRT)))
+        << *status;
+    EXPECT_EQ(terminal.modes_left_on(), std::vector<std::string>{});
+    EXPECT_EQ(read("a.txt"), "alpha\n");
   }
 }
 
@@ -194,9 +399,10 @@ TEST_F(KeepingWork, AFileChangedOnDiskIsWrittenOnlyOnYes) {
     terminal.send("y");
     ASSERT_TRUE(terminal.wait_until([&] { return bottom_says(terminal, "save successful"); }));
     EXPECT_EQ(read("f.txt"), "xmine\n");
-    const bool linked = c.name.find("link") != std::string::npos;
-    EXPECT_EQ(read("other.txt"), linked ? "xmine\n" : "other\n");
-    EXPECT_EQ(fs::is_symlink(folder() / "f.txt"), linked) << "a link stays a link";
+    // A link put in the file's place is replaced by the file: the file it names, which the user
+    // never opened, is left alone.
+    EXPECT_EQ(read("other.txt"), "other\n");
+    EXPECT_FALSE(fs::is_symlink(folder() / "f.txt"));
     quit_and_expect_handed_back(terminal);
   }
 }

@@ -393,39 +393,60 @@ TEST(TerminalLayer, ResizeArrivesAsOneSizeEvent) {
   EXPECT_TRUE(terminal.wait_for_text("size 22x70")) << terminal.screen_text();
 }
 
-// Every signal whose default ends the program hands the terminal back and ends it by that
-// signal. A crash does so at once; every other one first ends the input, so that the program
-// keeps what it must (the probe makes its kept file then).
-TEST(TerminalLayer, EveryFatalSignalHandsTheTerminalBackAndEndsTheProgram) {
-  struct CASE {
-    int signal_number;
-    bool keeps;
-  };
-  std::vector<CASE> cases = {
-      {SIGTERM, true},  {SIGHUP, true},   {SIGINT, true},   {SIGQUIT, true},   {SIGUSR1, true},
-      {SIGUSR2, true},  {SIGALRM, true},  {SIGPIPE, true},  {SIGXCPU, true},   {SIGVTALRM, true},
-      {SIGPROF, true},  {SIGPOLL, true},  {SIGPWR, true},   {SIGSTKFLT, true}, {SIGRTMIN, true},
-      {SIGRTMAX, true}, {SIGSEGV, false}, {SIGABRT, false}, {SIGBUS, false},   {SIGFPE, false},
-      {SIGILL, false},  {SIGSYS, false},  {SIGTRAP, false},
+// The address sanitizer's own crash handlers would otherwise report and end the program.
+const std::string OWN_CRASH_HANDLERS =
+    "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+
+// Every signal whose default ends the program, sent by another program, hands the terminal back
+// and ends it by that signal once the input has ended, so that the program keeps what it must
+// (the probe makes its kept file then): the crash signals too, which tell of no fault when they
+// are sent.
+TEST(TerminalLayer, EveryFatalSignalSentHandsTheTerminalBackAndEndsTheProgram) {
+  const int cases[] = {
+      SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,  SIGPIPE,
+      SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMAX,
+      SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,  SIGILL,  SIGSYS,    SIGTRAP,
   };
   const std::filesystem::path kept_file =
       std::filesystem::temp_directory_path() / ("tazel-probe-kept-" + std::to_string(getpid()));
-  for (const CASE& c : cases) {
-    SCOPED_TRACE(strsignal(c.signal_number));
+  for (const int signal_number : cases) {
+    SCOPED_TRACE(strsignal(signal_number));
     std::filesystem::remove(kept_file);
-    // The address sanitizer's own crash handlers would otherwise report and end the program.
-    PTY_TERMINAL terminal(probe_after_text(
-        {"PROBE_KEPT_FILE=" + kept_file.string(),
-         "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"}));
+    PTY_TERMINAL terminal(
+        probe_after_text({"PROBE_KEPT_FILE=" + kept_file.string(), OWN_CRASH_HANDLERS}));
     ASSERT_TRUE(terminal.wait_for_text("ready"));
-    terminal.send_signal(c.signal_number);
+    terminal.send_signal(signal_number);
+    std::optional<int> status = terminal.wait_for_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number) << *status;
+    expect_handed_back(terminal);
+    EXPECT_TRUE(std::filesystem::exists(kept_file));
+  }
+  std::filesystem::remove(kept_file);
+}
+
+// A fault of the program's own hands the terminal back at once and ends it by its signal,
+// keeping nothing: a stack overflow too, whose handler has a stack of its own.
+TEST(TerminalLayer, AFaultHandsTheTerminalBackAtOnce) {
+  const struct {
+    std::string kind;
+    int signal_number;
+  } cases[] = {{"segv", SIGSEGV}, {"abort", SIGABRT}, {"overflow", SIGSEGV}};
+  const std::filesystem::path kept_file =
+      std::filesystem::temp_directory_path() / ("tazel-probe-kept-" + std::to_string(getpid()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::filesystem::remove(kept_file);
+    PTY_TERMINAL terminal(probe_after_text(
+        {"PROBE_KEPT_FILE=" + kept_file.string(), "PROBE_FAULT=" + c.kind, OWN_CRASH_HANDLERS}));
+    ASSERT_TRUE(terminal.wait_for_text("ready"));
+    terminal.send("f");
     std::optional<int> status = terminal.wait_for_exit();
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal_number) << *status;
     expect_handed_back(terminal);
-    EXPECT_EQ(std::filesystem::exists(kept_file), c.keeps);
+    EXPECT_FALSE(std::filesystem::exists(kept_file));
   }
-  std::filesystem::remove(kept_file);
 }
 
 // A crash while a file is replaced removes the temporary file the replacement was writing.
@@ -435,8 +456,7 @@ TEST(TerminalLayer, ACrashDuringASaveLeavesNoTemporaryFileBehind) {
   std::filesystem::create_directories(folder);
   write_file(folder / "f.txt", "original");
   PTY_TERMINAL terminal(probe_after_text(
-      {"PROBE_SAVE_FILE=" + (folder / "f.txt").string(),
-       "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"}));
+      {"PROBE_SAVE_FILE=" + (folder / "f.txt").string(), "PROBE_FAULT=segv", OWN_CRASH_HANDLERS}));
   ASSERT_TRUE(terminal.wait_for_text("ready"));
   terminal.send("w");
   ASSERT_TRUE(terminal.wait_for_text("ch=77"));
@@ -444,7 +464,7 @@ TEST(TerminalLayer, ACrashDuringASaveLeavesNoTemporaryFileBehind) {
                           std::filesystem::directory_iterator()),
             2)
       << "the file and its unfinished replacement";
-  terminal.send_signal(SIGSEGV);
+  terminal.send("f");
   ASSERT_TRUE(terminal.wait_for_exit());
   expect_handed_back(terminal);
   std::vector<std::string> left;

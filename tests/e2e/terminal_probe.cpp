@@ -7,7 +7,10 @@
 // keeps its changed files, before it hands the terminal back and ends by that signal.
 // Typing 'w' starts replacing the file PROBE_SAVE_FILE names and leaves it unfinished: its
 // temporary file stands beside it until the replacement ends.
+// Typing 'f' makes the fault PROBE_FAULT names: "segv" (a write to a page without access), "abort"
+// (std::abort) or "overflow" (a recursion without end).
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,6 +46,25 @@ std::string describe(const tazel::INPUT_EVENT& event) {
                   std::get<tazel::FOCUS_EVENT>(event).gained ? "in" : "out");
   }
   return text;
+}
+
+// Each call takes a page of the stack; the test of room keeps the compiler from seeing that it
+// never ends.
+int deeper(int depth) {
+  volatile char room[4096];
+  room[0] = static_cast<char>(depth);
+  if (room[0] == 1 && depth < 0) return 0;
+  return deeper(depth + 1) + room[0];
+}
+
+void fault(std::string_view kind) {
+  if (kind == "segv") {
+    // A page that may not be touched, which the sanitizers' checks let through.
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
+  }
+  if (kind == "abort") std::abort();
+  if (kind == "overflow") std::exit(deeper(0));
 }
 
 int run(tazel::TERMINAL_CONSOLE& console, int argc, char** argv) {
@@ -107,6 +129,7 @@ int run(tazel::TERMINAL_CONSOLE& console, int argc, char** argv) {
       unfinished = files.replace_file(save_file);
       if (unfinished) unfinished->write("half of the new contents");
     }
+    if (const char* kind = std::getenv("PROBE_FAULT"); key && key->ch == 'f' && kind) fault(kind);
     tazel::SCREEN_SIZE size = console.window_size();
     std::string line = std::to_string(row++) + " " + describe(*event);
     line.resize(40, ' ');

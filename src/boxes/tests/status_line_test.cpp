@@ -106,5 +106,31 @@ TEST(StatusLine, ThePathFlagLastsUntilTheNextPost) {
   EXPECT_FALSE(world.status.status_message.shows_path);
 }
 
+// A long path keeps its end: cut between bytes, or under UTF-8 between characters, so that no
+// part of one is left after the dots and the dots stand for whole characters.
+TEST(EndFitted, KeepsTheEndOfALongPathCutBetweenCharacters) {
+  const std::string e_acute = "\xc3\xa9", euro = "\xe2\x82\xac";
+  const struct {
+    std::string path;
+    int32_t width;
+    bool utf8;
+    std::string fitted;
+  } cases[] = {
+      {"/short/path", 11, false, "/short/path"},
+      {"/a/long/path", 8, false, ".../path"},
+      {"/a/long/path", 2, false, ".."},
+      {"/a/long/path", 0, false, ""},
+      {"/d" + euro + "j" + euro + "/x", 6, false, "..." + euro.substr(2) + "/x"},
+      {"/d" + euro + "j" + euro + "/x", 6, true, "...x"},
+      {"/caf" + e_acute + "/na" + e_acute + "ve", 8, true, "..." + e_acute + "ve"},
+      {"/caf" + e_acute + "/na" + e_acute + "ve", 9, true, "...a" + e_acute + "ve"},
+      {"/\x97\xa5\xa5/abc", 7, true, ".../abc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " in " + std::to_string(c.width) + (c.utf8 ? " as UTF-8" : ""));
+    EXPECT_EQ(end_fitted(c.path, c.width, c.utf8), c.fitted);
+  }
+}
+
 }  // namespace
 }  // namespace tazel

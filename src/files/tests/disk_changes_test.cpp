@@ -69,9 +69,9 @@ TEST(DISK_CHANGES, ASaveAsksWhenTheFileChangedAndWritesOnlyOnYes) {
       if (!written) {
         EXPECT_EQ(world.message(), "file not saved");
       }
-      // The file the link names is written only on yes; the link stays a link.
-      const bool linked = c.name.find("link") != std::string::npos;
-      EXPECT_EQ(world.read("other.txt"), linked && written ? "xone\n" : "other\n");
+      // A link another program put in the file's place is replaced by the file on yes: the
+      // file it names, which the user never opened, is not written.
+      EXPECT_EQ(world.read("other.txt"), "other\n");
     }
   }
 }
@@ -99,6 +99,54 @@ TEST(DISK_CHANGES, OnceWrittenOnYesTheNextSaveAsksNothing) {
   EXPECT_EQ(save_answering(world, buffer, "n", saved), "");
   EXPECT_TRUE(saved);
   EXPECT_EQ(world.read("a.txt"), "xyone\n");
+}
+
+// Another program writes the file right after the editor's save: on a file system with fine
+// times, before the editor could look at the file by its name (so only the identity of the file
+// it wrote tells the change); on one with times of whole seconds, later in the same second,
+// with the same size (so only a sample of the contents tells it). The next save asks.
+TEST(DISK_CHANGES, AChangeRightAfterASaveIsAskedAbout) {
+  const struct {
+    std::string name;
+    bool coarse_times;
+    bool right_after_the_commit;
+  } cases[] = {
+      {"before the editor looked", false, true},
+      {"within the same second, the same size", true, false},
+      {"within the same second, the same size, before the editor looked", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEST_WORLD world;
+    world.file_system.coarse_times = c.coarse_times;
+    world.write("a.txt", "one\n");
+    EBUF& buffer = world.open("a.txt");
+    type_text(buffer, "x");
+    const auto theirs = [&] { world.file_system.change_file(world.path("a.txt"), "THEIR\n"); };
+    if (c.right_after_the_commit) world.file_system.after_commit = theirs;
+    bool saved = false;
+    EXPECT_EQ(save_answering(world, buffer, "n", saved), "");
+    ASSERT_TRUE(saved);
+    world.file_system.after_commit = nullptr;
+    if (!c.right_after_the_commit) theirs();
+    type_text(buffer, "y");
+    EXPECT_EQ(save_answering(world, buffer, "n", saved), CHANGED);
+    EXPECT_EQ(world.read("a.txt"), "THEIR\n");
+  }
+}
+
+// With coarse times and nothing changed, nothing is asked: the sample matches.
+TEST(DISK_CHANGES, CoarseTimesAloneAskNothing) {
+  TEST_WORLD world;
+  world.file_system.coarse_times = true;
+  world.write("a.txt", std::string(100'000, 'a'));
+  EBUF& buffer = world.open("a.txt");
+  type_text(buffer, "x");
+  bool saved = false;
+  EXPECT_EQ(save_answering(world, buffer, "n", saved), "");
+  type_text(buffer, "y");
+  EXPECT_EQ(save_answering(world, buffer, "n", saved), "");
+  EXPECT_TRUE(saved);
 }
 
 struct NAME_CASE {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/latched_writer.h"
+
 namespace tazel {
 
 namespace {
@@ -55,24 +57,26 @@ class FAKE_FILE_SYSTEM::READER : public FILE_READER {
 // Keeps the bytes until commit, then gives them to the file of that name; a file written in
 // place takes each write at once, and a new file is there from the start and goes again unless
 // committed.
-class FAKE_FILE_SYSTEM::WRITER : public FILE_WRITER {
+class FAKE_FILE_SYSTEM::WRITTEN_FILE {
  public:
-  enum class MODE : uint8_t { REPLACE, IN_PLACE, NEW };
-  WRITER(FAKE_FILE_SYSTEM& files, std::string path, MODE mode)
-      : files_(files), path_(std::move(path)), mode_(mode) {
+  // REPLACE_LINK: the name was a symbolic link, which the new file takes the place of.
+  enum class MODE : uint8_t { REPLACE, REPLACE_LINK, IN_PLACE, NEW };
+  // The name is the one the writing was asked for, the path the file it reaches.
+  WRITTEN_FILE(FAKE_FILE_SYSTEM& files, std::string path, MODE mode, std::string name = {})
+      : files_(files),
+        path_(std::move(path)),
+        name_(name.empty() ? path_ : std::move(name)),
+        mode_(mode) {
     if (mode_ != MODE::NEW) files_.last_replacement = REPLACEMENT{path_};
   }
-  ~WRITER() override {
-    if (mode_ == MODE::NEW && !committed_) files_.delete_file(path_);
-  }
-  WRITER(const WRITER&) = delete;
-  WRITER& operator=(const WRITER&) = delete;
+  WRITTEN_FILE(const WRITTEN_FILE&) = delete;
+  WRITTEN_FILE& operator=(const WRITTEN_FILE&) = delete;
 
-  bool reserve(uint64_t) override { return mode_ != MODE::IN_PLACE || !files_.failing_reserve; }
-  bool write(std::string_view bytes) override {
-    failed_ = failed_ || committed_ || ++writes_ == files_.failing_write;
+  bool reserve(uint64_t) { return mode_ != MODE::IN_PLACE || !files_.failing_reserve; }
+  bool put(std::string_view bytes) {
+    const bool fails = ++writes_ == files_.failing_write;
     if (mode_ != MODE::NEW) files_.last_replacement.writes = writes_;
-    if (failed_) return false;
+    if (fails) return false;
     bytes_ += bytes;
     if (mode_ == MODE::IN_PLACE) {
       const std::string old = files_.contents(path_).value_or("");
@@ -80,28 +84,37 @@ class FAKE_FILE_SYSTEM::WRITER : public FILE_WRITER {
     }
     return true;
   }
-  bool commit() override {
+  bool finish() {
     if (files_.on_commit) files_.on_commit();
-    if (failed_ || files_.failing_commit) return false;
-    if (mode_ == MODE::REPLACE) {
+    if (files_.failing_commit) return false;
+    if (mode_ == MODE::REPLACE_LINK) {
+      files_.aliases_.erase(files_.key_of(path_));
+      files_.symbolic_links_.erase(files_.key_of(path_));
+    }
+    if (mode_ == MODE::REPLACE || mode_ == MODE::REPLACE_LINK) {
       files_.add_file(path_, bytes_);
     } else {
       files_.change_file(path_, bytes_);
     }
-    committed_ = true;
     if (mode_ != MODE::NEW) files_.last_replacement.committed = true;
+    written_ = files_.identity(name_);
+    if (files_.after_commit) files_.after_commit();
     return true;
   }
-  bool in_place() const override { return mode_ == MODE::IN_PLACE; }
+  void abandon() {
+    if (mode_ == MODE::NEW) files_.delete_file(path_);
+  }
+  bool in_place() const { return mode_ == MODE::IN_PLACE; }
+  std::optional<FILE_IDENTITY> written_identity() const { return written_; }
 
  private:
   FAKE_FILE_SYSTEM& files_;
   std::string path_;
+  std::string name_;
+  std::optional<FILE_IDENTITY> written_;
   MODE mode_;
   std::string bytes_;
   int32_t writes_ = 0;
-  bool failed_ = false;
-  bool committed_ = false;
 };
 
 FAKE_FILE_SYSTEM::FAKE_FILE_SYSTEM(PATH_SYNTAX syntax, std::string current)
@@ -148,6 +161,7 @@ FAKE_FILE_SYSTEM::ENTRY& FAKE_FILE_SYSTEM::add(std::string_view path, bool direc
   }
   ENTRY& entry = entries_[key] = ENTRY{without_trailing_separator(path), directory, nullptr, {}};
   entry.id = ++files_made_;
+  entry.version = ++clock_;
   return entry;
 }
 
@@ -177,7 +191,7 @@ void FAKE_FILE_SYSTEM::change_file(std::string_view path, std::string_view bytes
   ENTRY* entry = lookup(path);
   if (entry == nullptr || entry->directory) return add_file(path, bytes);
   entry->bytes = std::make_shared<const std::string>(bytes);
-  ++entry->version;
+  entry->version = ++clock_;
 }
 
 FAKE_FILE_SYSTEM::ENTRY* FAKE_FILE_SYSTEM::find(std::string_view path) {
@@ -346,8 +360,16 @@ std::unique_ptr<FILE_WRITER> FAKE_FILE_SYSTEM::replace_file(std::string_view pat
   }
   if (const ENTRY* entry = lookup(name); entry != nullptr) name = entry->path;
   const auto mode =
-      written_in_place.contains(name) ? WRITER::MODE::IN_PLACE : WRITER::MODE::REPLACE;
-  return std::make_unique<WRITER>(*this, name, mode);
+      written_in_place.contains(name) ? WRITTEN_FILE::MODE::IN_PLACE : WRITTEN_FILE::MODE::REPLACE;
+  return std::make_unique<LATCHED_WRITER<WRITTEN_FILE>>(*this, name, mode, std::string(path));
+}
+
+std::unique_ptr<FILE_WRITER> FAKE_FILE_SYSTEM::replace_name(std::string_view path) {
+  const std::optional<FULL_PATH_NAME> full = full_path_name(path);
+  if (!full || !symbolic_links_.contains(key_of(full->path))) return replace_file(path);
+  if (unwritable.contains(full->path) || !is_directory(parent_of(full->path))) return nullptr;
+  return std::make_unique<LATCHED_WRITER<WRITTEN_FILE>>(*this, full->path,
+                                                        WRITTEN_FILE::MODE::REPLACE_LINK);
 }
 
 std::optional<FILE_IDENTITY> FAKE_FILE_SYSTEM::identity(std::string_view path) {
@@ -357,7 +379,8 @@ std::optional<FILE_IDENTITY> FAKE_FILE_SYSTEM::identity(std::string_view path) {
   return FILE_IDENTITY{.device = 1,
                        .file = entry->id,
                        .size = entry->bytes ? entry->bytes->size() : 0,
-                       .modified = static_cast<int64_t>(entry->version),
+                       .modified = coarse_times ? 0 : static_cast<int64_t>(entry->version),
+                       .coarse_times = coarse_times,
                        .symbolic_link = symbolic_links_.contains(key_of(full->path))};
 }
 
@@ -371,7 +394,21 @@ NEW_FILE FAKE_FILE_SYSTEM::create_new_file(std::string_view path) {
   if (unwritable.contains(folder) || !is_directory(folder)) return {};
   add_file(full->path);
   created.push_back(full->path);
-  return {CREATION::CREATED, std::make_unique<WRITER>(*this, full->path, WRITER::MODE::NEW)};
+  return {CREATION::CREATED, std::make_unique<LATCHED_WRITER<WRITTEN_FILE>>(
+                                 *this, full->path, WRITTEN_FILE::MODE::NEW)};
+}
+
+CREATION FAKE_FILE_SYSTEM::move_to_new_name(std::string_view from, std::string_view to) {
+  const std::optional<FULL_PATH_NAME> full = full_path_name(to);
+  const std::optional<std::string> bytes = contents(from);
+  if (!full || !bytes) return CREATION::FAILED;
+  if (lookup(full->path) != nullptr || aliases_.contains(key_of(full->path))) {
+    return CREATION::EXISTS;
+  }
+  if (unwritable.contains(parent_of(full->path))) return CREATION::FAILED;
+  add_file(full->path, *bytes);
+  delete_file(from);
+  return CREATION::CREATED;
 }
 
 }  // namespace tazel

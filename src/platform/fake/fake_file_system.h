@@ -80,6 +80,11 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   bool failing_reserve = false;
   // Called while a file is being put in place, so that a test can look at the screen then.
   std::function<void()> on_commit;
+  // Called once a file is in place, as another program may change it right after the save.
+  std::function<void()> after_commit;
+  // Every time is the same whole second, as on a file system with coarse times where every
+  // change comes within a second of the last.
+  bool coarse_times = false;
   REPLACEMENT last_replacement;
   // The new files made so far, in the order they were made.
   std::vector<std::string> created;
@@ -100,10 +105,13 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   bool delete_file(std::string_view path) override;
   OPENED_FILE open_for_reading(std::string_view path) override;
   std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
+  // A symbolic link of that name becomes a file of its own.
+  std::unique_ptr<FILE_WRITER> replace_name(std::string_view path) override;
   // Files of the same name, written between, differ by their modification; a file put in place
   // by a replacement is another file.
   std::optional<FILE_IDENTITY> identity(std::string_view path) override;
   NEW_FILE create_new_file(std::string_view path) override;
+  CREATION move_to_new_name(std::string_view from, std::string_view to) override;
 
  private:
   struct FAULT {
@@ -118,12 +126,12 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
     std::shared_ptr<const std::string> bytes;
     std::optional<FAULT> fault;
     bool hidden = false;
-    // Which file this is, and how often it was written.
+    // Which file this is, and when it was last made or written.
     uint64_t id = 0;
     uint64_t version = 0;
   };
   class READER;
-  class WRITER;
+  class WRITTEN_FILE;
 
   bool windows() const { return syntax_.separator == '\\'; }
   // The path with "/" as "\" on Windows, which takes either.
@@ -149,6 +157,8 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   std::set<std::string> symbolic_links_;  // keys of the aliases that are symbolic links
   int32_t temp_count_ = 0;
   uint64_t files_made_ = 0;
+  // The modification time: every file made or written is later than all before it.
+  uint64_t clock_ = 0;
 };
 
 }  // namespace tazel

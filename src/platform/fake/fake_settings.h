@@ -26,7 +26,7 @@ class FAKE_SETTINGS final : public SETTINGS_STORE {
     return std::make_unique<KEY>(*this, writable);
   }
 
-  std::string own_folder() override { return folder; }
+  std::string own_folder(bool) override { return folder; }
 
   VALUES values;
   // The store cannot be opened at all, as a registry key without access.

@@ -1,5 +1,6 @@
 #include "platform/posix/child_process.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -8,6 +9,8 @@
 
 #include <cerrno>
 #include <thread>
+
+#include "platform/posix/ending_signal.h"
 
 extern char** environ;
 
@@ -95,6 +98,25 @@ std::optional<int> CHILD_PROCESS::wait() {
     }
   }
   return reaped(status);
+}
+
+bool CHILD_PROCESS::wait_unless_ending() {
+  while (pid_ > 0) {
+    if (noted_ending_signal() != 0) {
+      pid_ = -1;
+      return false;
+    }
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_ || (done < 0 && errno != EINTR)) {
+      pid_ = -1;
+      return true;
+    }
+    // Cut short by the signal itself; polled, since a wait for the child alone could begin
+    // just after the signal and then last as long as the child.
+    (void)poll(nullptr, 0, 20);
+  }
+  return true;
 }
 
 std::optional<int> CHILD_PROCESS::wait_until(std::chrono::steady_clock::time_point deadline) {

@@ -32,6 +32,10 @@ class CHILD_PROCESS {
 
   // Waits however long it takes; the exit status, or empty when it was ended by a signal.
   std::optional<int> wait();
+  // Waits until the child ends or an ending signal came (looked at when a signal comes and
+  // every few milliseconds); false when the signal came first: the child is then left to run
+  // and this object forgets it.
+  bool wait_unless_ending();
   // Waits until the deadline, then kills the child; empty when it did not exit normally in time.
   std::optional<int> wait_until(std::chrono::steady_clock::time_point deadline);
 

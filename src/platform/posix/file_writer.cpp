@@ -18,69 +18,80 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/latched_writer.h"
 #include "platform/posix/descriptor_writes.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/temporary_beside.h"
 #include "platform/posix/unfinished_file.h"
 
 namespace tazel {
 
 namespace {
 
-// Writes to an open descriptor; commit syncs and closes it and, when the bytes went to a
-// temporary file, renames that over the target and syncs the folder.
+// The system calls of a POSIX replacement: writes go to an open descriptor; finishing syncs and
+// closes it and, when the bytes went to a temporary file, renames that over the target and
+// syncs the folder.
 bool copy_attributes(int fd, const struct stat& original, const std::string& original_path);
 
-class POSIX_FILE_WRITER : public FILE_WRITER {
+class REPLACING_FILE {
  public:
-  POSIX_FILE_WRITER(POSIX_FILE_SYSTEM& files, int fd, std::string target, std::string temp,
-                    bool regular, std::optional<struct stat> original = std::nullopt)
+  REPLACING_FILE(POSIX_FILE_SYSTEM& files, int fd, std::string target, std::string temp,
+                 bool regular, bool through_link,
+                 std::optional<struct stat> original = std::nullopt)
       : files_(files),
         fd_(fd),
         target_(std::move(target)),
         temp_(std::move(temp)),
         regular_(regular),
+        through_link_(through_link),
         original_(original) {
     if (!temp_.empty()) note_unfinished_file(temp_);
   }
-  ~POSIX_FILE_WRITER() override {
-    if (fd_ >= 0) (void)close(fd_);
-    if (temp_.empty()) return;
-    (void)unlink(temp_.c_str());
-    forget_unfinished_file();
-  }
-  POSIX_FILE_WRITER(const POSIX_FILE_WRITER&) = delete;
-  POSIX_FILE_WRITER& operator=(const POSIX_FILE_WRITER&) = delete;
+  REPLACING_FILE(const REPLACING_FILE&) = delete;
+  REPLACING_FILE& operator=(const REPLACING_FILE&) = delete;
 
-  bool reserve(uint64_t size) override;
-  bool write(std::string_view bytes) override;
-  bool commit() override;
-  bool in_place() const override { return temp_.empty(); }
+  bool reserve(uint64_t size);
+  bool put(std::string_view bytes);
+  bool finish();
+  void abandon();
+  bool in_place() const { return temp_.empty(); }
+  std::optional<FILE_IDENTITY> written_identity() const { return written_identity_; }
 
  private:
   bool finish_file();
   bool put_in_place();
+  bool close_file();
 
   POSIX_FILE_SYSTEM& files_;
   int fd_;
   std::string target_;
-  std::string temp_;  // empty when writing over the target where it is
-  bool regular_;      // devices and pipes are neither truncated nor synced
+  std::string temp_;   // empty when writing over the target where it is
+  bool regular_;       // devices and pipes are neither truncated nor synced
+  bool through_link_;  // the name saved to is a symbolic link to the file written
   // The file a temporary one replaces: writing clears set-user-ID bits and capabilities, so its
   // attributes are given to the new file once more when it is complete.
   std::optional<struct stat> original_;
   off_t written_ = 0;
-  bool failed_ = false;
+  std::optional<FILE_IDENTITY> written_identity_;
 };
+using POSIX_FILE_WRITER = LATCHED_WRITER<REPLACING_FILE>;
 
-bool POSIX_FILE_WRITER::write(std::string_view bytes) {
-  failed_ = failed_ || !write_all(fd_, bytes);
-  if (!failed_) written_ += static_cast<off_t>(bytes.size());
-  return !failed_;
+bool REPLACING_FILE::put(std::string_view bytes) {
+  if (!write_all(fd_, bytes)) return false;
+  written_ += static_cast<off_t>(bytes.size());
+  return true;
+}
+
+void REPLACING_FILE::abandon() {
+  if (fd_ >= 0) (void)close(fd_);
+  if (temp_.empty()) return;
+  (void)unlink(temp_.c_str());
+  forget_unfinished_file();
 }
 
 // Only a file written in place needs the room before it is written: a temporary file that runs
 // out of room costs the original nothing.
-bool POSIX_FILE_WRITER::reserve(uint64_t size) {
+bool REPLACING_FILE::reserve(uint64_t size) {
   if (!temp_.empty() || !regular_) return true;
   struct stat status;
   if (fstat(fd_, &status) != 0) return false;
@@ -93,21 +104,29 @@ bool POSIX_FILE_WRITER::reserve(uint64_t size) {
   return false;
 }
 
-// Syncs and closes the written file; for a file written in place, cuts off what is left of the
-// old contents first, and a replacement gets the original's attributes once more.
-bool POSIX_FILE_WRITER::finish_file() {
-  bool ok = !failed_;
-  if (ok && regular_ && temp_.empty()) ok = ftruncate(fd_, written_) == 0;
+// Syncs the written file; for a file written in place, cuts off what is left of the old
+// contents first, and a replacement gets the original's attributes once more.
+bool REPLACING_FILE::finish_file() {
+  bool ok = true;
+  if (regular_ && temp_.empty()) ok = ftruncate(fd_, written_) == 0;
   if (ok && original_) ok = copy_attributes(fd_, *original_, target_);
   if (ok && regular_) ok = fsync(fd_) == 0;
-  ok = close(fd_) == 0 && ok;
-  fd_ = -1;
   return ok;
+}
+
+// Closes the written file once it has its name, noting first what it is then (a rename changes
+// its status change time).
+bool REPLACING_FILE::close_file() {
+  struct stat status;
+  if (regular_ && fstat(fd_, &status) == 0) written_identity_ = identity_of(status, through_link_);
+  const bool closed = close(fd_) == 0;
+  fd_ = -1;
+  return closed;
 }
 
 // The original stays open across the rename, so that freeing its blocks waits for the close,
 // which another thread makes.
-bool POSIX_FILE_WRITER::put_in_place() {
+bool REPLACING_FILE::put_in_place() {
   const int original = open(target_.c_str(), O_RDONLY | O_CLOEXEC);
   const bool renamed = rename(temp_.c_str(), target_.c_str()) == 0;
   if (original >= 0) {
@@ -120,21 +139,15 @@ bool POSIX_FILE_WRITER::put_in_place() {
   return renamed;
 }
 
-bool POSIX_FILE_WRITER::commit() {
+bool REPLACING_FILE::finish() {
   if (!finish_file()) return false;
-  if (temp_.empty()) return true;
+  if (temp_.empty()) return close_file();
   if (!put_in_place()) return false;
   temp_.clear();
   forget_unfinished_file();
-  // The rename itself is made durable by syncing the folder; a folder that cannot be synced
-  // still holds the new file.
-  std::string folder = target_.substr(0, target_.find_last_of('/') + 1);
-  int folder_fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd >= 0) {
-    (void)fsync(folder_fd);
-    (void)close(folder_fd);
-  }
-  return true;
+  const bool closed = close_file();
+  sync_folder_of(target_);
+  return closed;
 }
 
 bool is_link(const std::string& path) {
@@ -150,10 +163,11 @@ std::optional<std::string> link_target(const std::string& link) {
 }
 
 std::unique_ptr<FILE_WRITER> write_in_place(POSIX_FILE_SYSTEM& files, const std::string& target,
-                                            bool regular) {
+                                            bool regular, bool through_link) {
   int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  return std::make_unique<POSIX_FILE_WRITER>(files, fd, target, std::string(), regular);
+  return std::make_unique<POSIX_FILE_WRITER>(files, fd, target, std::string(), regular,
+                                             through_link);
 }
 
 // A new file gets what the umask leaves of read and write for everyone.
@@ -223,9 +237,10 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view pa
   std::string target(path);
   // Through a symbolic link the file it names is replaced, and the link stays; a link to a file
   // not made yet is written through, which creates that file.
-  if (is_link(target)) {
+  const bool through_link = is_link(target);
+  if (through_link) {
     std::optional<std::string> linked = link_target(target);
-    if (!linked) return write_in_place(*this, target, true);
+    if (!linked) return write_in_place(*this, target, true, true);
     target = *linked;
   }
   std::optional<struct stat> original;
@@ -233,36 +248,44 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view pa
   if (original) {
     // A pipe would hold the editor until something reads it.
     if (S_ISFIFO(original->st_mode) || S_ISSOCK(original->st_mode)) return nullptr;
-    if (!S_ISREG(original->st_mode)) return write_in_place(*this, target, false);
+    if (!S_ISREG(original->st_mode)) return write_in_place(*this, target, false, through_link);
     // A file this user may not write is not replaced either, although its folder would allow it.
     int probe = open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (probe < 0) return nullptr;
     (void)close(probe);
     // Renaming a new file over one of several hard links would split them.
-    if (original->st_nlink > 1) return write_in_place(*this, target, true);
+    if (original->st_nlink > 1) return write_in_place(*this, target, true, through_link);
   }
-  // The temporary name starts like the file's own, cut short so it still fits a name's limit.
-  std::size_t name_start = target.find_last_of('/') + 1;
-  std::string temp =
-      target.substr(0, name_start) + "." + target.substr(name_start, 200) + ".tazel-XXXXXX";
-  int fd = mkstemp(temp.data());
+  std::string temp;
+  const int fd = make_temp_beside(target, temp);
   if (fd < 0) {
     // A folder where no new file can be made still lets an existing file be written in place;
     // a full disk does not, and must not cost the original.
     bool no_rights = errno == EACCES || errno == EPERM;
-    if (original && no_rights) return write_in_place(*this, target, true);
+    if (original && no_rights) return write_in_place(*this, target, true, through_link);
     return nullptr;
   }
-  (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
   if (!original) {
     give_new_file_mode(fd);
   } else if (!copy_attributes(fd, *original, target)) {
     // Another user's file, or one whose access list cannot be copied: written where it is.
     (void)close(fd);
     (void)unlink(temp.c_str());
-    return write_in_place(*this, target, true);
+    return write_in_place(*this, target, true, through_link);
   }
-  return std::make_unique<POSIX_FILE_WRITER>(*this, fd, target, temp, true, original);
+  return std::make_unique<POSIX_FILE_WRITER>(*this, fd, target, temp, true, through_link, original);
+}
+
+// A link is replaced by a new file of its own: nothing of the file it named is taken over.
+std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_name(std::string_view path) {
+  if (path.empty() || path.find('\0') != std::string_view::npos) return nullptr;
+  const std::string name(path);
+  if (!is_link(name)) return replace_file(path);
+  std::string temp;
+  const int fd = make_temp_beside(name, temp);
+  if (fd < 0) return nullptr;
+  give_new_file_mode(fd);
+  return std::make_unique<POSIX_FILE_WRITER>(*this, fd, name, temp, true, false);
 }
 
 void POSIX_FILE_SYSTEM::close_later(int fd) {

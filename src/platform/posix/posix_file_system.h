@@ -3,6 +3,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <thread>
@@ -10,6 +11,9 @@
 #include "platform/file_system.h"
 
 namespace tazel {
+
+// The identity of a file as stat(2) tells it; whether its name is a symbolic link is told apart.
+FILE_IDENTITY identity_of(const struct stat& status, bool symbolic_link);
 
 class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
  public:
@@ -39,9 +43,11 @@ class POSIX_FILE_SYSTEM : public FILE_SYSTEM {
   // Only a regular file opens; a folder, a device or a pipe gives no text.
   OPENED_FILE open_for_reading(std::string_view path) override;
   std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
+  std::unique_ptr<FILE_WRITER> replace_name(std::string_view path) override;
   std::optional<FILE_IDENTITY> identity(std::string_view path) override;
   // With mode 0600.
   NEW_FILE create_new_file(std::string_view path) override;
+  CREATION move_to_new_name(std::string_view from, std::string_view to) override;
 
   // Closes a file on a thread of its own: the last close of a file that a rename replaced frees
   // its blocks, a tenth of a second for a gigabyte, which the user need not wait for.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/posix/child_process.h"
+#include "platform/posix/ending_signal.h"
 #include "platform/shell_quoting.h"
 
 namespace tazel {
@@ -34,12 +35,24 @@ class INTERRUPTS_IGNORED {
   struct sigaction quit_ = {};
 };
 
+// A signal that asks the editor to end does not wait for the command: the editor keeps its
+// changed files at once, and the command goes on as it may.
 bool run_and_wait(const std::vector<std::string>& argv) {
   INTERRUPTS_IGNORED interrupts;
+  if (noted_ending_signal() != 0) return true;
   std::optional<CHILD_PROCESS> child = CHILD_PROCESS::start(argv, {});
   if (!child) return false;
-  child->wait();
+  child->wait_unless_ending();
   return true;
+}
+
+// The redirections apply to the command line as one group, so that every command of a line such
+// as "cat notes; cc -c" writes into the files and none to the terminal. The group closes on a line
+// of its own: a comment or a trailing "&" in the command cannot swallow or break it.
+std::string as_group(std::string_view command) {
+  std::string group = "{ ";
+  group.append(command).append("\n}");
+  return group;
 }
 
 }  // namespace
@@ -49,7 +62,9 @@ std::optional<std::string> POSIX_PROCESSES::quote(std::string_view file_name) co
 }
 
 bool POSIX_PROCESSES::run_command(std::string_view command, const REDIRECTIONS& redirections) {
-  const std::optional<std::string> line = redirected_command(*this, command, redirections);
+  const bool redirected = redirections.input || redirections.output || redirections.errors;
+  const std::optional<std::string> line = redirected_command(
+      *this, redirected ? as_group(command) : std::string(command), redirections);
   if (!line || line->find('\0') != std::string::npos) return false;
   return run_and_wait({"/bin/sh", "-c", *line});
 }

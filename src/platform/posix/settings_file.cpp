@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+
+#include "platform/posix/descriptor_writes.h"
+#include "platform/posix/temporary_beside.h"
 
 namespace tazel {
 
@@ -55,50 +59,37 @@ std::optional<std::string> read_file(const std::string& path) {
   std::optional<std::string> contents;
   struct stat status;
   if (fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
-    contents.emplace();
-    char block[65536];
-    ssize_t count;
-    while ((count = read(file, block, sizeof block)) != 0) {
+    // Read straight into the text: a block on the stack would cost a small stack its room.
+    constexpr std::size_t BLOCK = 65536;
+    std::string& text = contents.emplace();
+    for (;;) {
+      const std::size_t had = text.size();
+      text.resize(had + BLOCK);
+      const ssize_t count = read(file, text.data() + had, BLOCK);
+      text.resize(had + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
       if (count < 0 && errno == EINTR) continue;
-      if (count < 0) {
-        contents.reset();
-        break;
-      }
-      contents->append(block, static_cast<std::size_t>(count));
+      if (count < 0) contents.reset();
+      if (count <= 0) break;
     }
   }
   close(file);
   return contents;
 }
 
-bool write_all(int file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = write(file, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
-}
-
 // Puts the whole new file in place or leaves the old one: a temporary file beside it, made
 // durable before it is renamed over the old one.
 void replace_settings(const std::string& folder, std::string_view contents) {
-  std::string temporary = folder + "/.settings.XXXXXX";
-  const int file = mkostemp(temporary.data(), O_CLOEXEC);  // mode 0600
+  const std::string target = folder + "/" + std::string(FILE_NAME);
+  std::string temporary;
+  const int file = make_temp_beside(target, temporary);
   if (file < 0) return;
   const bool written = write_all(file, contents) && fsync(file) == 0;
   const bool closed = close(file) == 0;
-  const std::string target = folder + "/" + std::string(FILE_NAME);
   if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());
     return;
   }
-  const int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory >= 0) {
-    fsync(directory);
-    close(directory);
-  }
+  sync_folder_of(target);
 }
 
 bool make_folder(const std::string& folder) {
@@ -208,8 +199,12 @@ std::string settings_folder() {
   return {};
 }
 
-std::string SETTINGS_FILE::own_folder() {
-  return !folder_.empty() && make_folder(folder_) ? folder_ : std::string();
+std::string SETTINGS_FILE::own_folder(bool make) {
+  if (folder_.empty()) return {};
+  struct stat status;
+  const bool there =
+      make ? make_folder(folder_) : stat(folder_.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return there ? folder_ : std::string();
 }
 
 std::unique_ptr<SETTINGS_KEY> SETTINGS_FILE::open(bool writable) {

@@ -38,7 +38,7 @@ class SETTINGS_FILE : public SETTINGS_STORE {
   // (null when it cannot be); the values written replace those of the same names.
   std::unique_ptr<SETTINGS_KEY> open(bool writable) override;
   // The settings file's folder.
-  std::string own_folder() override;
+  std::string own_folder(bool make) override;
 
  private:
   std::string folder_;

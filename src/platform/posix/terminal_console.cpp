@@ -5,245 +5,18 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <span>
-#include <string_view>
 
-#include "platform/posix/unfinished_file.h"
+#include "platform/posix/ending_signal.h"
+#include "platform/posix/terminal_queries.h"
 #include "platform/posix/utf8.h"
 
 namespace tazel {
 
-namespace {
-
-// The signals whose default ends the process and that tell of nothing wrong with the editor
-// itself: the window closed, the session hung up, the system going down, a time or resource
-// limit, a stray signal of another program's. The first is recorded and input ends, so that
-// the editor keeps its changed files before it ends by that signal. The real-time signals
-// (whose default ends the process too) join them at installation.
-constexpr int ENDING_SIGNALS[] = {
-    SIGHUP,    SIGTERM, SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2,
-    SIGALRM,   SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
-// The process cannot go on: the terminal goes back, the file a save left unfinished goes, and
-// the process dies by the signal at once.
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
-constexpr int WAKE_SIGNALS[] = {SIGWINCH, SIGCONT};
-constexpr int STOP_SIGNALS[] = {SIGTSTP};
-
-// What the signal handlers need to hand the terminal back. A handler can reach nothing else,
-// so the one terminal taken over registers its state here for the time it owns the terminal.
-struct HAND_BACK_RECORD {
-  const void* owner = nullptr;
-  volatile sig_atomic_t taken_over = 0;
-  int fd = -1;
-  const char* bytes = nullptr;
-  size_t size = 0;
-  termios saved{};
-  // The first ending signal that came; 0 while none has.
-  volatile sig_atomic_t ending = 0;
-  int wake_fd = -1;
-  struct sigaction previous[NSIG] {};
-  bool installed[NSIG]{};
-};
-HAND_BACK_RECORD record;
-
-void write_fully(int fd, const char* bytes, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, 1000) > 0) continue;
-    }
-    if (n <= 0) return;  // the terminal is gone
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-}
-
-// Async-signal-safe: write(2) and tcsetattr(3) only.
-void hand_back_from_signal() {
-  if (!record.taken_over) return;
-  record.taken_over = 0;
-  write_fully(record.fd, record.bytes, record.size);
-  ::tcsetattr(record.fd, TCSANOW, &record.saved);
-}
-
-// Dies by the signal as it would have without this program's handler.
-[[noreturn]] void die_by(int signal_number) {
-  ::sigaction(signal_number, &record.previous[signal_number], nullptr);
-  end_by_signal(signal_number);
-}
-
-void on_crash_signal(int signal_number) {
-  remove_unfinished_file_from_signal();
-  hand_back_from_signal();
-  die_by(signal_number);
-}
-
-// Tells the main loop why it should look again: 'w' the window changed, 'c' continued, 'e' an
-// ending signal came.
-void wake(char reason) {
-  int saved_errno = errno;
-  [[maybe_unused]] ssize_t n = ::write(record.wake_fd, &reason, 1);
-  errno = saved_errno;
-}
-
-// Nothing is done in the handler but noting the signal: the main loop's next step writes the
-// copies of the changed files, outside it, and the editor then ends by the signal.
-void on_ending_signal(int signal_number) {
-  if (record.ending == 0) record.ending = signal_number;
-  wake('e');
-}
-
-void on_wake_signal(int signal_number) {
-  wake(signal_number == SIGWINCH ? 'w' : 'c');
-}
-
-// Stopped from outside (kill -TSTP, or a job-control shell): the terminal goes back as at exit
-// before the process stops as it would have without this handler; once continued, the main
-// loop takes the terminal again. A process group that nobody could continue is not stopped, so
-// the terminal is taken again at once.
-void on_stop_signal(int signal_number) {
-  int saved_errno = errno;
-  hand_back_from_signal();
-  struct sigaction stop {};
-  struct sigaction own {};
-  stop.sa_handler = SIG_DFL;
-  ::sigaction(signal_number, &stop, &own);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal_number);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(signal_number);
-  ::sigprocmask(SIG_BLOCK, &set, nullptr);
-  ::sigaction(signal_number, &own, nullptr);
-  errno = saved_errno;
-  wake('c');
-}
-
-void install(int signal_number, void (*handler)(int), bool keep_ignored) {
-  struct sigaction previous {};
-  ::sigaction(signal_number, nullptr, &previous);
-  if (keep_ignored && previous.sa_handler == SIG_IGN) return;  // e.g. started under nohup
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigfillset(&action.sa_mask);
-  action.sa_flags = handler == on_wake_signal ? SA_RESTART : 0;
-  record.previous[signal_number] = previous;
-  record.installed[signal_number] = true;
-  ::sigaction(signal_number, &action, nullptr);
-}
-
-// Signals ignored from the start (nohup, a job in the background) stay ignored.
-void install_handlers() {
-  for (int s : ENDING_SIGNALS) install(s, on_ending_signal, true);
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, on_ending_signal, true);
-  for (int s : CRASH_SIGNALS) install(s, on_crash_signal, false);
-  for (int s : WAKE_SIGNALS) install(s, on_wake_signal, false);
-  for (int s : STOP_SIGNALS) install(s, on_stop_signal, true);
-}
-
-void remove_handlers() {
-  for (int s = 1; s < NSIG; ++s) {
-    if (!record.installed[s]) continue;
-    ::sigaction(s, &record.previous[s], nullptr);
-    record.installed[s] = false;
-  }
-}
-
-// Runs with the signals held off until it is done.
-template <typename F>
-void with_signals_held(std::span<const int> signals, F&& f) {
-  sigset_t set, old;
-  sigemptyset(&set);
-  for (int s : signals) sigaddset(&set, s);
-  ::sigprocmask(SIG_BLOCK, &set, &old);
-  f();
-  ::sigprocmask(SIG_SETMASK, &old, nullptr);
-}
-
-bool is_utf8_locale() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) continue;
-    std::string lower(value);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
-  }
-  return false;
-}
-
-bool is_linux_console(std::string_view term) {
-  return term == "linux" || term.starts_with("linux-");
-}
-
-}  // namespace
-
-TERMINAL_SEQUENCES terminal_sequences(bool linux_console) {
-  TERMINAL_SEQUENCES s;
-  if (linux_console) {
-    // No alternate screen, title, focus, SGR mouse, paste or keyboard protocols there; the
-    // user's screen is lost, so it is cleared on the way out.
-    s.take_over = "\x1b=";
-    s.hand_back = "\x1b(B\x1b>\x1b[?0c\x1b[?25h\x1b[0m\x1b[H\x1b[2J";
-    return s;
-  }
-  s.take_over =
-      "\x1b[22;0t"   // push the window title
-      "\x1b[?1049h"  // alternate screen
-      "\x1b[>1u"     // kitty keyboard protocol, disambiguate (on the alternate screen's stack)
-      "\x1b[>4;2m"   // modifyOtherKeys 2
-      "\x1b[?1004h"  // focus reports
-      "\x1b[?1000h"  // mouse buttons, for the wheel
-      "\x1b[?1006h"  // in SGR form
-      "\x1b[?2004h"  // bracketed paste
-      "\x1b=";       // application keypad
-  s.queries = "\x1b[?u\x1b[c";
-  s.hand_back =
-      "\x1b(B"  // the ASCII set again, should the line-drawing one be on
-      "\x1b>"
-      "\x1b[?2004l"
-      "\x1b[?1006l\x1b[?1000l"
-      "\x1b[?1004l"
-      "\x1b[>4;0m"
-      "\x1b[<u"
-      "\x1b[0 q"
-      "\x1b[?25h"
-      "\x1b[0m"
-      "\x1b[?1049l"
-      "\x1b[23;0t";
-  return s;
-}
-
-TERMINAL_OPTIONS TERMINAL_OPTIONS::from_environment() {
-  TERMINAL_OPTIONS options;
-  if (const char* term = std::getenv("TERM")) options.term = term;
-  options.utf8 = is_utf8_locale();
-  if (const char* delay = std::getenv("TAZEL_ESCAPE_DELAY_MS"); delay && *delay) {
-    char* end = nullptr;
-    long value = std::strtol(delay, &end, 10);
-    if (*end == '\0' && value >= 0)
-      options.escape_delay_ms = static_cast<int>(std::min(value, 5000L));
-  }
-  return options;
-}
-
 TERMINAL_CONSOLE::TERMINAL_CONSOLE(TERMINAL_OPTIONS options)
     : options_(std::move(options)),
-      linux_console_(is_linux_console(options_.term)),
+      linux_console_(options_.is_linux_console()),
       shadow_(0, 0, TERMINAL_STYLE{.utf8 = options_.utf8, .linux_console = linux_console_}) {
   if (!open_terminal()) {
     refusal_ = "needs a terminal to run in";
@@ -275,7 +48,9 @@ bool TERMINAL_CONSOLE::open_terminal() {
   in_ = options_.input_fd;
   out_ = options_.output_fd;
   if (in_ < 0 && out_ < 0) {
-    in_ = out_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Its own description, so not blocking: a terminal that reads nothing cannot hold the
+    // editor in a write (the standard files are shared with other programs and stay as they are).
+    in_ = out_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     opened_tty_ = in_ >= 0;
     if (!opened_tty_) {
       in_ = STDIN_FILENO;
@@ -283,11 +58,7 @@ bool TERMINAL_CONSOLE::open_terminal() {
     }
   }
   if (in_ < 0 || out_ < 0 || !::isatty(in_) || ::tcgetattr(in_, &saved_) != 0) return false;
-  int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  wake_read_ = pipe_fds[0];
-  wake_write_ = pipe_fds[1];
-  return true;
+  return wake_.open();
 }
 
 // Why the terminal cannot show the editor; empty when it can. Nothing has been sent to it yet.
@@ -303,14 +74,10 @@ std::string TERMINAL_CONSOLE::why_unusable() const {
 // What the signal handlers need to hand the terminal back; the first console of the process
 // owns them.
 void TERMINAL_CONSOLE::register_hand_back() {
-  if (record.owner) return;
-  record.owner = this;
-  record.fd = out_;
-  record.bytes = sequences_.hand_back.data();
-  record.size = sequences_.hand_back.size();
-  record.saved = saved_;
-  record.wake_fd = wake_write_;
-  install_handlers();
+  own_signals(this, HAND_BACK{.fd = out_,
+                              .bytes = sequences_.hand_back,
+                              .saved = saved_,
+                              .wake_fd = wake_.write_end()});
 }
 
 // Asks what the terminal can do and waits a little for the answers. Keys typed meanwhile are
@@ -334,37 +101,34 @@ TERMINAL_CONSOLE::~TERMINAL_CONSOLE() {
       present();
       hand_back();
     }
-    if (record.owner == this) {
-      remove_handlers();
-      record = HAND_BACK_RECORD{};
-    }
+    release_signals(this);
   }
-  if (wake_read_ >= 0) ::close(wake_read_);
-  if (wake_write_ >= 0) ::close(wake_write_);
   if (opened_tty_) ::close(in_);
 }
 
 void TERMINAL_CONSOLE::take_over() {
-  with_signals_held(STOP_SIGNALS, [&] {
+  with_stop_held([&] {
     ::tcsetattr(in_, TCSADRAIN, &raw_);
-    write_fully(out_, sequences_.take_over.data(), sequences_.take_over.size());
-    if (record.owner == this) record.taken_over = 1;
+    write_to_terminal(out_, sequences_.take_over);
+    note_taken_over(this, true);
   });
   shadow_.forget_terminal();
 }
 
+// Once an ending signal came, the modes go back without waiting for the terminal to take the
+// output before them, which it may never do.
 void TERMINAL_CONSOLE::hand_back() {
-  with_signals_held(STOP_SIGNALS, [&] {
-    if (record.owner == this) record.taken_over = 0;
-    write_fully(out_, sequences_.hand_back.data(), sequences_.hand_back.size());
-    ::tcsetattr(in_, TCSADRAIN, &saved_);
+  with_stop_held([&] {
+    note_taken_over(this, false);
+    write_to_terminal(out_, sequences_.hand_back);
+    ::tcsetattr(in_, ending_signal() != 0 ? TCSANOW : TCSADRAIN, &saved_);
   });
 }
 
 // A stop hands the terminal back between two writes, never inside a sequence.
 void TERMINAL_CONSOLE::write_out(std::string_view bytes) {
   if (!terminal_) return;
-  with_signals_held(STOP_SIGNALS, [&] { write_fully(out_, bytes.data(), bytes.size()); });
+  with_stop_held([&] { write_to_terminal(out_, bytes); });
 }
 
 void TERMINAL_CONSOLE::pass_through(std::string_view bytes) {
@@ -392,7 +156,7 @@ void TERMINAL_CONSOLE::check_size() {
 }
 
 TERMINAL_CONSOLE::READY TERMINAL_CONSOLE::wait(int timeout_ms) {
-  pollfd fds[2] = {{in_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+  pollfd fds[2] = {{in_, POLLIN, 0}, {wake_.read_end(), POLLIN, 0}};
   int n = ::poll(fds, 2, timeout_ms);
   if (n < 0) return errno == EINTR ? READY::SIGNAL : READY::NOTHING;
   if (fds[1].revents) return READY::SIGNAL;
@@ -417,8 +181,7 @@ void TERMINAL_CONSOLE::take(std::vector<DECODED>& decoded) {
     if (auto* wheel = std::get_if<WHEEL_EVENT>(&d)) events_.push_back(*wheel);
     if (auto* focus = std::get_if<FOCUS_EVENT>(&d)) events_.push_back(*focus);
     if (auto* text = std::get_if<TEXT_EVENT>(&d)) events_.push_back(std::move(*text));
-    if (auto* flags = std::get_if<KITTY_FLAGS_REPLY>(&d)) decoder_.set_kitty(flags->flags & 1);
-    if (std::holds_alternative<DEVICE_ATTRIBUTES_REPLY>(d)) answered_ = true;
+    if (take_query_answer(d, decoder_)) answered_ = true;
   }
   decoded.clear();
 }
@@ -458,14 +221,7 @@ std::optional<INPUT_EVENT> TERMINAL_CONSOLE::read_event() {
       ready = wait(timeout_for(decoder_.pending()));
     }
     if (ready == READY::SIGNAL) {
-      char reasons[64];
-      ssize_t n;
-      bool continued = false;
-      while ((n = ::read(wake_read_, reasons, sizeof reasons)) > 0) {
-        continued = continued || std::string_view(reasons, static_cast<size_t>(n)).find('c') !=
-                                     std::string_view::npos;
-      }
-      if (continued && !suspended_) continue_after_stop();
+      if (wake_.drain_continued() && !suspended_) continue_after_stop();
       check_size();
     } else if (ready == READY::INPUT) {
       if (!read_input()) ended_ = true;
@@ -480,7 +236,7 @@ std::optional<INPUT_EVENT> TERMINAL_CONSOLE::read_event() {
 // Continued after a stop. A stop signal handed the terminal back, so it is taken over again; a
 // SIGSTOP could not, but the shell may have reset the line modes and printed over the screen.
 void TERMINAL_CONSOLE::continue_after_stop() {
-  if (record.owner == this && !record.taken_over) {
+  if (owns_signals(this) && !is_taken_over(this)) {
     take_over();
     return;
   }
@@ -495,8 +251,10 @@ void TERMINAL_CONSOLE::suspend() {
   suspended_ = true;
 }
 
+// After an ending signal the terminal stays with the child, which may still run there: the
+// editor ends without taking it again.
 void TERMINAL_CONSOLE::resume() {
-  if (!terminal_ || !suspended_) return;
+  if (!terminal_ || !suspended_ || ending_signal() != 0) return;
   suspended_ = false;
   take_over();
   check_size();  // a resize while the child ran went to the child
@@ -568,19 +326,7 @@ bool TERMINAL_CONSOLE::text_is_utf8() {
 void TERMINAL_CONSOLE::set_close_hook(std::function<bool()>) {}
 
 int TERMINAL_CONSOLE::ending_signal() const {
-  return record.owner == this ? record.ending : 0;
-}
-
-void end_by_signal(int signal_number) {
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  ::sigaction(signal_number, &default_action, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal_number);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(signal_number);
-  ::_exit(128 + signal_number);
+  return owns_signals(this) ? noted_ending_signal() : 0;
 }
 
 }  // namespace tazel

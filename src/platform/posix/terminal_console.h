@@ -4,55 +4,23 @@
 #pragma once
 
 #include <termios.h>
-#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/screen_shadow.h"
+#include "platform/posix/take_over.h"
+#include "platform/posix/terminal_options.h"
+#include "platform/posix/terminal_signals.h"
+#include "platform/posix/wake_pipe.h"
 
 namespace tazel {
-
-// The bytes that take a terminal over (sent in this order), ask it about the kitty protocol,
-// and hand it back (everything undone in reverse).
-struct TERMINAL_SEQUENCES {
-  std::string take_over;
-  std::string queries;
-  std::string hand_back;
-};
-TERMINAL_SEQUENCES terminal_sequences(bool linux_console);
-
-struct TERMINAL_OPTIONS {
-  // The terminal to read keys from and draw on. With both -1 the controlling terminal
-  // /dev/tty is opened, or else standard input and output are used when they are terminals.
-  int input_fd = -1;
-  int output_fd = -1;
-  // $TERM: "linux" leaves out what the Linux console does not have.
-  std::string term;
-  // Whether the locale's character set is UTF-8: the terminal then shows UTF-8 text as
-  // characters and every other byte as its code page 437 glyph; else printable ASCII and a
-  // stand-in. Text typed or pasted is kept as the terminal sent it.
-  bool utf8 = true;
-  // How long a lone ESC waits to see whether a sequence follows (TAZEL_ESCAPE_DELAY_MS).
-  int escape_delay_ms = 30;
-  // How long an unfinished sequence waits before it is dropped.
-  int sequence_timeout_ms = 500;
-  // How long a paste may pause before what came of it is taken as the whole.
-  int paste_timeout_ms = 3000;
-  // How long take-over waits for the terminal to answer whether it has the kitty protocol.
-  int reply_timeout_ms = 150;
-
-  // TERM, the locale (LC_ALL, LC_CTYPE, LANG) and TAZEL_ESCAPE_DELAY_MS.
-  static TERMINAL_OPTIONS from_environment();
-};
-
-// Ends the process by the signal, with its default action.
-[[noreturn]] void end_by_signal(int signal_number);
 
 class TERMINAL_CONSOLE final : public CONSOLE {
  public:
@@ -93,9 +61,10 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   void changes_kept() override {}
 
   // The signal that ended the input so that the editor could keep its changes (SIGHUP,
-  // SIGTERM and every other signal whose default ends the process, but the crashes); 0 when
-  // none came. Once the terminal is handed back, the process should end by it
-  // (end_by_signal), as the signal's sender expects.
+  // SIGTERM and every other signal whose default ends the process, the crash signals too when
+  // another program sent them, but not a fault of the editor's own); 0 when none came. Once the
+  // terminal is handed back, the process should end by it (end_by_signal), as the signal's
+  // sender expects.
   int ending_signal() const;
 
  private:
@@ -122,9 +91,8 @@ class TERMINAL_CONSOLE final : public CONSOLE {
   bool opened_tty_ = false;
   int in_ = -1;
   int out_ = -1;
-  // Written by the SIGWINCH and SIGCONT handlers, read by read_event.
-  int wake_read_ = -1;
-  int wake_write_ = -1;
+  // Written by the signal handlers, read by read_event.
+  WAKE_PIPE wake_;
   termios saved_{};
   termios raw_{};
   TERMINAL_SEQUENCES sequences_;

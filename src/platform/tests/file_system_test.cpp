@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/tests/file_trees.h"
 #include "platform/tests/services_under_test.h"
@@ -377,6 +378,40 @@ TEST_F(FileSystemTest, ANameMadeASymbolicLinkIsNoLongerTheSameFile) {
   EXPECT_EQ(now->size, 13u) << "the file the link names";
   fs::create_symlink("nothing", scratch_ / "dangling");
   EXPECT_EQ(files_.identity(in_here("dangling")), std::nullopt);
+}
+
+// A write of the same size whose modification time was put back still changes the status
+// change time, which the identity holds too.
+TEST_F(FileSystemTest, AWriteWithItsModificationTimePutBackIsAnotherState) {
+  write_file(scratch_ / "f.txt", "mine");
+  const fs::file_time_type written = fs::last_write_time(scratch_ / "f.txt");
+  const std::optional<FILE_IDENTITY> seen = files_.identity(in_here("f.txt"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  write_file(scratch_ / "f.txt", "them");
+  fs::last_write_time(scratch_ / "f.txt", written);
+  const std::optional<FILE_IDENTITY> now = files_.identity(in_here("f.txt"));
+  ASSERT_TRUE(seen && now);
+  EXPECT_EQ(now->modified, seen->modified);
+  EXPECT_NE(now, seen);
+}
+
+// The writer tells what it wrote from the file itself, as it stands under its name.
+TEST_F(FileSystemTest, AReplacementTellsTheIdentityOfTheFileItWrote) {
+  write_file(scratch_ / "f.txt", "old");
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_file(in_here("f.txt"));
+  ASSERT_TRUE(writer && writer->write("new contents") && writer->commit());
+  EXPECT_EQ(writer->written_identity(), files_.identity(in_here("f.txt")));
+}
+
+// A symbolic link is replaced by a file of its own when the name itself is to be replaced.
+TEST_F(FileSystemTest, ReplacingANameReplacesALinkNotItsTarget) {
+  write_file(scratch_ / "other.txt", "other");
+  fs::create_symlink("other.txt", scratch_ / "f.txt");
+  std::unique_ptr<FILE_WRITER> writer = files_.replace_name(in_here("f.txt"));
+  ASSERT_TRUE(writer && writer->write("mine") && writer->commit());
+  EXPECT_FALSE(fs::is_symlink(scratch_ / "f.txt"));
+  EXPECT_EQ(read_file(scratch_ / "f.txt"), "mine");
+  EXPECT_EQ(read_file(scratch_ / "other.txt"), "other");
 }
 
 TEST_F(FileSystemTest, ANewFileIsForThisUserOnlyAndNeverMadeThroughALink) {

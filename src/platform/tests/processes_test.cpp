@@ -3,9 +3,14 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include "platform/fake/fake_processes.h"
 #include "platform/tests/services_under_test.h"
+
+#ifdef _WIN32
+#include "platform/win32/windows_api.h"
+#endif
 
 namespace tazel::testing {
 namespace {
@@ -189,6 +194,35 @@ TEST_F(ProcessesTest, CommandRunsInTheCurrentDirectory) {
   EXPECT_TRUE(fs::exists(scratch_.path() / "sub" / "out.txt"));
 }
 
+// A line of several commands writes all their output into the file, none to the console.
+TEST_F(ProcessesTest, TheRedirectionsHoldForEveryCommandOfTheLine) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases =
+      WINDOWS ? std::vector<std::pair<std::string, std::vector<std::string>>>{
+                    {"echo first & echo second", {"first", "second"}},
+                }
+              : std::vector<std::pair<std::string, std::vector<std::string>>>{
+                    {"echo first; echo second", {"first", "second"}},
+                    {"echo first && echo second >&2", {"first", "second"}},
+                    {"echo first # a comment", {"first"}},
+                    {"echo first &", {"first"}},
+                };
+  const std::string log = scratch_ / "log";
+  for (const auto& [command, printed] : cases) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(processes_->run_command(
+        command, {.output = log, .input = processes_->null_device(), .errors = log}));
+    // A command left running in the background may still be writing.
+    for (int tries = 0; tries < 200 && read_file(log).find(printed.back()) == std::string::npos;
+         ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string captured = read_file(log);
+    for (const std::string& text : printed) {
+      EXPECT_NE(captured.find(text), std::string::npos) << captured;
+    }
+  }
+}
+
 TEST_P(ProcessesContract, FailingCommandStillCountsAsRun) {
   EXPECT_TRUE(processes_->run_command("exit 3", {}));
   EXPECT_TRUE(
@@ -230,6 +264,26 @@ TEST_F(ProcessesTest, NoCommandProcessorFromTheCurrentOrARelativeFolder) {
   const ENVIRONMENT_SETTING path("PATH", ".;" + system_folder);
   EXPECT_TRUE(processes_->run_command("echo x", {.output = "out"}));
   EXPECT_TRUE(fs::exists(scratch_.path() / "out"));
+}
+
+// What the first commands of a line print goes where the redirections send the last one's, not
+// to the editor's own standard output (the console).
+TEST_F(ProcessesTest, TheFirstCommandsOfALinePrintNothingOnTheConsole) {
+  const std::string own = scratch_ / "own output";
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  const HANDLE file = CreateFileA(own.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, file);
+  const bool ran = processes_->run_command(
+      "echo first & echo second",
+      {.output = "log", .input = processes_->null_device(), .errors = "log"});
+  SetStdHandle(STD_OUTPUT_HANDLE, console);
+  CloseHandle(file);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(read_file(own), "");
+  EXPECT_NE(read_file(scratch_.path() / "log").find("second"), std::string::npos);
 }
 
 TEST_F(ProcessesTest, LineStartingWithAQuoteIsKeptWhole) {

@@ -22,12 +22,16 @@ std::optional<FILE_IDENTITY> WIN32_FILE_SYSTEM::identity(std::string_view path) 
   CloseHandle(file);
   if (!read) return std::nullopt;
   const auto joined = [](DWORD high, DWORD low) { return (uint64_t{high} << 32) | low; };
+  const auto modified = static_cast<int64_t>(joined(information.ftLastWriteTime.dwHighDateTime,
+                                                    information.ftLastWriteTime.dwLowDateTime));
+  // In units of 100 ns: a FAT volume keeps even seconds.
+  constexpr int64_t SECOND = 10'000'000;
   return FILE_IDENTITY{
       .device = information.dwVolumeSerialNumber,
       .file = joined(information.nFileIndexHigh, information.nFileIndexLow),
       .size = joined(information.nFileSizeHigh, information.nFileSizeLow),
-      .modified = static_cast<int64_t>(joined(information.ftLastWriteTime.dwHighDateTime,
-                                              information.ftLastWriteTime.dwLowDateTime)),
+      .modified = modified,
+      .coarse_times = modified % SECOND == 0,
       .symbolic_link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
   };
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/latched_writer.h"
 #include "platform/win32/handle_writes.h"
 #include "platform/win32/system_names.h"
 #include "platform/win32/win32_file_system.h"
@@ -14,23 +15,23 @@ namespace tazel {
 
 namespace {
 
-// Writes to an open handle; commit flushes and closes it and, when the bytes went to a temporary
-// file, puts that in the target's place.
-class WIN32_FILE_WRITER : public FILE_WRITER {
+// The system calls of a Windows replacement: writes go to an open handle; finishing flushes
+// and closes it and, when the bytes went to a temporary file, puts that in the target's place.
+class REPLACING_FILE {
  public:
-  WIN32_FILE_WRITER(HANDLE file, std::wstring target, std::wstring temp, bool existed)
+  REPLACING_FILE(HANDLE file, std::wstring target, std::wstring temp, bool existed)
       : file_(file), target_(std::move(target)), temp_(std::move(temp)), existed_(existed) {}
-  ~WIN32_FILE_WRITER() override {
+  REPLACING_FILE(const REPLACING_FILE&) = delete;
+  REPLACING_FILE& operator=(const REPLACING_FILE&) = delete;
+
+  bool reserve(uint64_t size);
+  bool put(std::string_view bytes) { return win32::write_all(file_, bytes); }
+  bool finish();
+  void abandon() {
     if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
     if (!temp_.empty()) DeleteFileW(temp_.c_str());
   }
-  WIN32_FILE_WRITER(const WIN32_FILE_WRITER&) = delete;
-  WIN32_FILE_WRITER& operator=(const WIN32_FILE_WRITER&) = delete;
-
-  bool reserve(uint64_t size) override;
-  bool write(std::string_view bytes) override;
-  bool commit() override;
-  bool in_place() const override { return temp_.empty(); }
+  bool in_place() const { return temp_.empty(); }
 
  private:
   bool finish_file();
@@ -40,17 +41,12 @@ class WIN32_FILE_WRITER : public FILE_WRITER {
   std::wstring target_;
   std::wstring temp_;  // empty when writing over the target where it is
   bool existed_;
-  bool failed_ = false;
 };
-
-bool WIN32_FILE_WRITER::write(std::string_view bytes) {
-  failed_ = failed_ || !win32::write_all(file_, bytes);
-  return !failed_;
-}
+using WIN32_FILE_WRITER = LATCHED_WRITER<REPLACING_FILE>;
 
 // Only a file written in place needs the room before it is written: a temporary file that runs
 // out of room costs the original nothing. Extending a file allocates its room.
-bool WIN32_FILE_WRITER::reserve(uint64_t size) {
+bool REPLACING_FILE::reserve(uint64_t size) {
   if (!temp_.empty()) return true;
   LARGE_INTEGER old_size;
   if (!GetFileSizeEx(file_, &old_size)) return false;
@@ -66,9 +62,8 @@ bool WIN32_FILE_WRITER::reserve(uint64_t size) {
 
 // Flushes and closes the written file; a file written in place loses what is left of its old
 // contents first.
-bool WIN32_FILE_WRITER::finish_file() {
-  bool ok = !failed_;
-  if (ok && temp_.empty()) ok = SetEndOfFile(file_) != 0;
+bool REPLACING_FILE::finish_file() {
+  bool ok = !temp_.empty() || SetEndOfFile(file_) != 0;
   if (ok) ok = FlushFileBuffers(file_) != 0;
   ok = CloseHandle(file_) != 0 && ok;
   file_ = INVALID_HANDLE_VALUE;
@@ -77,7 +72,7 @@ bool WIN32_FILE_WRITER::finish_file() {
 
 // ReplaceFileW keeps the original's attributes and security; where it cannot be used, the
 // temporary file is moved over the original.
-bool WIN32_FILE_WRITER::put_in_place() {
+bool REPLACING_FILE::put_in_place() {
   if (existed_ && ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr,
                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     return true;
@@ -86,8 +81,8 @@ bool WIN32_FILE_WRITER::put_in_place() {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-bool WIN32_FILE_WRITER::commit() {
-  if (file_ == INVALID_HANDLE_VALUE || !finish_file()) return false;
+bool REPLACING_FILE::finish() {
+  if (!finish_file()) return false;
   if (temp_.empty()) return true;
   if (!put_in_place()) return false;
   temp_.clear();

@@ -63,7 +63,7 @@ class REG : public SETTINGS_KEY {
 }  // namespace
 
 // The user's roaming application data, where a program keeps its files of this user's.
-std::string REGISTRY::own_folder() {
+std::string REGISTRY::own_folder(bool make) {
   std::string folder = folder_;
   if (folder.empty()) {
     wchar_t data[MAX_PATH];
@@ -72,8 +72,14 @@ std::string REGISTRY::own_folder() {
     folder = win32::editor_path(std::wstring_view(data, length)) + "\\tazel";
   }
   const std::optional<std::wstring> name = win32::system_name(folder);
-  if (!name ||
-      (!CreateDirectoryW(name->c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)) {
+  if (!name) return {};
+  if (!make) {
+    const DWORD attributes = GetFileAttributesW(name->c_str());
+    const bool there =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return there ? folder : std::string();
+  }
+  if (!CreateDirectoryW(name->c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
     return {};
   }
   return folder;

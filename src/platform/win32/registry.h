@@ -20,7 +20,7 @@ class REGISTRY : public SETTINGS_STORE {
       : sub_key_(std::move(sub_key)), folder_(std::move(folder)) {}
   // Writable creates the key when it is missing. Null when the key cannot be opened.
   std::unique_ptr<SETTINGS_KEY> open(bool writable) override;
-  std::string own_folder() override;
+  std::string own_folder(bool make) override;
 
  private:
   std::string sub_key_;

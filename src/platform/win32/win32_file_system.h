@@ -31,6 +31,7 @@ class WIN32_FILE_SYSTEM : public FILE_SYSTEM {
   std::unique_ptr<FILE_WRITER> replace_file(std::string_view path) override;
   std::optional<FILE_IDENTITY> identity(std::string_view path) override;
   NEW_FILE create_new_file(std::string_view path) override;
+  CREATION move_to_new_name(std::string_view from, std::string_view to) override;
 
  private:
   // Makes a file of a name not yet taken in the folder (which ends with a separator), open for

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_processes.h"
 
+#include <optional>
+
 #include "platform/win32/console_save.h"
 #include "platform/win32/system_names.h"
 #include "platform/win32/windows_api.h"
@@ -47,13 +49,70 @@ std::optional<std::wstring> command_processor_on_path() {
   return std::nullopt;
 }
 
+// A file the command processor gets as a standard handle, open for the time of one command;
+// INVALID_HANDLE_VALUE when it could not be opened. Output starts the file anew.
+class INHERITED_FILE {
+ public:
+  INHERITED_FILE(const std::string& name, bool output) {
+    const std::optional<std::wstring> system = win32::system_name(name);
+    if (!system) return;
+    SECURITY_ATTRIBUTES inherited = {};
+    inherited.nLength = sizeof inherited;
+    inherited.bInheritHandle = TRUE;
+    handle = CreateFileW(system->c_str(), output ? GENERIC_WRITE : GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
+                         output ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  INHERITED_FILE(const INHERITED_FILE&) = delete;
+  INHERITED_FILE& operator=(const INHERITED_FILE&) = delete;
+  ~INHERITED_FILE() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+
+  HANDLE handle = INVALID_HANDLE_VALUE;
+};
+
+// The standard handles of the command processor, from the redirections; none without them.
+struct STANDARD_FILES {
+  explicit STANDARD_FILES(const REDIRECTIONS& redirections) {
+    if (redirections.input) input.emplace(*redirections.input, false);
+    if (redirections.output) output.emplace(*redirections.output, true);
+    if (redirections.errors && redirections.errors != redirections.output) {
+      errors.emplace(*redirections.errors, true);
+    }
+  }
+  bool given() const { return input || output || errors; }
+  bool opened() const {
+    for (const std::optional<INHERITED_FILE>* file : {&input, &output, &errors}) {
+      if (*file && (*file)->handle == INVALID_HANDLE_VALUE) return false;
+    }
+    return true;
+  }
+  // A handle left out is the editor's own.
+  HANDLE handle(const std::optional<INHERITED_FILE>& file, DWORD own) const {
+    return file && file->handle != INVALID_HANDLE_VALUE ? file->handle : GetStdHandle(own);
+  }
+
+  std::optional<INHERITED_FILE> input;
+  std::optional<INHERITED_FILE> output;
+  std::optional<INHERITED_FILE> errors;
+};
+
 // Starts the program with these arguments and waits for it; false when it could not start. The
 // arguments, file names among them, are in the console's code page, as the user typed them.
-bool run_and_wait(const std::wstring& program, std::string_view arguments) {
+bool run_and_wait(const std::wstring& program, std::string_view arguments,
+                  const STANDARD_FILES* files = nullptr) {
   std::wstring command_line = L"\"" + program + L"\" ";
   command_line += win32::wide_text(arguments);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
+  if (files != nullptr && files->given()) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = files->handle(files->input, STD_INPUT_HANDLE);
+    startup.hStdOutput = files->handle(files->output, STD_OUTPUT_HANDLE);
+    startup.hStdError =
+        files->handle(files->errors ? files->errors : files->output, STD_ERROR_HANDLE);
+  }
   PROCESS_INFORMATION process = {};
   if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       nullptr, &startup, &process)) {
@@ -67,12 +126,12 @@ bool run_and_wait(const std::wstring& program, std::string_view arguments) {
 
 // The command processor named by COMSPEC, else the first cmd.exe on PATH, with these
 // arguments; false when none could be started.
-bool run_command_processor(std::string_view arguments) {
+bool run_command_processor(std::string_view arguments, const STANDARD_FILES* files = nullptr) {
   if (const std::optional<std::wstring> comspec = environment_variable(L"COMSPEC")) {
-    if (run_and_wait(*comspec, arguments)) return true;
+    if (run_and_wait(*comspec, arguments, files)) return true;
   }
   const std::optional<std::wstring> found = command_processor_on_path();
-  return found && run_and_wait(*found, arguments);
+  return found && run_and_wait(*found, arguments, files);
 }
 
 // A console device, open for the time of one command; INVALID_HANDLE_VALUE without a console.
@@ -116,13 +175,20 @@ std::optional<std::string> WIN32_PROCESSES::quote(std::string_view file_name) co
   return quoted;
 }
 
+// The redirections are the command processor's own standard handles rather than "<", ">" and
+// "2>&1" at the end of the line, which would hold for its last command only: the output of
+// every command of the line (a & b) goes into the file, none to the console. (A group in
+// parentheses would end early at a ")" of the command's own.) Names that the line could not
+// quote run nothing here either.
 bool WIN32_PROCESSES::run_command(std::string_view command, const REDIRECTIONS& redirections) {
   const std::optional<std::string> line = redirected_command(*this, command, redirections);
   if (!line || line->find('\0') != std::string::npos) return false;
   const CONSOLE_KEPT console;
+  const STANDARD_FILES files(redirections);
+  if (!files.opened()) return false;
   // /s /c "line" runs the line exactly as written: without /s the command processor removes
   // quotes of its own choosing when the line itself starts with one.
-  return run_command_processor("/s /c \"" + *line + "\"");
+  return run_command_processor("/s /c \"" + std::string(command) + "\"", &files);
 }
 
 // The command processor itself, in white on cyan: asked to run "cmd.exe" by name, it would

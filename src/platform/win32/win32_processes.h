@@ -1,6 +1,6 @@
 // The WIN32_PROCESSES run command lines through the command processor named by COMSPEC (else
 // cmd.exe from the PATH), with the console's cursor, input mode and colours kept around each,
-// and "cmd.exe /T:3f" as the shell.
+// the redirections given as its standard handles, and "cmd.exe /T:3f" as the shell.
 #pragma once
 
 #include "platform/processes.h"
