@@ -74,6 +74,8 @@ struct BUFFER_CONTEXT {
   SEARCH_STATE& search;
   // Supplied by the layer that knows about files; without it every load fails as a missing file.
   LOAD_FILE load_file;
+  // The processors the editor may run on: the most threads a long search or load uses.
+  unsigned processors = 1;
 };
 
 // The search direction a buffer remembers.
