@@ -2,6 +2,7 @@
 #include "buffer/search.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -103,55 +104,83 @@ class PATTERN {
   char first_[2];
 };
 
-// A row's visible text where the store holds it: an edited row in two pieces on either side of
-// the gap where it was last changed. It is searched there, never joined: a replace over a long
-// row changes it again and again, and joining it for every search moved half the row each time.
+// A row's visible text where the store holds it: an edited row in pieces, where it was loaded
+// and on either side of the gap where it was last changed. It is searched there, never joined: a
+// replace over a long row changes it again and again, and joining it for every search moved half
+// the row each time.
 struct ROW_TEXT {
   ROW_TEXT(const ROW_STORE& rows, int32_t row) {
-    const auto [first, second] = rows.pieces(row);
-    const std::size_t visible = rows.visible_size(row);
-    head = first.substr(0, std::min(first.size(), visible));
-    tail = second.substr(0, visible - head.size());
+    std::size_t left = rows.visible_size(row);
+    std::size_t at = 0;
+    for (std::string_view piece : rows.pieces(row)) {
+      piece = piece.substr(0, std::min(piece.size(), left));
+      left -= piece.size();
+      if (piece.empty()) continue;
+      parts[count] = piece;
+      starts[count++] = at;
+      at += piece.size();
+    }
+    size = at;
   }
 
-  // The bytes on both sides of the gap that a match across it can lie in.
-  std::string across_gap(std::size_t reach, std::size_t& starts_at) const {
-    starts_at = head.size() - std::min(head.size(), reach);
-    std::string bytes(head.substr(starts_at));
-    bytes.append(tail.substr(0, std::min(tail.size(), reach)));
+  std::size_t end_of(std::size_t part) const { return starts[part] + parts[part].size(); }
+
+  // Up to `length` bytes from `from` on, across the pieces: where a match across the end of a
+  // piece can lie.
+  std::string window(std::size_t from, std::size_t length) const {
+    std::string bytes;
+    for (std::size_t part = 0; part < count && bytes.size() < length; ++part) {
+      if (end_of(part) <= from) continue;
+      const std::size_t skip = from > starts[part] ? from - starts[part] : 0;
+      bytes.append(parts[part].substr(skip, length - bytes.size()));
+    }
     return bytes;
   }
 
-  std::string_view head;
-  std::string_view tail;
+  std::array<std::string_view, 4> parts;
+  std::array<std::size_t, 4> starts{};
+  std::size_t count = 0;
+  std::size_t size = 0;
 };
 
+// Piece by piece: the matches inside a piece start before those across its end, which start
+// before those of the next piece.
 std::size_t first_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size_t from) {
-  std::size_t at = pattern.first_in(text.head, from);
-  if (at != NOT_FOUND || text.tail.empty()) return at;
-  std::size_t window_start = 0;
-  const std::string window = text.across_gap(pattern.size() - 1, window_start);
-  at = pattern.first_in(window, from > window_start ? from - window_start : 0);
-  if (at != NOT_FOUND && window_start + at < text.head.size()) return window_start + at;
-  const std::size_t head = text.head.size();
-  at = pattern.first_in(text.tail, from > head ? from - head : 0);
-  return at == NOT_FOUND ? NOT_FOUND : head + at;
+  const std::size_t reach = pattern.size() - 1;
+  for (std::size_t part = 0; part < text.count; ++part) {
+    const std::size_t start = text.starts[part];
+    const std::size_t end = text.end_of(part);
+    if (from >= end) continue;
+    const std::size_t skip = from > start ? from - start : 0;
+    std::size_t at = pattern.first_in(text.parts[part], skip);
+    if (at != NOT_FOUND) return start + at;
+    if (reach == 0 || end == text.size) continue;
+    const std::size_t window_start = std::max(start, end - std::min(end, reach));
+    const std::string window = text.window(window_start, end - window_start + reach);
+    at = pattern.first_in(window, from > window_start ? from - window_start : 0);
+    if (at != NOT_FOUND && window_start + at < end) return window_start + at;
+  }
+  return NOT_FOUND;
 }
 
 std::size_t last_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size_t upto) {
-  const std::size_t head = text.head.size();
-  if (text.tail.empty()) return pattern.last_in(text.head, upto);
-  if (upto >= head) {
-    const std::size_t at = pattern.last_in(text.tail, upto - head);
-    if (at != NOT_FOUND) return head + at;
+  const std::size_t reach = pattern.size() - 1;
+  for (std::size_t part = text.count; part-- > 0;) {
+    const std::size_t start = text.starts[part];
+    const std::size_t end = text.end_of(part);
+    if (upto < start) continue;
+    if (reach > 0 && end < text.size) {
+      const std::size_t window_start = std::max(start, end - std::min(end, reach));
+      if (upto >= window_start) {
+        const std::string window = text.window(window_start, end - window_start + reach);
+        const std::size_t at = pattern.last_in(window, std::min(upto, end - 1) - window_start);
+        if (at != NOT_FOUND) return window_start + at;
+      }
+    }
+    const std::size_t at = pattern.last_in(text.parts[part], upto - start);
+    if (at != NOT_FOUND) return start + at;
   }
-  std::size_t window_start = 0;
-  const std::string window = text.across_gap(pattern.size() - 1, window_start);
-  if (head > 0 && upto >= window_start) {
-    const std::size_t at = pattern.last_in(window, std::min(upto, head - 1) - window_start);
-    if (at != NOT_FOUND && window_start + at < head) return window_start + at;
-  }
-  return pattern.last_in(text.head, upto);
+  return NOT_FOUND;
 }
 
 // The first match at or after the cursor, or after it when advance_first. A row too short to

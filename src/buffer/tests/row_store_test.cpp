@@ -107,7 +107,7 @@ TEST_P(row_store_random, matches_a_vector_of_strings) {
     cursor = rows == 0 ? 0 : std::clamp(cursor + pick(7) - 3, 0, rows - 1);
     if (pick(50) == 0) cursor = rows == 0 ? 0 : pick(rows);
     // Rows are removed whenever the store is large, so that its size stays around a few hundred.
-    int operation = rows > 300 ? 3 : pick(rows == 0 ? 3 : 11);
+    int operation = rows > 300 ? 3 : pick(rows == 0 ? 3 : 13);
     auto col = [&](int32_t extra) {
       return pick(static_cast<int32_t>(model[static_cast<std::size_t>(cursor)].size()) + extra);
     };
@@ -178,6 +178,19 @@ TEST_P(row_store_random, matches_a_vector_of_strings) {
           store.clear();
           model.clear();
         }
+        break;
+      case 11: {
+        int32_t at = col(1);
+        store.split_row(cursor, at);
+        model.insert(model.begin() + cursor + 1, row->substr(static_cast<std::size_t>(at)));
+        model[static_cast<std::size_t>(cursor)].resize(static_cast<std::size_t>(at));
+        break;
+      }
+      case 12:
+        if (cursor + 1 == rows) break;
+        store.join_rows(cursor);
+        *row += model[static_cast<std::size_t>(cursor) + 1];
+        model.erase(model.begin() + cursor + 1);
         break;
     }
     ASSERT_EQ(store.broken_invariant(), std::nullopt) << "step " << step;
