@@ -15,6 +15,7 @@
 
 #include "buffer/command.h"
 #include "buffer/row_store.h"
+#include "buffer/text_scan.h"
 #include "console/action.h"
 #include "console/screen.h"
 #include "platform/clipboard.h"
@@ -76,6 +77,8 @@ struct BUFFER_CONTEXT {
   LOAD_FILE load_file;
   // The processors the editor may run on: the most threads a long search or load uses.
   unsigned processors = 1;
+  // How many bytes one thread of a search reads at a time (tests make it small).
+  std::size_t search_slice = SCAN_SLICE;
 };
 
 // The search direction a buffer remembers.

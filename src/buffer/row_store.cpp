@@ -349,6 +349,48 @@ std::size_t ROW_STORE::first_not_of(int32_t row, std::string_view bytes) const {
   return std::string_view::npos;
 }
 
+ROW_STORE::RUN ROW_STORE::run_from(int32_t row) const {
+  if (is_side(entry(row))) return {{}, row};
+  const uint32_t segment = segment_of(row);
+  const auto limit = static_cast<std::size_t>(
+      segment + 1 < segments_.size() ? segments_[segment + 1].first_row : count_);
+  // Eight entries at a time, in each part of the index around its gap: an edited row is rare.
+  const auto first_side = [this](std::size_t from, std::size_t to, std::size_t shift) {
+    const uint32_t* const index = index_.get() + shift;
+    while (from + 8 <= to) {
+      const uint32_t any = index[from] | index[from + 1] | index[from + 2] | index[from + 3] |
+                           index[from + 4] | index[from + 5] | index[from + 6] | index[from + 7];
+      if (is_side(any)) break;
+      from += 8;
+    }
+    while (from < to && !is_side(index[from])) ++from;
+    return from;
+  };
+  auto end = static_cast<std::size_t>(row);
+  if (end < gap_start_) end = first_side(end, std::min(limit, gap_start_), 0);
+  if (end >= gap_start_ && end < limit) end = first_side(end, limit, gap_end_ - gap_start_);
+  const auto last = static_cast<int32_t>(end) - 1;
+  const char* const data = segments_[segment].data;
+  const uint32_t start = entry(row);
+  return {{data + start, plain_end(last) - start}, static_cast<int32_t>(end)};
+}
+
+std::pair<int32_t, std::size_t> ROW_STORE::place_in_run(int32_t row, int32_t end,
+                                                        std::size_t at) const {
+  const std::size_t target = entry(row) + at;
+  int32_t low = row;
+  int32_t high = end - 1;
+  while (low < high) {
+    const int32_t middle = low + (high - low + 1) / 2;
+    if (entry(middle) <= target) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return {low, target - entry(low)};
+}
+
 std::span<char> ROW_STORE::start_load(std::size_t bytes) {
   clear();
   start_segment(std::max<std::size_t>(bytes, 1));

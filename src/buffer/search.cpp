@@ -10,6 +10,7 @@
 
 #include "buffer/bytes.h"
 #include "buffer/limits.h"
+#include "buffer/text_scan.h"
 #include "buffer/undo.h"
 
 namespace tazel {
@@ -33,9 +34,13 @@ class PATTERN {
     if (ignore_case_ && first_[0] >= 'a' && first_[0] <= 'z') {
       first_[1] = static_cast<char>(first_[0] - 'a' + 'A');
     }
+    if (pattern_.find_first_of("\r\n") == std::string::npos) scan_.emplace(pattern_, ignore_case_);
   }
 
   std::size_t size() const { return pattern_.size(); }
+  // Rows that lie one after another are searched at once for a pattern without a line-end byte:
+  // no match of it reaches past a row's visible text.
+  const TEXT_SCAN* scan() const { return scan_ ? &*scan_ : nullptr; }
 
   // The first match starting at from or after it.
   std::size_t first_in(std::string_view text, std::size_t from) const {
@@ -100,6 +105,7 @@ class PATTERN {
   // Folded to lower case when case is ignored.
   std::string pattern_;
   bool ignore_case_;
+  std::optional<TEXT_SCAN> scan_;
   // The bytes a match can start with: one, or a letter's two cases.
   char first_[2];
 };
@@ -187,11 +193,28 @@ std::size_t last_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size_
 // hold the pattern, even with its line end, is passed over without finding where its text ends.
 std::optional<CORD> match_forward(const BUFFER& buffer, const PATTERN& pattern, CORD from,
                                   bool advance_first) {
+  const ROW_STORE& rows = buffer.rows;
   std::size_t start = static_cast<std::size_t>(from.col) + (advance_first ? 1 : 0);
-  for (int32_t row = from.row; row < buffer.rows.size(); ++row, start = 0) {
-    if (buffer.rows.row_size(row) < pattern.size()) continue;
-    const std::size_t at = first_in_row(pattern, ROW_TEXT(buffer.rows, row), start);
-    if (at != NOT_FOUND) return CORD{row, to_int32(at)};
+  for (int32_t row = from.row; row < rows.size(); start = 0) {
+    // The cursor's row on its own: its column may lie past its text.
+    if (row > from.row && pattern.scan()) {
+      const ROW_STORE::RUN run = rows.run_from(row);
+      if (run.end > row) {
+        const std::size_t at = pattern.scan()->first_in(run.bytes, 0, buffer.context.processors,
+                                                        buffer.context.search_slice);
+        if (at != NOT_FOUND) {
+          const auto [match_row, col] = rows.place_in_run(row, run.end, at);
+          return CORD{match_row, to_int32(col)};
+        }
+        row = run.end;
+        continue;
+      }
+    }
+    if (rows.row_size(row) >= pattern.size()) {
+      const std::size_t at = first_in_row(pattern, ROW_TEXT(rows, row), start);
+      if (at != NOT_FOUND) return CORD{row, to_int32(at)};
+    }
+    ++row;
   }
   return std::nullopt;
 }
