@@ -349,11 +349,12 @@ std::size_t ROW_STORE::first_not_of(int32_t row, std::string_view bytes) const {
   return std::string_view::npos;
 }
 
-ROW_STORE::RUN ROW_STORE::run_from(int32_t row) const {
+ROW_STORE::RUN ROW_STORE::run_from(int32_t row, int32_t most) const {
   if (is_side(entry(row))) return {{}, row};
   const uint32_t segment = segment_of(row);
   const auto limit = static_cast<std::size_t>(
-      segment + 1 < segments_.size() ? segments_[segment + 1].first_row : count_);
+      std::min(segment + 1 < segments_.size() ? segments_[segment + 1].first_row : count_,
+               static_cast<int32_t>(std::min<int64_t>(int64_t{row} + most, INT32_MAX))));
   // Eight entries at a time, in each part of the index around its gap: an edited row is rare.
   const auto first_side = [this](std::size_t from, std::size_t to, std::size_t shift) {
     const uint32_t* const index = index_.get() + shift;

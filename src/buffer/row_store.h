@@ -63,13 +63,14 @@ class ROW_STORE {
   std::size_t first_not_of(int32_t row, std::string_view bytes) const;
 
   // Rows that lie one after another as they were loaded or appended, in one piece: the rows
-  // from `row` up to `end`, terminators included. None (end == row) when the row was edited or
-  // a neighbour of it was. A search reads such rows at once, not row by row.
+  // from `row` up to `end`, at most `most` of them, terminators included. None (end == row)
+  // when the row was edited or a neighbour of it was. A search reads such rows at once, not row
+  // by row.
   struct RUN {
     std::string_view bytes;
     int32_t end = 0;
   };
-  RUN run_from(int32_t row) const;
+  RUN run_from(int32_t row, int32_t most) const;
   // The row and column of the byte `at` bytes into the run from `row` to `end`.
   std::pair<int32_t, std::size_t> place_in_run(int32_t row, int32_t end, std::size_t at) const;
 

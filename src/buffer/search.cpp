@@ -21,6 +21,7 @@ constexpr std::size_t NOT_FOUND = std::string_view::npos;
 // A backward search looks at this many starts at a time, searching each window forward, so that
 // finding the previous match costs about the distance to it rather than the whole row before it.
 constexpr std::size_t BACKWARD_WINDOW = 4096;
+constexpr int32_t FIRST_RUN_ROWS = 64;
 
 // A pattern as the text of one row is searched for: the library's byte search finds where a
 // match may start (at either case of a letter when case is ignored), and only there is the rest
@@ -195,10 +196,14 @@ std::optional<CORD> match_forward(const BUFFER& buffer, const PATTERN& pattern, 
                                   bool advance_first) {
   const ROW_STORE& rows = buffer.rows;
   std::size_t start = static_cast<std::size_t>(from.col) + (advance_first ? 1 : 0);
+  // Runs grow from a few rows, so that a match near the cursor (as for each occurrence of a
+  // replace) is found without looking far ahead for where the rows read at once end.
+  int32_t run_rows = FIRST_RUN_ROWS;
   for (int32_t row = from.row; row < rows.size(); start = 0) {
     // The cursor's row on its own: its column may lie past its text.
     if (row > from.row && pattern.scan()) {
-      const ROW_STORE::RUN run = rows.run_from(row);
+      const ROW_STORE::RUN run = rows.run_from(row, run_rows);
+      run_rows = static_cast<int32_t>(std::min<int64_t>(int64_t{run_rows} * 2, INT32_MAX));
       if (run.end > row) {
         const std::size_t at = pattern.scan()->first_in(run.bytes, 0, buffer.context.processors,
                                                         buffer.context.search_slice);
