@@ -87,7 +87,7 @@ best_save_floor() {
   for ((i = 0; i < runs; i++)); do
     cp "$1" "$scratch/copy"
     sync "$scratch/copy"
-    took=$("$save_floor" "$1" "$scratch/copy")
+    took=$("$save_floor" "$1" "$scratch/copy") || continue
     if [[ -z $best ]] || (($(echo "$took < $best" | bc))); then best=$took; fi
   done
   rm -f "$scratch/copy"
@@ -134,7 +134,7 @@ for file in "${files[@]}"; do
   report "$name" "read" "1 thread" "$(best_floor "$file" 1)"
   report "$name" "read" "$cores threads" "$(best_floor "$file" "$cores")"
   replace_time=$(best_save_floor "$file")
-  report "$name" "save floor" "write+fsync+rename" "$replace_time"
+  report "$name" "save floor" "write+fsync+rename" "${replace_time:-failed}"
   for editor in "${editors[@]}"; do
     editor_keys "$editor"
     editor_command "$editor"
@@ -181,7 +181,8 @@ for file in "${files[@]}"; do
     if [[ $best == failed ]]; then
       report "$name" "$editor" "save" "failed"
     else
-      report "$name" "$editor" "save" "$(seconds "$best") ($(ratio "$best" "$replace_time") x save floor)"
+      floor_ratio=$([[ -n $replace_time ]] && echo "$(ratio "$best" "$replace_time") x save floor" || echo "no floor")
+      report "$name" "$editor" "save" "$(seconds "$best") ($floor_ratio)"
     fi
   done
   [[ $file == "$bigger" ]] && rm -f "$bigger"

@@ -20,8 +20,13 @@ namespace {
 
 constexpr size_t CHUNK = 1 << 20;
 
+// The file being written, removed when the save fails (a full disk, say), so that the next run
+// starts afresh.
+std::string temp;
+
 void fail(const std::string& what) {
   std::perror(what.c_str());
+  if (!temp.empty()) unlink(temp.c_str());
   std::exit(1);
 }
 
@@ -60,17 +65,19 @@ int main(int argc, char** argv) {
   size_t size = 0;
   char* bytes = read_whole(argv[1], size);
   const std::string target = argv[2];
-  const std::string temp = target + ".save-floor";
+  const std::string name = target + ".save-floor";
   const size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
 
   const auto start = std::chrono::steady_clock::now();
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) fail(temp);
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) fail(name);
+  temp = name;
   write_whole(fd, bytes, size, temp);
   if (fsync(fd) != 0 || close(fd) != 0) fail(temp);
   const int original = open(target.c_str(), O_RDONLY | O_CLOEXEC);
   if (rename(temp.c_str(), target.c_str()) != 0) fail(target);
+  temp.clear();
   const int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd < 0 || fsync(folder_fd) != 0) fail(folder);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
