@@ -1,6 +1,7 @@
-// A search for each pattern from the top of a file loaded as the editor loads it, exact and
-// ignoring case, on the given numbers of threads: the best of three, in seconds, one line each
-// ("THREADS exact|any-case PATTERN SECONDS ROW"). bench/scan_bench.sh runs grep next to it.
+// A search for each pattern from the top of a file loaded as the editor loads it, and one back
+// from its end, exact and ignoring case, on the given numbers of threads: the best of three, in
+// seconds, one line each ("THREADS exact|any-case forward|back PATTERN SECONDS ROW").
+// bench/scan_bench.sh runs grep next to it.
 //
 //   scan_bench FILE THREADS[,THREADS...] PATTERN...
 #include <chrono>
@@ -17,15 +18,17 @@
 namespace tazel {
 namespace {
 
-double search_seconds(bench::BENCH_WORLD& world, const std::string& pattern) {
+double search_seconds(bench::BENCH_WORLD& world, const std::string& pattern, ACTION action) {
   double best = 0;
+  BUFFER& buffer = world.buffer;
   for (int run = 0; run < 3; ++run) {
-    world.buffer.cursor = {};
-    world.buffer.origin = {};
-    world.buffer.mark_mode = NO_MARK;
-    COMMAND search{SEARCH, 0, pattern};
+    const int32_t last = buffer.rows.size() - 1;
+    buffer.cursor = action == SEARCH ? CORD{} : CORD{last, buffer.row_length(last)};
+    buffer.origin = {};
+    buffer.mark_mode = NO_MARK;
+    COMMAND search{action, 0, pattern};
     const auto start = std::chrono::steady_clock::now();
-    world.buffer.handle(search, UNDO_MERGE::OWN_GROUP);
+    buffer.handle(search, UNDO_MERGE::OWN_GROUP);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (run == 0 || took.count() < best) best = took.count();
   }
@@ -59,9 +62,13 @@ int main(int argc, char** argv) {
       world.context.processors = threads;
       for (SAME_CHAR same : {SAME_CHAR::EXACT, SAME_CHAR::IGNORE_CASE}) {
         world.buffer.same_char = same;
-        const double seconds = search_seconds(world, pattern);
-        std::printf("%u %s %s %.3f %d\n", threads, same == SAME_CHAR::EXACT ? "exact" : "any-case",
-                    pattern.c_str(), seconds, world.buffer.cursor.row);
+        for (ACTION action : {SEARCH, SEARCH_BACK}) {
+          const double seconds = search_seconds(world, pattern, action);
+          std::printf("%u %s %s %s %.3f %d\n", threads,
+                      same == SAME_CHAR::EXACT ? "exact" : "any-case",
+                      action == SEARCH ? "forward" : "back", pattern.c_str(), seconds,
+                      world.buffer.cursor.row);
+        }
       }
     }
   }

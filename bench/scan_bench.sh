@@ -2,8 +2,8 @@
 # Searches for patterns that are not there, next to grep -c and grep -ci on the same warm files in
 # one run: 1 GiB of lorem ipsum in 80-byte lines and in 10-byte lines, patterns of common
 # letters (one starting with the common q), of 2 and of 40 bytes, and of bytes above 127; tazel's
-# search (scan_bench, in-process, best of three) on as many threads as this process may use and
-# on one. Run it pinned too (taskset -c 0,1 bench/scan_bench.sh): the core count it prints is
+# search (scan_bench, in-process, best of three) from the top and back from the end, on as many
+# threads as this process may use and on one. Run it pinned too (taskset -c 0,1 bench/scan_bench.sh): the core count it prints is
 # that of the processors it may use.
 #
 # Usage: bench/scan_bench.sh [BUILD_DIR]   (a release build; default build/release)
@@ -50,7 +50,7 @@ patterns=(needle qzxwvkj "dolore mollis" xq "lorem ipsum dolor sit amet consecte
   $'\xc3\xa9t\xc3\xa9')
 cores=$(nproc)
 machine
-printf '%-16s %-44s %-9s %-8s %-8s %s\n' file pattern case threads seconds "vs grep"
+printf '%-16s %-44s %-9s %-12s %-8s %s\n' file pattern case threads seconds "vs grep"
 for width in 80 10; do
   file=$dir/lorem-$width-1g.txt
   make_lorem "$file" "$width"
@@ -62,17 +62,16 @@ for width in 80 10; do
     [[ $found == 0 ]] || echo "warning: '$pattern' is in $name $found times"
     grep_time[exact $pattern]=$(best_of count -F -- "$pattern" "$file")
     grep_time[any-case $pattern]=$(best_of count -F -i -- "$pattern" "$file")
-    printf '%-16s %-44s %-9s %-8s %-8s\n' "$name" "'$pattern'" exact "grep -c" "${grep_time[exact $pattern]}"
-    printf '%-16s %-44s %-9s %-8s %-8s\n' "$name" "'$pattern'" any-case "grep -ci" "${grep_time[any-case $pattern]}"
+    printf '%-16s %-44s %-9s %-12s %-8s\n' "$name" "'$pattern'" exact "grep -c" "${grep_time[exact $pattern]}"
+    printf '%-16s %-44s %-9s %-12s %-8s\n' "$name" "'$pattern'" any-case "grep -ci" "${grep_time[any-case $pattern]}"
   done
   threads=$cores
   [[ $cores -gt 1 ]] && threads="$cores,1"
-  while read -r used same pattern_and_rest; do
-    row=${pattern_and_rest##* }
+  while read -r used same direction pattern_and_rest; do
     rest=${pattern_and_rest% *}
     seconds=${rest##* }
     pattern=${rest% *}
-    printf '%-16s %-44s %-9s %-8s %-8s %sx\n' "$name" "'$pattern'" "$same" "$used" "$seconds" \
-      "$(ratio "$seconds" "${grep_time[$same $pattern]}")"
+    printf '%-16s %-44s %-9s %-12s %-8s %sx\n' "$name" "'$pattern'" "$same" "$used $direction" \
+      "$seconds" "$(ratio "$seconds" "${grep_time[$same $pattern]}")"
   done < <("$scan" "$file" "$threads" "${patterns[@]}")
 done

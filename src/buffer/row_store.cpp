@@ -350,7 +350,7 @@ std::size_t ROW_STORE::first_not_of(int32_t row, std::string_view bytes) const {
 }
 
 ROW_STORE::RUN ROW_STORE::run_from(int32_t row, int32_t most) const {
-  if (is_side(entry(row))) return {{}, row};
+  if (is_side(entry(row))) return {{}, row, row};
   const uint32_t segment = segment_of(row);
   const auto limit = static_cast<std::size_t>(
       std::min(segment + 1 < segments_.size() ? segments_[segment + 1].first_row : count_,
@@ -370,10 +370,38 @@ ROW_STORE::RUN ROW_STORE::run_from(int32_t row, int32_t most) const {
   auto end = static_cast<std::size_t>(row);
   if (end < gap_start_) end = first_side(end, std::min(limit, gap_start_), 0);
   if (end >= gap_start_ && end < limit) end = first_side(end, limit, gap_end_ - gap_start_);
-  const auto last = static_cast<int32_t>(end) - 1;
-  const char* const data = segments_[segment].data;
-  const uint32_t start = entry(row);
-  return {{data + start, plain_end(last) - start}, static_cast<int32_t>(end)};
+  return run_of(row, static_cast<int32_t>(end));
+}
+
+ROW_STORE::RUN ROW_STORE::run_to(int32_t row, int32_t most) const {
+  if (is_side(entry(row))) return {{}, row + 1, row + 1};
+  const uint32_t segment = segment_of(row);
+  const auto limit = static_cast<std::size_t>(
+      std::max({segment > 0 ? segments_[segment].first_row : 0, row + 1 - most, 0}));
+  // Eight entries at a time, as run_from looks, but down from the row.
+  const auto last_side = [this](std::size_t from, std::size_t to, std::size_t shift) {
+    const uint32_t* const index = index_.get() + shift;
+    while (from >= to + 8) {
+      const uint32_t any = index[from - 1] | index[from - 2] | index[from - 3] | index[from - 4] |
+                           index[from - 5] | index[from - 6] | index[from - 7] | index[from - 8];
+      if (is_side(any)) break;
+      from -= 8;
+    }
+    while (from > to && !is_side(index[from - 1])) --from;
+    return from;
+  };
+  auto begin = static_cast<std::size_t>(row) + 1;
+  if (begin > gap_start_) {
+    begin = last_side(begin, std::max(limit, gap_start_), gap_end_ - gap_start_);
+  }
+  if (begin <= gap_start_ && begin > limit) begin = last_side(begin, limit, 0);
+  return run_of(static_cast<int32_t>(begin), row + 1);
+}
+
+ROW_STORE::RUN ROW_STORE::run_of(int32_t begin, int32_t end) const {
+  const char* const data = segments_[segment_of(begin)].data;
+  const uint32_t start = entry(begin);
+  return {{data + start, plain_end(end - 1) - start}, begin, end};
 }
 
 std::pair<int32_t, std::size_t> ROW_STORE::place_in_run(int32_t row, int32_t end,

@@ -63,14 +63,19 @@ class ROW_STORE {
   std::size_t first_not_of(int32_t row, std::string_view bytes) const;
 
   // Rows that lie one after another as they were loaded or appended, in one piece: the rows
-  // from `row` up to `end`, at most `most` of them, terminators included. None (end == row)
-  // when the row was edited or a neighbour of it was. A search reads such rows at once, not row
+  // from `begin` up to `end`, terminators included. A search reads such rows at once, not row
   // by row.
   struct RUN {
     std::string_view bytes;
+    int32_t begin = 0;
     int32_t end = 0;
   };
+  // The run from `row` on, of at most `most` rows; none (end == row) when the row was edited or
+  // a neighbour of it was.
   RUN run_from(int32_t row, int32_t most) const;
+  // The run that ends with `row`, of at most `most` rows; none (begin == row + 1) when the row
+  // was edited or a neighbour of it was.
+  RUN run_to(int32_t row, int32_t most) const;
   // The row and column of the byte `at` bytes into the run from `row` to `end`.
   std::pair<int32_t, std::size_t> place_in_run(int32_t row, int32_t end, std::size_t at) const;
 
@@ -158,6 +163,8 @@ class ROW_STORE {
     return segments_.size() == 1 ? 0 : segment_of_many(row);
   }
   uint32_t segment_of_many(int32_t row) const;
+  // Rows from begin up to end, all plain and in one segment, as a run.
+  RUN run_of(int32_t begin, int32_t end) const;
   std::size_t plain_end(int32_t row) const;
   std::string_view side_view(uint32_t entry) const;
   std::string_view bytes_of(const VIEW& view) const {

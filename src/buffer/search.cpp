@@ -228,18 +228,37 @@ std::optional<CORD> match_forward(const BUFFER& buffer, const PATTERN& pattern, 
 // there is no text: the search starts at the end of the last row.
 std::optional<CORD> match_backward(const BUFFER& buffer, const PATTERN& pattern, CORD from,
                                    bool advance_first) {
-  if (buffer.rows.empty()) return std::nullopt;
+  const ROW_STORE& rows = buffer.rows;
+  if (rows.empty()) return std::nullopt;
   constexpr int64_t ROW_END = std::numeric_limits<int64_t>::max();
   int32_t row = from.row;
   int64_t upto = int64_t{from.col} - (advance_first ? 1 : 0);
-  if (row >= buffer.rows.size()) {
-    row = buffer.rows.size() - 1;
+  if (row >= rows.size()) {
+    row = rows.size() - 1;
     upto = ROW_END;
   }
+  const int32_t first_row = row;
+  int32_t run_rows = FIRST_RUN_ROWS;
   for (;; --row, upto = ROW_END) {
-    if (upto >= 0 && buffer.rows.row_size(row) >= pattern.size()) {
+    // Above the cursor's row, rows that lie one after another are read at once, as forward.
+    if (row < first_row && pattern.scan()) {
+      const ROW_STORE::RUN run = rows.run_to(row, run_rows);
+      run_rows = static_cast<int32_t>(std::min<int64_t>(int64_t{run_rows} * 2, INT32_MAX));
+      if (run.begin <= row) {
+        const std::size_t at = pattern.scan()->last_in(run.bytes, buffer.context.processors,
+                                                       buffer.context.search_slice);
+        if (at != NOT_FOUND) {
+          const auto [match_row, col] = rows.place_in_run(run.begin, run.end, at);
+          return CORD{match_row, to_int32(col)};
+        }
+        if (run.begin == 0) return std::nullopt;
+        row = run.begin;
+        continue;
+      }
+    }
+    if (upto >= 0 && rows.row_size(row) >= pattern.size()) {
       const std::size_t at =
-          last_in_row(pattern, ROW_TEXT(buffer.rows, row), static_cast<std::size_t>(upto));
+          last_in_row(pattern, ROW_TEXT(rows, row), static_cast<std::size_t>(upto));
       if (at != NOT_FOUND) return CORD{row, to_int32(at)};
     }
     if (row == 0) return std::nullopt;

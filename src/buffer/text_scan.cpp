@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -39,6 +40,8 @@ char other_case(char byte) {
 // which goes far enough where the pattern is long.
 constexpr std::size_t SKIP_FROM = 4;
 constexpr int RARE_BELOW = 9;
+// How much a search backward reads forward at a time, from the back.
+constexpr std::size_t BACKWARD_WINDOW = 65536;
 
 }  // namespace
 
@@ -112,15 +115,26 @@ std::size_t TEXT_SCAN::byte_search(std::string_view text, std::size_t from,
   return NOT_FOUND;
 }
 
-std::size_t TEXT_SCAN::first_in(std::string_view text, std::size_t from, unsigned threads,
-                                std::size_t slice) const {
-  slice = std::max<std::size_t>(slice, 1);
-  const std::size_t near = std::min(text.size(), from + slice);
-  std::size_t found = first_in_slice(text, from, near);
-  if (found != NOT_FOUND || near == text.size()) return found;
-  // The slices after the first, taken in order; a thread stops at a slice after one that holds a
-  // match, and the match of the first such slice is the one.
-  const std::size_t slices = (text.size() - near + slice - 1) / slice;
+std::size_t TEXT_SCAN::last_in_slice(std::string_view text, std::size_t from,
+                                     std::size_t starts_before) const {
+  // Windows from the back, each searched forward for its last match: a byte search that reads
+  // each window once, where the match closest to the end is found first.
+  for (std::size_t high = starts_before; high > from;) {
+    const std::size_t low = high - std::min(high - from, BACKWARD_WINDOW);
+    std::size_t last = NOT_FOUND;
+    for (std::size_t at = low; (at = first_in_slice(text, at, high)) != NOT_FOUND; ++at) {
+      last = at;
+    }
+    if (last != NOT_FOUND) return last;
+    high = low;
+  }
+  return NOT_FOUND;
+}
+
+std::size_t TEXT_SCAN::first_of_slices(std::size_t slices, unsigned threads,
+                                       const std::function<std::size_t(std::size_t)>& search) {
+  // Each thread takes the next slice in order until one holds a match; the match of the first
+  // such slice is the one.
   std::vector<std::size_t> matches(slices, NOT_FOUND);
   std::atomic<std::size_t> next = 0;
   std::atomic<std::size_t> first_hit = slices;
@@ -129,8 +143,7 @@ std::size_t TEXT_SCAN::first_in(std::string_view text, std::size_t from, unsigne
   const auto work = [&] {
     try {
       for (std::size_t k; (k = next++) < slices && k < first_hit;) {
-        const std::size_t low = near + k * slice;
-        matches[k] = first_in_slice(text, low, low + slice);
+        matches[k] = search(k);
         if (matches[k] == NOT_FOUND) continue;
         for (std::size_t hit = first_hit; k < hit && !first_hit.compare_exchange_weak(hit, k);) {
         }
@@ -153,6 +166,31 @@ std::size_t TEXT_SCAN::first_in(std::string_view text, std::size_t from, unsigne
   if (failure) std::rethrow_exception(failure);
   const std::size_t hit = first_hit;
   return hit < slices ? matches[hit] : NOT_FOUND;
+}
+
+std::size_t TEXT_SCAN::first_in(std::string_view text, std::size_t from, unsigned threads,
+                                std::size_t slice) const {
+  slice = std::max<std::size_t>(slice, 1);
+  const std::size_t near = std::min(text.size(), from + slice);
+  const std::size_t found = first_in_slice(text, from, near);
+  if (found != NOT_FOUND || near == text.size()) return found;
+  return first_of_slices((text.size() - near + slice - 1) / slice, threads, [&](std::size_t k) {
+    const std::size_t low = near + k * slice;
+    return first_in_slice(text, low, low + slice);
+  });
+}
+
+std::size_t TEXT_SCAN::last_in(std::string_view text, unsigned threads, std::size_t slice) const {
+  if (text.size() < pattern_.size()) return NOT_FOUND;
+  slice = std::max<std::size_t>(slice, 1);
+  const std::size_t starts = text.size() - pattern_.size() + 1;
+  const std::size_t near = starts - std::min(starts, slice);
+  const std::size_t found = last_in_slice(text, near, starts);
+  if (found != NOT_FOUND || near == 0) return found;
+  return first_of_slices((near + slice - 1) / slice, threads, [&](std::size_t k) {
+    const std::size_t high = near - k * slice;
+    return last_in_slice(text, high - std::min(high, slice), high);
+  });
 }
 
 }  // namespace tazel

@@ -1,14 +1,15 @@
 // A TEXT_SCAN finds a pattern in a long stretch of bytes that holds many rows at once, as the
 // store keeps loaded rows one after another: a skip search (Horspool's) over the stretch, or the
 // library's byte search for the pattern's rarest byte when the pattern is too short to skip far.
-// A long stretch is cut into slices that several threads search, the first match in order
-// winning; the slice at the start is searched first on the calling thread alone, so that a match
-// near the cursor starts no thread.
+// A long stretch is cut into slices that several threads search, the first match in search order
+// winning; the slice nearest the cursor is searched first on the calling thread alone, so that a
+// match near the cursor starts no thread.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,19 @@ class TEXT_SCAN {
   // when there is none. Up to `threads` threads search a text longer than one slice.
   std::size_t first_in(std::string_view text, std::size_t from, unsigned threads,
                        std::size_t slice = SCAN_SLICE) const;
+  // Where the last match in the text lies; npos when there is none. The slice at the end is
+  // searched first, alone.
+  std::size_t last_in(std::string_view text, unsigned threads,
+                      std::size_t slice = SCAN_SLICE) const;
 
  private:
+  // Runs search(k) for the slices in order, on up to `threads` threads: the result of the first
+  // that finds something.
+  static std::size_t first_of_slices(std::size_t slices, unsigned threads,
+                                     const std::function<std::size_t(std::size_t)>& search);
+  // The last match in text starting at `from` or after it and before `starts_before`.
+  std::size_t last_in_slice(std::string_view text, std::size_t from,
+                            std::size_t starts_before) const;
   // The first match in text starting before `starts_before`.
   std::size_t first_in_slice(std::string_view text, std::size_t from,
                              std::size_t starts_before) const;
