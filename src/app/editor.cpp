@@ -9,15 +9,17 @@ EDITOR::EDITOR(PLATFORM& platform)
       screen(platform.console),
       status_line(screen, colors),
       clipboard(platform.clipboard),
-      buffer_context{.screen = screen,
-                     .clipboard = clipboard,
-                     .search = search,
-                     .load_file =
-                         [&files = platform.files](std::string_view path, ROW_STORE& rows,
-                                                   bool& eof_mark, std::string& eol) {
-                           return opened(load_file(files, path, rows, eof_mark, eol));
-                         },
-                     .utf8_characters = platform.console.text_is_utf8()},
+      buffer_context{
+          .screen = screen,
+          .clipboard = clipboard,
+          .search = search,
+          .load_file =
+              [this](std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol) {
+                const LOAD_SIZES sizes{.processors = buffer_context.processors};
+                return opened(load_file(this->platform.files, path, rows, eof_mark, eol, sizes));
+              },
+          .utf8_characters = platform.console.text_is_utf8(),
+          .processors = platform.processes.usable_processors()},
       files{{screen, keyboard, status_line, colors, buffer_context},
             platform.files,
             file_list,

@@ -118,11 +118,10 @@ void BUFFER::follow_cursor(bool after_command) {
 int32_t BUFFER::auto_indent(int32_t row) const {
   int32_t column = 0;
   if (row > 0 && row - 1 < rows.size()) {
-    const std::string_view above = rows[row - 1];
-    const std::size_t first = above.find_first_not_of(" \r\n");
+    const std::size_t first = rows.first_not_of(row - 1, " \r\n");
     if (first != std::string_view::npos && to_int32(first) == row_length(row - 1) - 1) {
       const int32_t p = to_int32(first);
-      switch (above[first]) {
+      switch (rows.byte_at(row - 1, first)) {
         case '{':
           column = p + 2;
           break;
@@ -134,7 +133,7 @@ int32_t BUFFER::auto_indent(int32_t row) const {
       }
     }
   }
-  if (row < rows.size() && rows[row].find_first_not_of(" \r\n") != std::string_view::npos) {
+  if (row < rows.size() && rows.first_not_of(row, " \r\n") != std::string_view::npos) {
     column = 0;
   }
   return column;

@@ -83,13 +83,23 @@ void GAP_TEXT::insert(std::size_t at, std::string_view text) {
 void GAP_TEXT::erase(std::size_t at, std::size_t count) {
   move_gap(at);
   gap_size_ += count;
-  if (bytes_.size() > SHRINK_ABOVE && bytes_.size() / 2 > size()) {
-    // Giving room back is for later edits: without the memory for a smaller copy, the erase
-    // is made all the same, in the room the text has.
-    try {
-      *this = GAP_TEXT(whole(), spare_for(size()));
-    } catch (const std::bad_alloc&) {
-    }
+  shrink();
+}
+
+GAP_TEXT GAP_TEXT::cut(std::size_t from, std::size_t to) {
+  move_gap(from);
+  GAP_TEXT taken(tail().substr(0, to - from), spare_for(to - from));
+  gap_size_ += to - from;
+  shrink();
+  return taken;
+}
+
+void GAP_TEXT::shrink() {
+  if (bytes_.size() <= SHRINK_ABOVE || bytes_.size() / 2 <= size()) return;
+  try {
+    *this = GAP_TEXT(whole(), spare_for(size()));
+  } catch (const std::bad_alloc&) {
+    // The text keeps its room: the bytes are what they should be all the same.
   }
 }
 

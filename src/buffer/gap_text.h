@@ -30,10 +30,17 @@ class GAP_TEXT {
 
   void insert(std::size_t at, std::string_view text);
   void erase(std::size_t at, std::size_t count);
+  // Makes room for `more` bytes, so that inserting up to that many allocates nothing.
+  void reserve(std::size_t more) { widen_gap(gap_at_, more); }
+  // Takes the bytes from `from` to `to` out, as a text of their own: costs their copy and the
+  // gap's move there, never the rest of a long text. Nothing changes when memory runs out.
+  GAP_TEXT cut(std::size_t from, std::size_t to);
   void set(std::size_t at, char byte) { bytes_[at < gap_at_ ? at : at + gap_size_] = byte; }
 
  private:
   void move_gap(std::size_t to) const;
+  // Gives the room of a text much larger than its bytes back, where memory allows.
+  void shrink();
   // Makes the gap at least `more` bytes wide, and puts it at `at`.
   void widen_gap(std::size_t at, std::size_t more);
 

@@ -159,6 +159,39 @@ void DELETE_COLS::undo() {
   --buffer.changes;
 }
 
+SPLIT_ROW::SPLIT_ROW(BUFFER& buffer, int32_t row, int32_t col)
+    : buffer(buffer), row(row), col(col) {
+  buffer.rows.split_row(row, col);
+  ++buffer.changes;
+}
+
+void SPLIT_ROW::undo() {
+  buffer.rows.join_rows(row);
+  --buffer.changes;
+}
+
+JOIN_ROWS::JOIN_ROWS(BUFFER& buffer, int32_t row, int32_t col)
+    : buffer(buffer), row(row), col(col) {
+  const int32_t length = buffer.row_length(row);
+  filler = std::max(col - length, 0);
+  assert(filler <= BUFFER::max_filler);
+  if (filler > 0) buffer.rows.insert_bytes(row, length, std::string(filler, ' '));
+  try {
+    buffer.rows.join_rows(row);
+  } catch (const std::bad_alloc&) {
+    if (filler > 0) buffer.rows.erase_bytes(row, length, filler);
+    throw;
+  }
+  this->col = length + filler;
+  ++buffer.changes;
+}
+
+void JOIN_ROWS::undo() {
+  buffer.rows.split_row(row, col);
+  if (filler > 0) buffer.rows.erase_bytes(row, col - filler, filler);
+  --buffer.changes;
+}
+
 SET_CHAR::SET_CHAR(BUFFER& buffer, char byte, int32_t row, int32_t col)
     : buffer(buffer), row(row), col(col) {
   if (col >= buffer.row_length(row)) filler = std::make_unique<INSERT_COLS>(buffer, " ", row, col);
