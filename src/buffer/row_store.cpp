@@ -113,7 +113,7 @@ void ROW_STORE::remove_row(int32_t at) {
 uint32_t ROW_STORE::take_row(int32_t at) {
   // The row and the one above become side rows first, so that neither depends on where the
   // other starts: the taken row's bytes stay where they are, and putting it back is an entry.
-  reserve_side(2);
+  reserve_detach(at - 1, at);
   detach_before(at);
   detach(at);
   const uint32_t held = entry(at);
@@ -137,7 +137,7 @@ void ROW_STORE::put_back_row(int32_t at, uint32_t held) noexcept {
 void ROW_STORE::release_row(uint32_t held) noexcept {
   // A handle from before the store was emptied names nothing any more.
   const uint32_t index = held & ~SIDE_TAG;
-  if (index >= side_.size() || !side_[index].held) return;
+  if (held == NOT_HELD || index >= side_.size() || !side_[index].held) return;
   --held_sides_;
   free_side(held);
 }
@@ -181,6 +181,9 @@ void ROW_STORE::erase_bytes(int32_t row, int32_t col, int32_t count) {
   }
   const std::size_t text_start = head.length;
   const std::size_t text_end = text_start + text.size();
+  // The text keeps room for every byte that goes, so that putting them back needs no memory.
+  const std::size_t in_text = std::min(to, text_end) - std::max(from, text_start);
+  text.reserve(to - from - in_text);
   if (to > text_end) {
     const std::size_t gone = to - std::max(from, text_end);
     tail.offset += gone;
@@ -193,38 +196,52 @@ void ROW_STORE::erase_bytes(int32_t row, int32_t col, int32_t count) {
   check_around(row);
 }
 
-void ROW_STORE::split_row(int32_t row, int32_t col) {
-  reserve_side(2);
+void ROW_STORE::split_row(int32_t row, int32_t col, uint32_t held) {
+  // The row above becomes a side row too, so that joining the two again needs no side row.
+  reserve_detach(row - 1, row, held == NOT_HELD ? 1 : 0);
   reserve_entry();
+  detach_before(row);
   detach(row);
   SIDE_ROW& first = side(entry(row));
   if (first.text.size() == 0) merge_views(first);
   const auto at = static_cast<std::size_t>(col);
   const std::size_t head = first.head.length;
   const std::size_t text = first.text.size();
+  // A held join kept the text it did not build in, with its room: it goes to the side that has
+  // no text of its own, or takes the bytes copied.
+  GAP_TEXT fresh;
+  GAP_TEXT& spare = held == NOT_HELD ? fresh : side(held).text;
   SIDE_ROW rest;
   if (at <= head) {
     rest.head = {first.head.segment, first.head.offset + at, head - at};
     rest.text = std::move(first.text);
     rest.tail = std::exchange(first.tail, VIEW());
-    first.text = GAP_TEXT();
+    first.text = std::move(spare);
     first.head.length = at;
   } else if (at >= head + text) {
     const std::size_t kept = at - head - text;
     rest.head = {first.tail.segment, first.tail.offset + kept, first.tail.length - kept};
+    rest.text = std::move(spare);
     first.tail.length = kept;
   } else {
     // The smaller side of the text is the one copied.
     const std::size_t split = at - head;
     if (split >= text - split) {
-      rest.text = first.text.cut(split, text);
+      first.text.cut_into(split, text, spare);
+      rest.text = std::move(spare);
     } else {
-      GAP_TEXT before = first.text.cut(0, split);
-      rest.text = std::exchange(first.text, std::move(before));
+      first.text.cut_into(0, split, spare);
+      rest.text = std::exchange(first.text, std::move(spare));
     }
     rest.tail = std::exchange(first.tail, VIEW());
   }
-  insert_entry(row + 1, add_side(std::move(rest)));
+  if (held == NOT_HELD) {
+    insert_entry(row + 1, add_side(std::move(rest)));
+  } else {
+    side(held) = std::move(rest);
+    --held_sides_;
+    insert_entry(row + 1, held);
+  }
   shift_segments(row + 1, 1);
   check_around(row);
   check_around(row + 1);
@@ -232,9 +249,10 @@ void ROW_STORE::split_row(int32_t row, int32_t col) {
 
 // The joined row is the pieces of both in order, views that lie side by side made one: a view
 // first stays its head, a view last its tail, and whatever lies between goes into one text,
-// built in the largest text among them.
-void ROW_STORE::join_rows(int32_t row) {
-  reserve_side(3);
+// built in the largest text among them that has room for the rest, so that joining what was
+// split needs no memory.
+uint32_t ROW_STORE::join(int32_t row, bool hold) {
+  reserve_detach(row - 1, row + 1);
   detach_before(row);
   detach(row);
   detach(row + 1);
@@ -266,16 +284,27 @@ void ROW_STORE::join_rows(int32_t row) {
   std::size_t end = count;
   if (begin < end && !pieces[begin].text) joined.head = pieces[begin++].view;
   if (begin < end && !pieces[end - 1].text) joined.tail = pieces[--end].view;
-  GAP_TEXT* base = nullptr;
   std::size_t others = 0;
-  for (std::size_t at = begin; at < end; ++at) {
-    if (pieces[at].text && (!base || pieces[at].text->size() > base->size())) {
-      base = pieces[at].text;
-    }
-    others += pieces[at].size();
+  for (std::size_t at = begin; at < end; ++at) others += pieces[at].size();
+  // The base is the text with room for all the bytes between the views, else the larger; the
+  // second when they are alike, so that a split where the rows met gives each its text back.
+  GAP_TEXT* base = &second.text;
+  GAP_TEXT* other = &first.text;
+  const auto fits = [others](const GAP_TEXT* text) {
+    return text->size() + text->room() >= others;
+  };
+  if (fits(other) != fits(base) ? fits(other) : other->size() > base->size()) {
+    std::swap(base, other);
   }
-  GAP_TEXT built;
-  if (!base) base = &built;
+  // The other text keeps its memory for the split of a held join, with room for the smaller side
+  // of the built text around where the rows meet.
+  if (hold) {
+    const std::size_t meeting = row_size(row) - joined.head.length;
+    if (meeting > 0 && meeting < others) {
+      const std::size_t needed = std::min(meeting, others - meeting);
+      if (other->size() + other->room() < needed) other->reserve(needed - other->size());
+    }
+  }
   const std::size_t base_size = base->size();
   base->reserve(others - base_size);
   std::size_t placed = 0;
@@ -294,11 +323,21 @@ void ROW_STORE::join_rows(int32_t row) {
     placed += piece.size();
   }
   joined.text = std::move(*base);
+  GAP_TEXT kept = std::move(*other);
   first = std::move(joined);
-  free_side(second_entry);
   erase_entry(row + 1);
   shift_segments(row + 1, -1);
   check_around(row);
+  if (!hold) {
+    free_side(second_entry);
+    return NOT_HELD;
+  }
+  kept.clear();
+  side(second_entry) = SIDE_ROW();
+  side(second_entry).text = std::move(kept);
+  side(second_entry).held = true;
+  ++held_sides_;
+  return second_entry;
 }
 
 void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
@@ -579,6 +618,14 @@ void ROW_STORE::reserve_entry() {
   capacity_ = capacity;
 }
 
+void ROW_STORE::reserve_detach(int32_t first, int32_t last, std::size_t more) {
+  std::size_t plain = more;
+  for (int32_t row = std::max(first, 0); row <= std::min(last, count_ - 1); ++row) {
+    if (is_plain(row)) ++plain;
+  }
+  reserve_side(plain);
+}
+
 void ROW_STORE::reserve_side(std::size_t count) {
   if (free_sides_.size() >= count) return;
   reserve_more(side_, count - free_sides_.size());
@@ -672,7 +719,7 @@ void ROW_STORE::start_segment(std::size_t capacity) {
 }
 
 ROW_STORE::SIDE_ROW& ROW_STORE::prepare(int32_t row) {
-  reserve_side(2);
+  reserve_detach(row - 1, row);
   detach_before(row);
   detach(row);
   return side(entry(row));

@@ -94,11 +94,16 @@ class ROW_STORE {
   void erase_bytes(int32_t row, int32_t col, int32_t count);
   void set_byte(int32_t row, int32_t col, char byte);
   // The row's bytes from col on become a new row after it. Costs no copy of a loaded row, and at
-  // most the smaller side of the bytes the row was edited in.
-  void split_row(int32_t row, int32_t col);
+  // most the smaller side of the bytes the row was edited in. Given what join_rows_held held,
+  // the split of that join needs no memory.
+  void split_row(int32_t row, int32_t col, uint32_t held = NOT_HELD);
   // The next row's bytes are appended to the row, and the next row goes: what a split at the
-  // row's end undoes, as cheaply.
-  void join_rows(int32_t row);
+  // row's end undoes, as cheaply, and without memory.
+  void join_rows(int32_t row) { join(row, false); }
+  // A join whose next row is held aside with room for the bytes a split where they were joined
+  // moves, so that it needs no memory; the handle goes to split_row or release_row.
+  uint32_t join_rows_held(int32_t row) { return join(row, true); }
+  static constexpr uint32_t NOT_HELD = 0;
   void append_row(std::string_view text) { insert_row(size(), text); }
   void clear();
 
@@ -184,6 +189,10 @@ class ROW_STORE {
   }
   // The row as a side row of its own, its neighbour before it too, ready to be changed.
   SIDE_ROW& prepare(int32_t row);
+  // Room to make side rows of the plain ones from `first` up to `last`, and `more` others:
+  // none when they are side rows already, as when an undo changes rows its edit prepared.
+  void reserve_detach(int32_t first, int32_t last, std::size_t more = 0);
+  uint32_t join(int32_t row, bool hold);
   // Makes col a place where the row's text can take bytes: between its head and its tail.
   void open_at(SIDE_ROW& row, std::size_t col);
   // Bytes from the head's end or the tail's start moved into the text.

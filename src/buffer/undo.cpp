@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <new>
+#include <utility>
 
 #include "buffer/bytes.h"
 
@@ -177,7 +178,7 @@ JOIN_ROWS::JOIN_ROWS(BUFFER& buffer, int32_t row, int32_t col)
   assert(filler <= BUFFER::max_filler);
   if (filler > 0) buffer.rows.insert_bytes(row, length, std::string(filler, ' '));
   try {
-    buffer.rows.join_rows(row);
+    held = buffer.rows.join_rows_held(row);
   } catch (const std::bad_alloc&) {
     if (filler > 0) buffer.rows.erase_bytes(row, length, filler);
     throw;
@@ -186,8 +187,12 @@ JOIN_ROWS::JOIN_ROWS(BUFFER& buffer, int32_t row, int32_t col)
   ++buffer.changes;
 }
 
+JOIN_ROWS::~JOIN_ROWS() {
+  buffer.rows.release_row(held);
+}
+
 void JOIN_ROWS::undo() {
-  buffer.rows.split_row(row, col);
+  buffer.rows.split_row(row, col, std::exchange(held, ROW_STORE::NOT_HELD));
   if (filler > 0) buffer.rows.erase_bytes(row, col - filler, filler);
   --buffer.changes;
 }

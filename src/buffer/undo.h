@@ -94,10 +94,12 @@ class SPLIT_ROW final : public UNDO {
 };
 
 // Appends the next row to a row that has no line end, at a column that may lie in virtual space
-// (filled with spaces first), and takes the next row out; the undo splits them there again.
+// (filled with spaces first), and takes the next row out; the undo splits them there again,
+// in what the row store held aside for it, so that it needs no memory.
 class JOIN_ROWS final : public UNDO {
  public:
   JOIN_ROWS(BUFFER& buffer, int32_t row, int32_t col);
+  ~JOIN_ROWS() override;
   void undo() override;
 
  private:
@@ -105,6 +107,7 @@ class JOIN_ROWS final : public UNDO {
   int32_t row;
   int32_t col;
   int32_t filler = 0;
+  uint32_t held = ROW_STORE::NOT_HELD;
 };
 
 // Overwrites one byte, first adding a space when the column is in virtual space.
