@@ -273,10 +273,16 @@ void BUFFER::check_invariants() const {
     std::fprintf(stderr, "buffer \"%s\": row %d of %d %s\n", name.c_str(), row, rows.size(), rule);
     std::abort();
   };
+  // Read without putting a row in one piece, which would move bytes of a long row and take
+  // memory that a roll-back has none of.
+  const auto ends_a_line = [this](int32_t row) {
+    const std::size_t size = rows.row_size(row);
+    return size > 0 && is_line_end(rows.byte_at(row, size - 1));
+  };
   for (int32_t row = 0; row + 1 < rows.size(); ++row) {
-    if (!has_line_end(rows[row])) broken(row, "has no line end");
+    if (!ends_a_line(row)) broken(row, "has no line end");
   }
-  if (!rows.empty() && has_line_end(rows[rows.size() - 1])) {
+  if (!rows.empty() && ends_a_line(rows.size() - 1)) {
     broken(rows.size() - 1, "is the last row but ends in a line end");
   }
 #endif

@@ -299,8 +299,9 @@ uint32_t ROW_STORE::join(int32_t row, bool hold) {
   // The other text keeps its memory for the split of a held join, with room for the smaller side
   // of the built text around where the rows meet.
   if (hold) {
-    const std::size_t meeting = row_size(row) - joined.head.length;
-    if (meeting > 0 && meeting < others) {
+    const std::size_t size = row_size(row);
+    if (size > joined.head.length && size - joined.head.length < others) {
+      const std::size_t meeting = size - joined.head.length;
       const std::size_t needed = std::min(meeting, others - meeting);
       if (other->size() + other->room() < needed) other->reserve(needed - other->size());
     }
@@ -327,17 +328,17 @@ uint32_t ROW_STORE::join(int32_t row, bool hold) {
   first = std::move(joined);
   erase_entry(row + 1);
   shift_segments(row + 1, -1);
-  check_around(row);
-  if (!hold) {
+  if (hold) {
+    kept.clear();
+    side(second_entry) = SIDE_ROW();
+    side(second_entry).text = std::move(kept);
+    side(second_entry).held = true;
+    ++held_sides_;
+  } else {
     free_side(second_entry);
-    return NOT_HELD;
   }
-  kept.clear();
-  side(second_entry) = SIDE_ROW();
-  side(second_entry).text = std::move(kept);
-  side(second_entry).held = true;
-  ++held_sides_;
-  return second_entry;
+  check_around(row);
+  return hold ? second_entry : NOT_HELD;
 }
 
 void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
