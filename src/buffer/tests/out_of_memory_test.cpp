@@ -210,6 +210,17 @@ TEST(OutOfMemory, ACommandThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
        },
        {PASTE, 0, std::string(CANCELLED), std::string(CANCELLED), 0},
        1},
+      {"Delete joining two long rows edited far from where they meet",
+       [](TEST_BUFFER& b, BUFFER_WORLD&) {
+         fill(b, {std::string(3000, 'a') + "\n", std::string(2000, 'b') + "\n"});
+         b.cursor = {0, 1000};
+         b.type("typed");
+         b.cursor = {1, 1500};
+         b.type("more");
+         b.cursor = {0, 3005};
+       },
+       {DELETE, 0, std::string(CANCELLED), std::string(CANCELLED), 0},
+       1},
       {"tabs to spaces",
        [](TEST_BUFFER& b, BUFFER_WORLD&) { fill(b, numbered_lines(30, "\tone\ttwo\n")); },
        {TABS_TO_SPACES, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
@@ -317,6 +328,97 @@ TEST(OutOfMemory, ARowStoreEditThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
         ASSERT_TRUE(rows_of(store) == before) << "allocation " << failing << " failed";
       }
     }
+  }
+}
+
+// Taking a row store edit back needs no memory, however its rows lie: bytes put back where they
+// were erased, a split joined again and a join split again while every allocation fails.
+TEST(OutOfMemory, ARowStoreEditIsTakenBackWithoutMemory) {
+  const auto rows_of = [](const ROW_STORE& store) {
+    std::vector<std::string> all;
+    for (int32_t row = 0; row < store.size(); ++row) {
+      std::string& bytes = all.emplace_back(store.row_size(row), '\0');
+      store.copy(row, 0, bytes);
+    }
+    return all;
+  };
+  const auto load = [](ROW_STORE& store) {
+    store.append_row(std::string(3000, 'a') + "\n");
+    store.append_row(std::string(2000, 'b') + "\n");
+    store.append_row("last");
+  };
+  const auto edited = [&](ROW_STORE& store) {
+    load(store);
+    store.insert_bytes(0, 1000, std::string(300, 'x'));
+    store.insert_bytes(1, 10, std::string(200, 'y'));
+  };
+  // Makes the edit and gives back how to take it back.
+  using EDIT = std::function<std::function<void()>(ROW_STORE&)>;
+  const auto erase = [](int32_t row, int32_t col, int32_t count) -> EDIT {
+    return [=](ROW_STORE& store) -> std::function<void()> {
+      std::string bytes(static_cast<std::size_t>(count), '\0');
+      store.copy(row, static_cast<std::size_t>(col), bytes);
+      store.erase_bytes(row, col, count);
+      return [&store, row, col, bytes] { store.insert_bytes(row, col, bytes); };
+    };
+  };
+  const auto split = [](int32_t row, int32_t col) -> EDIT {
+    return [=](ROW_STORE& store) -> std::function<void()> {
+      store.split_row(row, col);
+      return [&store, row] { store.join_rows(row); };
+    };
+  };
+  const auto join = [](int32_t row) -> EDIT {
+    return [=](ROW_STORE& store) -> std::function<void()> {
+      const auto col = static_cast<int32_t>(store.row_size(row));
+      const uint32_t held = store.join_rows_held(row);
+      return [&store, row, col, held] { store.split_row(row, col, held); };
+    };
+  };
+  // Joined, the text runs from where the first row was edited to where the second was.
+  const auto unterminated = [&](ROW_STORE& store) {
+    load(store);
+    store.insert_bytes(0, 1000, std::string(300, 'x'));
+    store.insert_bytes(1, 1500, "y");
+    store.erase_bytes(0, 3300, 1);
+  };
+  struct UNDO_CASE {
+    std::string name;
+    std::function<void(ROW_STORE&)> set_up;
+    EDIT edit;
+  };
+  const std::vector<UNDO_CASE> cases = {
+      {"bytes erased from a loaded row", load, erase(0, 100, 50)},
+      {"bytes erased over a row's head, text and tail", edited, erase(0, 900, 500)},
+      {"bytes erased far from a row's text", edited, erase(1, 1500, 20)},
+      {"a split of a loaded row", load, split(0, 1500)},
+      {"a split inside a row's text, the end copied", edited, split(0, 1250)},
+      {"a split inside a row's text, the start copied", edited, split(0, 1050)},
+      {"a join of two edited rows, split inside the text", unterminated, join(0)},
+      {"a join of loaded rows that lie apart",
+       [&](ROW_STORE& store) {
+         load(store);
+         store.erase_bytes(0, 3000, 1);
+       },
+       join(0)},
+  };
+  for (const UNDO_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    ROW_STORE store;
+    c.set_up(store);
+    const std::vector<std::string> before = rows_of(store);
+    const std::function<void()> undo = c.edit(store);
+    fail_allocations(0, RUNNING_OUT::FOR_GOOD);
+    bool ran_out = false;
+    try {
+      undo();
+    } catch (const std::bad_alloc&) {
+      ran_out = true;
+    }
+    stop_failing_allocations();
+    EXPECT_FALSE(ran_out);
+    ASSERT_EQ(store.broken_invariant(), std::nullopt);
+    EXPECT_TRUE(rows_of(store) == before);
   }
 }
 
