@@ -160,8 +160,7 @@ void DELETE_COLS::undo() {
   --buffer.changes;
 }
 
-SPLIT_ROW::SPLIT_ROW(BUFFER& buffer, int32_t row, int32_t col)
-    : buffer(buffer), row(row), col(col) {
+SPLIT_ROW::SPLIT_ROW(BUFFER& buffer, int32_t row, int32_t col) : buffer(buffer), row(row) {
   buffer.rows.split_row(row, col);
   ++buffer.changes;
 }

@@ -90,7 +90,6 @@ class SPLIT_ROW final : public UNDO {
  private:
   BUFFER& buffer;
   int32_t row;
-  int32_t col;
 };
 
 // Appends the next row to a row that has no line end, at a column that may lie in virtual space
