@@ -47,8 +47,8 @@ void keystroke_in_1_kib(benchmark::State& state) {
 }
 BENCHMARK(keystroke_in_1_kib)->Iterations(KEYSTROKES)->Unit(benchmark::kMicrosecond);
 
-// One keystroke near the start of a single row of 100 MB, beside one in an 80-byte row: after
-// the first, which makes the row its own, a key costs the same in both.
+// One keystroke near the start of a single row of 100 MB, beside one in an 80-byte row: a key
+// costs the same in both (huge_row_bench times the first one alone).
 void keystroke_in_one_row(benchmark::State& state, std::size_t row_bytes) {
   WORLD world(0);
   world.buffer.rows.append_row(std::string(row_bytes, 'x'));

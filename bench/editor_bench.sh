@@ -3,7 +3,8 @@
 # read of the file into fresh memory on one thread and on as many threads as there are cores (the
 # floors of this run: a machine's memory costs vary from run to run), then tazel opening the file
 # in a pseudo-terminal, showing the first screen, going to the end (Ctrl+End) and exiting, with
-# its peak resident size; then a change at the top saved, next to cp + fsync + rename. The files:
+# its peak resident size; then a change at the top saved, next to save_floor (the same durable
+# save in plain C calls: write, fsync, rename, fsync of the folder). The files:
 # 1 GiB and 10 GiB of 80-byte lines (made for the run and deleted after it), 100 MB of the same
 # lines and one 100 MB line (kept for the next run). Last, a keystroke inside the 100 MB line,
 # next to one in an 80-byte line. editor_drive times each screen as the user would wait for it;
@@ -24,6 +25,7 @@ tazel=$(realpath "$build/tazel")
 drive=$(realpath "$build/bench/editor_drive")
 drive_timeout=900
 floor=$(realpath "$build/bench/read_floor")
+save_floor=$(realpath "$build/bench/save_floor")
 buffer_bench=$(realpath "$build/bench/buffer_bench")
 cores=$(nproc)
 scratch=$(mktemp -d)
@@ -78,6 +80,20 @@ best_floor() {
   echo "$best"
 }
 
+# The best of save_floor's own times over the runs, each saving over a synced copy as the editor
+# saves over the file it edits.
+best_save_floor() {
+  local best='' took
+  for ((i = 0; i < runs; i++)); do
+    cp "$1" "$scratch/copy"
+    sync "$scratch/copy"
+    took=$("$save_floor" "$1" "$scratch/copy") || continue
+    if [[ -z $best ]] || (($(echo "$took < $best" | bc))); then best=$took; fi
+  done
+  rm -f "$scratch/copy"
+  echo "$best"
+}
+
 # The keys of each editor: go to the end of the file, quit without saving, save.
 editor_keys() {
   case $1 in
@@ -117,11 +133,8 @@ for file in "${files[@]}"; do
   report "$name" "wc -l" "time" "$wc_time"
   report "$name" "read" "1 thread" "$(best_floor "$file" 1)"
   report "$name" "read" "$cores threads" "$(best_floor "$file" "$cores")"
-  cp "$file" "$scratch/copy"
-  sync "$scratch/copy"
-  replace_time=$(best_of sh -c "cp '$file' '$scratch/new' && sync '$scratch/new' && mv '$scratch/new' '$scratch/copy'")
-  report "$name" "cp+fsync+mv" "time" "$replace_time"
-  rm -f "$scratch/copy" "$scratch/new"
+  replace_time=$(best_save_floor "$file")
+  report "$name" "save floor" "write+fsync+rename" "${replace_time:-failed}"
   for editor in "${editors[@]}"; do
     editor_keys "$editor"
     editor_command "$editor"
@@ -168,7 +181,8 @@ for file in "${files[@]}"; do
     if [[ $best == failed ]]; then
       report "$name" "$editor" "save" "failed"
     else
-      report "$name" "$editor" "save" "$(seconds "$best") ($(ratio "$best" "$replace_time") x cp+fsync+mv)"
+      floor_ratio=$([[ -n $replace_time ]] && echo "$(ratio "$best" "$replace_time") x save floor" || echo "no floor")
+      report "$name" "$editor" "save" "$(seconds "$best") ($floor_ratio)"
     fi
   done
   [[ $file == "$bigger" ]] && rm -f "$bigger"

@@ -14,11 +14,13 @@ EDITOR::EDITOR(PLATFORM& platform)
           .clipboard = clipboard,
           .search = search,
           .load_file =
-              [&file_system = platform.file_system](std::string_view path, ROW_STORE& rows,
-                                                    bool& eof_mark, std::string& eol) {
-                return opened(load_file(file_system, path, rows, eof_mark, eol));
+              [this](std::string_view path, ROW_STORE& rows, bool& eof_mark, std::string& eol) {
+                const LOAD_SIZES sizes{.processors = buffer_context.processors};
+                return opened(
+                    load_file(this->platform.file_system, path, rows, eof_mark, eol, sizes));
               },
-          .utf8_characters = platform.console.text_is_utf8()},
+          .utf8_characters = platform.console.text_is_utf8(),
+          .processors = platform.processes.usable_processors()},
       file_context{
           {screen, keyboard, status_line, colors, buffer_context},
           platform.file_system,

@@ -12,17 +12,19 @@ namespace tazel {
 namespace {
 
 // A piece holding a line end splits the cursor's row: the rest of the row moves down behind the
-// piece's text, which ends in the buffer's own eol.
+// piece's text, which ends in the buffer's own eol. Below the last row there is nothing to split:
+// the rows up to the cursor's are made first.
 void split_row(BUFFER& buffer, UNDO_GROUP& group, std::string_view text) {
   const CORD at = buffer.cursor;
   const int32_t split = std::min(at.col, buffer.row_length(at.row));
-  std::string tail;
-  if (at.row < buffer.rows.size())
-    tail = buffer.rows[at.row].substr(static_cast<std::size_t>(split));
-  record<INSERT_ROW>(group, buffer, at.row + 1, tail);
-  // Whatever stands after the split now, including a line end that the new row gave a former
-  // last row, goes: the row gets its line end from the text.
-  record<DELETE_COLS>(group, buffer, at.row, split, to_int32(buffer.rows[at.row].size()) - split);
+  if (at.row < buffer.rows.size()) {
+    record<SPLIT_ROW>(group, buffer, at.row, split);
+  } else {
+    record<INSERT_ROW>(group, buffer, at.row + 1, "");
+    // The line end that the new row gave the row at the cursor goes: the text brings its own.
+    record<DELETE_COLS>(group, buffer, at.row, split,
+                        to_int32(buffer.rows.row_size(at.row)) - split);
+  }
   record<INSERT_COLS>(group, buffer, std::string(text) + buffer.eol, at.row, at.col);
   buffer.cursor = {at.row + 1, 0};
 }
@@ -86,13 +88,11 @@ void BUFFER::delete_marked(ACTION kind, UNDO_GROUP& group, CORD anchor_end) {
     }
   }
   const int32_t joined = start.row;
-  if (joined + 1 < rows.size() && rows[joined].size() == visible_part(rows[joined]).size()) {
-    std::string next(rows[joined + 1]);
+  if (joined + 1 < rows.size() && rows.row_size(joined) == rows.visible_size(joined)) {
     const int32_t at = row_length(joined + 1) > 0
-                           ? join_column(*this, joined, start.col, next.size())
+                           ? join_column(*this, joined, start.col, rows.row_size(joined + 1))
                            : row_length(joined);
-    record<INSERT_COLS>(group, *this, next, joined, at);
-    record<DELETE_ROW>(group, *this, joined + 1);
+    record<JOIN_ROWS>(group, *this, joined, at);
   }
   switch (kind) {
     case MARK_COLUMNS:

@@ -118,11 +118,10 @@ void BUFFER::follow_cursor(bool after_command) {
 int32_t BUFFER::auto_indent(int32_t row) const {
   int32_t column = 0;
   if (row > 0 && row - 1 < rows.size()) {
-    const std::string_view above = rows[row - 1];
-    const std::size_t first = above.find_first_not_of(" \r\n");
+    const std::size_t first = rows.first_not_of(row - 1, " \r\n");
     if (first != std::string_view::npos && to_int32(first) == row_length(row - 1) - 1) {
       const int32_t p = to_int32(first);
-      switch (above[first]) {
+      switch (rows.byte_at(row - 1, first)) {
         case '{':
           column = p + 2;
           break;
@@ -134,7 +133,7 @@ int32_t BUFFER::auto_indent(int32_t row) const {
       }
     }
   }
-  if (row < rows.size() && rows[row].find_first_not_of(" \r\n") != std::string_view::npos) {
+  if (row < rows.size() && rows.first_not_of(row, " \r\n") != std::string_view::npos) {
     column = 0;
   }
   return column;
@@ -274,10 +273,16 @@ void BUFFER::check_invariants() const {
     std::fprintf(stderr, "buffer \"%s\": row %d of %d %s\n", name.c_str(), row, rows.size(), rule);
     std::abort();
   };
+  // Read without putting a row in one piece, which would move bytes of a long row and take
+  // memory that a roll-back has none of.
+  const auto ends_a_line = [this](int32_t row) {
+    const std::size_t size = rows.row_size(row);
+    return size > 0 && is_line_end(rows.byte_at(row, size - 1));
+  };
   for (int32_t row = 0; row + 1 < rows.size(); ++row) {
-    if (!has_line_end(rows[row])) broken(row, "has no line end");
+    if (!ends_a_line(row)) broken(row, "has no line end");
   }
-  if (!rows.empty() && has_line_end(rows[rows.size() - 1])) {
+  if (!rows.empty() && ends_a_line(rows.size() - 1)) {
     broken(rows.size() - 1, "is the last row but ends in a line end");
   }
 #endif

@@ -17,6 +17,7 @@
 #include "buffer/command.h"
 #include "buffer/message_kind.h"
 #include "buffer/row_store.h"
+#include "buffer/text_scan.h"
 #include "console/action.h"
 #include "console/screen.h"
 #include "platform/clipboard.h"
@@ -91,6 +92,10 @@ struct BUFFER_CONTEXT {
   // Whether a valid UTF-8 sequence is one character, as the console that types and shows the
   // text says; else every byte is one.
   bool utf8_characters = false;
+  // The processors the editor may run on: the most threads a long search or load uses.
+  unsigned processors = 1;
+  // How many bytes one thread of a search reads at a time (tests make it small).
+  std::size_t search_slice = SCAN_SLICE;
 };
 
 // The search direction a buffer remembers.

@@ -13,10 +13,6 @@ std::size_t spare_for(std::size_t size) {
   return std::max<std::size_t>(size / 8, 64);
 }
 
-// A text this much larger than its bytes gives its room back (a long row split in two leaves
-// its head with the whole row's room).
-constexpr std::size_t SHRINK_ABOVE = 65536;
-
 }  // namespace
 
 GAP_TEXT::GAP_TEXT(std::string_view text, std::size_t room) {
@@ -55,7 +51,7 @@ void GAP_TEXT::move_gap(std::size_t to) const {
 void GAP_TEXT::widen_gap(std::size_t at, std::size_t more) {
   move_gap(at);
   if (more <= gap_size_) return;
-  const std::size_t gap = more + spare_for(size() + more);
+  const std::size_t gap = more + std::max(spare_for(size() + more), gap_size_);
   std::string grown;
   grown.reserve(size() + gap);
   grown.append(head());
@@ -80,17 +76,24 @@ void GAP_TEXT::insert(std::size_t at, std::string_view text) {
   gap_size_ -= text.size();
 }
 
-void GAP_TEXT::erase(std::size_t at, std::size_t count) {
+void GAP_TEXT::erase(std::size_t at, std::size_t count) noexcept {
   move_gap(at);
   gap_size_ += count;
-  if (bytes_.size() > SHRINK_ABOVE && bytes_.size() / 2 > size()) {
-    // Giving room back is for later edits: without the memory for a smaller copy, the erase
-    // is made all the same, in the room the text has.
-    try {
-      *this = GAP_TEXT(whole(), spare_for(size()));
-    } catch (const std::bad_alloc&) {
-    }
+}
+
+void GAP_TEXT::cut_into(std::size_t from, std::size_t to, GAP_TEXT& into) {
+  move_gap(from);
+  const std::string_view taken = tail().substr(0, to - from);
+  if (into.bytes_.capacity() < taken.size()) {
+    into = GAP_TEXT(taken, spare_for(taken.size()));
+  } else {
+    // Within its capacity the string keeps its memory.
+    into.bytes_.assign(taken);
+    into.bytes_.resize(into.bytes_.capacity());
+    into.gap_at_ = taken.size();
+    into.gap_size_ = into.bytes_.size() - taken.size();
   }
+  gap_size_ += to - from;
 }
 
 }  // namespace tazel

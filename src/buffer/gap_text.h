@@ -1,5 +1,7 @@
 // A GAP_TEXT is the bytes of an edited row with a gap where it was last changed, so that edits
-// near each other move only the bytes between them, never the rest of a long row.
+// near each other move only the bytes between them, never the rest of a long row. Its room never
+// shrinks: an undo puts back bytes that an edit took out, in the room they left, so that taking
+// edits back needs no memory.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,8 @@ class GAP_TEXT {
   static GAP_TEXT to_edit(std::string_view text, std::size_t growth);
 
   std::size_t size() const { return bytes_.size() - gap_size_; }
+  // How many bytes can go in without allocating.
+  std::size_t room() const { return gap_size_; }
   // The bytes before and after the gap.
   std::string_view head() const { return {bytes_.data(), gap_at_}; }
   std::string_view tail() const {
@@ -28,8 +32,17 @@ class GAP_TEXT {
   // so that a read between edits near the start or the end of a long row moves few bytes.
   std::string_view whole() const;
 
+  // Growing keeps the room there was besides the bytes that go in.
   void insert(std::size_t at, std::string_view text);
-  void erase(std::size_t at, std::size_t count);
+  void erase(std::size_t at, std::size_t count) noexcept;
+  // Every byte goes; the room stays.
+  void clear() noexcept { erase(0, size()); }
+  // Makes room for `more` bytes, so that inserting up to that many allocates nothing.
+  void reserve(std::size_t more) { widen_gap(gap_at_, more); }
+  // Takes the bytes from `from` to `to` out into `into`, which they replace: costs their copy
+  // and the gap's move there, never the rest of a long text, and no memory when `into` has room
+  // for them. Nothing changes when memory runs out.
+  void cut_into(std::size_t from, std::size_t to, GAP_TEXT& into);
   void set(std::size_t at, char byte) { bytes_[at < gap_at_ ? at : at + gap_size_] = byte; }
 
  private:

@@ -113,7 +113,7 @@ void ROW_STORE::remove_row(int32_t at) {
 uint32_t ROW_STORE::take_row(int32_t at) {
   // The row and the one above become side rows first, so that neither depends on where the
   // other starts: the taken row's bytes stay where they are, and putting it back is an entry.
-  reserve_side(2);
+  reserve_detach(at - 1, at);
   detach_before(at);
   detach(at);
   const uint32_t held = entry(at);
@@ -137,19 +137,208 @@ void ROW_STORE::put_back_row(int32_t at, uint32_t held) noexcept {
 void ROW_STORE::release_row(uint32_t held) noexcept {
   // A handle from before the store was emptied names nothing any more.
   const uint32_t index = held & ~SIDE_TAG;
-  if (index >= side_.size() || !side_[index].held) return;
+  if (held == NOT_HELD || index >= side_.size() || !side_[index].held) return;
   --held_sides_;
   free_side(held);
 }
 
 void ROW_STORE::insert_bytes(int32_t row, int32_t col, std::string_view bytes) {
-  edit(row, bytes.size()).insert(static_cast<std::size_t>(col), bytes);
+  if (bytes.empty()) return;
+  SIDE_ROW& side_row = prepare(row);
+  const auto at = static_cast<std::size_t>(col);
+  open_at(side_row, at);
+  side_row.text.insert(at - side_row.head.length, bytes);
   check_around(row);
 }
 
+// Bytes between the range and the text are moved into the text first (or, in a row with no text,
+// the range's two sides become its head and tail), so that the range is made of the head's end,
+// part of the text and the tail's start; each of those then goes without a copy.
 void ROW_STORE::erase_bytes(int32_t row, int32_t col, int32_t count) {
-  edit(row).erase(static_cast<std::size_t>(col), static_cast<std::size_t>(count));
+  if (count == 0) return;
+  SIDE_ROW& side_row = prepare(row);
+  VIEW& head = side_row.head;
+  VIEW& tail = side_row.tail;
+  GAP_TEXT& text = side_row.text;
+  if (text.size() == 0) merge_views(side_row);
+  const auto from = static_cast<std::size_t>(col);
+  const std::size_t to = from + static_cast<std::size_t>(count);
+  if (to < head.length) {
+    if (text.size() == 0 && tail.length == 0) {
+      tail = {head.segment, head.offset + to, head.length - to};
+      head.length = to;
+    } else {
+      pull_head(side_row, to);
+    }
+  } else if (from > head.length + text.size()) {
+    const std::size_t before = from - head.length - text.size();
+    if (text.size() == 0 && head.length == 0) {
+      head = {tail.segment, tail.offset, before};
+      tail = {tail.segment, tail.offset + before, tail.length - before};
+    } else {
+      pull_tail(side_row, before);
+    }
+  }
+  const std::size_t text_start = head.length;
+  const std::size_t text_end = text_start + text.size();
+  // The text keeps room for every byte that goes, so that putting them back needs no memory.
+  const std::size_t in_text = std::min(to, text_end) - std::max(from, text_start);
+  text.reserve(to - from - in_text);
+  if (to > text_end) {
+    const std::size_t gone = to - std::max(from, text_end);
+    tail.offset += gone;
+    tail.length -= gone;
+  }
+  if (from < text_start) head.length = from;
+  const std::size_t text_from = std::clamp(from, text_start, text_end);
+  const std::size_t text_to = std::clamp(to, text_start, text_end);
+  if (text_to > text_from) text.erase(text_from - text_start, text_to - text_from);
   check_around(row);
+}
+
+void ROW_STORE::split_row(int32_t row, int32_t col, uint32_t held) {
+  // The row above becomes a side row too, so that joining the two again needs no side row.
+  reserve_detach(row - 1, row, held == NOT_HELD ? 1 : 0);
+  reserve_entry();
+  detach_before(row);
+  detach(row);
+  SIDE_ROW& first = side(entry(row));
+  if (first.text.size() == 0) merge_views(first);
+  const auto at = static_cast<std::size_t>(col);
+  const std::size_t head = first.head.length;
+  const std::size_t text = first.text.size();
+  // A held join kept the text it did not build in, with its room: it goes to the side that has
+  // no text of its own, or takes the bytes copied.
+  GAP_TEXT fresh;
+  GAP_TEXT& spare = held == NOT_HELD ? fresh : side(held).text;
+  SIDE_ROW rest;
+  if (at <= head) {
+    rest.head = {first.head.segment, first.head.offset + at, head - at};
+    rest.text = std::move(first.text);
+    rest.tail = std::exchange(first.tail, VIEW());
+    first.text = std::move(spare);
+    first.head.length = at;
+  } else if (at >= head + text) {
+    const std::size_t kept = at - head - text;
+    rest.head = {first.tail.segment, first.tail.offset + kept, first.tail.length - kept};
+    rest.text = std::move(spare);
+    first.tail.length = kept;
+  } else {
+    // The smaller side of the text is the one copied.
+    const std::size_t split = at - head;
+    if (split >= text - split) {
+      first.text.cut_into(split, text, spare);
+      rest.text = std::move(spare);
+    } else {
+      first.text.cut_into(0, split, spare);
+      rest.text = std::exchange(first.text, std::move(spare));
+    }
+    rest.tail = std::exchange(first.tail, VIEW());
+  }
+  if (held == NOT_HELD) {
+    insert_entry(row + 1, add_side(std::move(rest)));
+  } else {
+    side(held) = std::move(rest);
+    --held_sides_;
+    insert_entry(row + 1, held);
+  }
+  shift_segments(row + 1, 1);
+  check_around(row);
+  check_around(row + 1);
+}
+
+// The joined row is the pieces of both in order, views that lie side by side made one: a view
+// first stays its head, a view last its tail, and whatever lies between goes into one text,
+// built in the largest text among them that has room for the rest, so that joining what was
+// split needs no memory.
+uint32_t ROW_STORE::join(int32_t row, bool hold) {
+  reserve_detach(row - 1, row + 1);
+  detach_before(row);
+  detach(row);
+  detach(row + 1);
+  const uint32_t second_entry = entry(row + 1);
+  SIDE_ROW& first = side(entry(row));
+  SIDE_ROW& second = side(second_entry);
+  struct PIECE {
+    VIEW view;
+    GAP_TEXT* text = nullptr;
+    std::size_t size() const { return text ? text->size() : view.length; }
+  };
+  std::array<PIECE, 6> pieces;
+  std::size_t count = 0;
+  for (SIDE_ROW* part : {&first, &second}) {
+    for (PIECE piece : {PIECE{part->head}, PIECE{{}, &part->text}, PIECE{part->tail}}) {
+      if (piece.size() == 0) continue;
+      PIECE* last = count > 0 ? &pieces[count - 1] : nullptr;
+      if (last && !piece.text && !last->text && last->view.segment == piece.view.segment &&
+          last->view.offset + last->view.length == piece.view.offset) {
+        last->view.length += piece.view.length;
+      } else {
+        pieces[count++] = piece;
+      }
+    }
+  }
+  SIDE_ROW joined;
+  joined.head = {first.head.segment, first.head.offset, 0};
+  std::size_t begin = 0;
+  std::size_t end = count;
+  if (begin < end && !pieces[begin].text) joined.head = pieces[begin++].view;
+  if (begin < end && !pieces[end - 1].text) joined.tail = pieces[--end].view;
+  std::size_t others = 0;
+  for (std::size_t at = begin; at < end; ++at) others += pieces[at].size();
+  // The base is the text with room for all the bytes between the views, else the larger; the
+  // second when they are alike, so that a split where the rows met gives each its text back.
+  GAP_TEXT* base = &second.text;
+  GAP_TEXT* other = &first.text;
+  const auto fits = [others](const GAP_TEXT* text) {
+    return text->size() + text->room() >= others;
+  };
+  if (fits(other) != fits(base) ? fits(other) : other->size() > base->size()) {
+    std::swap(base, other);
+  }
+  // The other text keeps its memory for the split of a held join, with room for the smaller side
+  // of the built text around where the rows meet.
+  if (hold) {
+    const std::size_t size = row_size(row);
+    if (size > joined.head.length && size - joined.head.length < others) {
+      const std::size_t meeting = size - joined.head.length;
+      const std::size_t needed = std::min(meeting, others - meeting);
+      if (other->size() + other->room() < needed) other->reserve(needed - other->size());
+    }
+  }
+  const std::size_t base_size = base->size();
+  base->reserve(others - base_size);
+  std::size_t placed = 0;
+  for (std::size_t at = begin; at < end; ++at) {
+    const PIECE& piece = pieces[at];
+    if (piece.text == base) {
+      placed += base_size;
+      continue;
+    }
+    if (piece.text) {
+      base->insert(placed, piece.text->head());
+      base->insert(placed + piece.text->head().size(), piece.text->tail());
+    } else {
+      base->insert(placed, bytes_of(piece.view));
+    }
+    placed += piece.size();
+  }
+  joined.text = std::move(*base);
+  GAP_TEXT kept = std::move(*other);
+  first = std::move(joined);
+  erase_entry(row + 1);
+  shift_segments(row + 1, -1);
+  if (hold) {
+    kept.clear();
+    side(second_entry) = SIDE_ROW();
+    side(second_entry).text = std::move(kept);
+    side(second_entry).held = true;
+    ++held_sides_;
+  } else {
+    free_side(second_entry);
+  }
+  check_around(row);
+  return hold ? second_entry : NOT_HELD;
 }
 
 void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
@@ -158,10 +347,17 @@ void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
   auto at = static_cast<std::size_t>(col);
   if (!is_side(start)) {
     segments_[segment_of(row)].data[start + at] = byte;
-  } else if (SIDE_ROW& row_bytes = side(start); row_bytes.segment != NO_SEGMENT) {
-    segments_[row_bytes.segment].data[row_bytes.offset + at] = byte;
+    return;
+  }
+  SIDE_ROW& row_bytes = side(start);
+  const std::size_t head = row_bytes.head.length;
+  const std::size_t text = row_bytes.text.size();
+  if (at < head) {
+    segments_[row_bytes.head.segment].data[row_bytes.head.offset + at] = byte;
+  } else if (at < head + text) {
+    row_bytes.text.set(at - head, byte);
   } else {
-    row_bytes.text.set(at, byte);
+    segments_[row_bytes.tail.segment].data[row_bytes.tail.offset + at - head - text] = byte;
   }
 }
 
@@ -169,29 +365,37 @@ void ROW_STORE::clear() {
   *this = ROW_STORE(segment_limit_);
 }
 
-std::array<std::string_view, 2> ROW_STORE::pieces(int32_t row) const {
+std::array<std::string_view, 4> ROW_STORE::pieces(int32_t row) const {
   const uint32_t start = entry(row);
-  if (is_side(start) && side(start).segment == NO_SEGMENT) {
-    const GAP_TEXT& text = side(start).text;
-    return {text.head(), text.tail()};
-  }
-  return {(*this)[row], {}};
+  if (!is_side(start)) return {(*this)[row], {}, {}, {}};
+  const SIDE_ROW& row_bytes = side(start);
+  return {bytes_of(row_bytes.head), row_bytes.text.head(), row_bytes.text.tail(),
+          bytes_of(row_bytes.tail)};
 }
 
 std::size_t ROW_STORE::row_size(int32_t row) const {
-  const auto [head, tail] = pieces(row);
-  return head.size() + tail.size();
+  std::size_t size = 0;
+  for (std::string_view piece : pieces(row)) size += piece.size();
+  return size;
 }
 
 char ROW_STORE::byte_at(int32_t row, std::size_t col) const {
-  const auto [head, tail] = pieces(row);
-  return col < head.size() ? head[col] : tail[col - head.size()];
+  for (std::string_view piece : pieces(row)) {
+    if (col < piece.size()) return piece[col];
+    col -= piece.size();
+  }
+  return 0;
 }
 
 std::size_t ROW_STORE::visible_size(int32_t row) const {
-  const auto [head, tail] = pieces(row);
-  const std::size_t in_tail = visible_part(tail).size();
-  return in_tail > 0 ? head.size() + in_tail : visible_part(head).size();
+  const std::array<std::string_view, 4> parts = pieces(row);
+  std::size_t before = row_size(row);
+  for (auto piece = parts.rbegin(); piece != parts.rend(); ++piece) {
+    before -= piece->size();
+    const std::size_t visible = visible_part(*piece).size();
+    if (visible > 0) return before + visible;
+  }
+  return 0;
 }
 
 std::size_t ROW_STORE::copy(int32_t row, std::size_t from, std::span<char> to) const {
@@ -207,6 +411,87 @@ std::size_t ROW_STORE::copy(int32_t row, std::size_t from, std::span<char> to) c
     from = 0;
   }
   return copied;
+}
+
+std::size_t ROW_STORE::first_not_of(int32_t row, std::string_view bytes) const {
+  std::size_t before = 0;
+  for (std::string_view piece : pieces(row)) {
+    const std::size_t at = piece.find_first_not_of(bytes);
+    if (at != std::string_view::npos) return before + at;
+    before += piece.size();
+  }
+  return std::string_view::npos;
+}
+
+ROW_STORE::RUN ROW_STORE::run_from(int32_t row, int32_t most) const {
+  if (is_side(entry(row))) return {{}, row, row};
+  const uint32_t segment = segment_of(row);
+  const auto limit = static_cast<std::size_t>(
+      std::min(segment + 1 < segments_.size() ? segments_[segment + 1].first_row : count_,
+               static_cast<int32_t>(std::min<int64_t>(int64_t{row} + most, INT32_MAX))));
+  // Eight entries at a time, in each part of the index around its gap: an edited row is rare.
+  const auto first_side = [this](std::size_t from, std::size_t to, std::size_t shift) {
+    const uint32_t* const index = index_.get() + shift;
+    while (from + 8 <= to) {
+      const uint32_t any = index[from] | index[from + 1] | index[from + 2] | index[from + 3] |
+                           index[from + 4] | index[from + 5] | index[from + 6] | index[from + 7];
+      if (is_side(any)) break;
+      from += 8;
+    }
+    while (from < to && !is_side(index[from])) ++from;
+    return from;
+  };
+  auto end = static_cast<std::size_t>(row);
+  if (end < gap_start_) end = first_side(end, std::min(limit, gap_start_), 0);
+  if (end >= gap_start_ && end < limit) end = first_side(end, limit, gap_end_ - gap_start_);
+  return run_of(row, static_cast<int32_t>(end));
+}
+
+ROW_STORE::RUN ROW_STORE::run_to(int32_t row, int32_t most) const {
+  if (is_side(entry(row))) return {{}, row + 1, row + 1};
+  const uint32_t segment = segment_of(row);
+  const auto limit = static_cast<std::size_t>(
+      std::max({segment > 0 ? segments_[segment].first_row : 0, row + 1 - most, 0}));
+  // Eight entries at a time, as run_from looks, but down from the row.
+  const auto last_side = [this](std::size_t from, std::size_t to, std::size_t shift) {
+    const uint32_t* const index = index_.get() + shift;
+    while (from >= to + 8) {
+      const uint32_t any = index[from - 1] | index[from - 2] | index[from - 3] | index[from - 4] |
+                           index[from - 5] | index[from - 6] | index[from - 7] | index[from - 8];
+      if (is_side(any)) break;
+      from -= 8;
+    }
+    while (from > to && !is_side(index[from - 1])) --from;
+    return from;
+  };
+  auto begin = static_cast<std::size_t>(row) + 1;
+  if (begin > gap_start_) {
+    begin = last_side(begin, std::max(limit, gap_start_), gap_end_ - gap_start_);
+  }
+  if (begin <= gap_start_ && begin > limit) begin = last_side(begin, limit, 0);
+  return run_of(static_cast<int32_t>(begin), row + 1);
+}
+
+ROW_STORE::RUN ROW_STORE::run_of(int32_t begin, int32_t end) const {
+  const char* const data = segments_[segment_of(begin)].data;
+  const uint32_t start = entry(begin);
+  return {{data + start, plain_end(end - 1) - start}, begin, end};
+}
+
+std::pair<int32_t, std::size_t> ROW_STORE::place_in_run(int32_t row, int32_t end,
+                                                        std::size_t at) const {
+  const std::size_t target = entry(row) + at;
+  int32_t low = row;
+  int32_t high = end - 1;
+  while (low < high) {
+    const int32_t middle = low + (high - low + 1) / 2;
+    if (entry(middle) <= target) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return {low, target - entry(low)};
 }
 
 std::span<char> ROW_STORE::start_load(std::size_t bytes) {
@@ -268,9 +553,7 @@ void ROW_STORE::add_windows(std::size_t bytes, std::span<const int32_t> first_ro
     const auto next_start =
         static_cast<std::size_t>(segments_[s + 1].data - segments_[s].data) + entry(last + 1);
     SIDE_ROW view;
-    view.offset = start;
-    view.length = next_start - start;
-    view.segment = static_cast<uint32_t>(s);
+    view.head = {static_cast<uint32_t>(s), start, next_start - start};
     entry(last) = add_side(std::move(view));
   }
   tail_end_ = bytes - static_cast<std::size_t>(segments_.back().data - block);
@@ -278,8 +561,16 @@ void ROW_STORE::add_windows(std::size_t bytes, std::span<const int32_t> first_ro
 
 std::string_view ROW_STORE::side_view(uint32_t tagged) const {
   const SIDE_ROW& row = side(tagged);
-  if (row.segment == NO_SEGMENT) return row.text.whole();
-  return {segments_[row.segment].data + row.offset, row.length};
+  if (row.text.size() == 0 && row.tail.length == 0) return bytes_of(row.head);
+  if (row.head.length > 0) {
+    row.text.insert(0, bytes_of(row.head));
+    row.head.length = 0;
+  }
+  if (row.tail.length > 0) {
+    row.text.insert(row.text.size(), bytes_of(row.tail));
+    row.tail = VIEW();
+  }
+  return row.text.whole();
 }
 
 uint32_t ROW_STORE::segment_of_many(int32_t row) const {
@@ -328,6 +619,14 @@ void ROW_STORE::reserve_entry() {
   capacity_ = capacity;
 }
 
+void ROW_STORE::reserve_detach(int32_t first, int32_t last, std::size_t more) {
+  std::size_t plain = more;
+  for (int32_t row = std::max(first, 0); row <= std::min(last, count_ - 1); ++row) {
+    if (is_plain(row)) ++plain;
+  }
+  reserve_side(plain);
+}
+
 void ROW_STORE::reserve_side(std::size_t count) {
   if (free_sides_.size() >= count) return;
   reserve_more(side_, count - free_sides_.size());
@@ -362,9 +661,7 @@ void ROW_STORE::detach(int32_t row) {
 ROW_STORE::SIDE_ROW ROW_STORE::view_of(int32_t row) const {
   const uint32_t start = entry(row);
   SIDE_ROW view;
-  view.offset = start;
-  view.length = plain_end(row) - start;
-  view.segment = segment_of(row);
+  view.head = {segment_of(row), start, plain_end(row) - start};
   return view;
 }
 
@@ -386,9 +683,7 @@ void ROW_STORE::add_last_row(std::size_t start, std::size_t length) {
     tail_end_ = start + length;
   } else {
     SIDE_ROW view;
-    view.offset = start;
-    view.length = length;
-    view.segment = static_cast<uint32_t>(segments_.size() - 1);
+    view.head = {static_cast<uint32_t>(segments_.size() - 1), start, length};
     insert_entry(count_, add_side(std::move(view)));
   }
 }
@@ -424,20 +719,54 @@ void ROW_STORE::start_segment(std::size_t capacity) {
   segments_.push_back(std::move(fresh));
 }
 
-GAP_TEXT& ROW_STORE::edit(int32_t row, std::size_t growth) {
-  uint32_t tagged = entry(row);
-  if (is_side(tagged) && side(tagged).segment == NO_SEGMENT) return side(tagged).text;
-  GAP_TEXT text = GAP_TEXT::to_edit((*this)[row], growth);
-  reserve_side(2);
+ROW_STORE::SIDE_ROW& ROW_STORE::prepare(int32_t row) {
+  reserve_detach(row - 1, row);
   detach_before(row);
-  if (is_side(tagged)) {
-    side(tagged) = SIDE_ROW();
-  } else {
-    tagged = add_side(SIDE_ROW());
-    entry(row) = tagged;
+  detach(row);
+  return side(entry(row));
+}
+
+void ROW_STORE::open_at(SIDE_ROW& row, std::size_t col) {
+  VIEW& head = row.head;
+  VIEW& tail = row.tail;
+  if (row.text.size() == 0) {
+    merge_views(row);
+    // A row of views alone is cut where the text goes in.
+    if (tail.length == 0 && col < head.length) {
+      tail = {head.segment, head.offset + col, head.length - col};
+      head.length = col;
+      return;
+    }
+    if (head.length == 0 && col > 0 && col <= tail.length) {
+      head = {tail.segment, tail.offset, col};
+      tail = {tail.segment, tail.offset + col, tail.length - col};
+      return;
+    }
   }
-  side(tagged).text = std::move(text);
-  return side(tagged).text;
+  if (col < head.length) pull_head(row, col);
+  if (col > head.length + row.text.size()) pull_tail(row, col - head.length - row.text.size());
+}
+
+void ROW_STORE::pull_head(SIDE_ROW& row, std::size_t from) {
+  row.text.insert(0, bytes_of(row.head).substr(from));
+  row.head.length = from;
+}
+
+void ROW_STORE::pull_tail(SIDE_ROW& row, std::size_t count) {
+  row.text.insert(row.text.size(), bytes_of(row.tail).substr(0, count));
+  row.tail.offset += count;
+  row.tail.length -= count;
+}
+
+void ROW_STORE::merge_views(SIDE_ROW& row) {
+  VIEW& head = row.head;
+  const VIEW& tail = row.tail;
+  if (tail.length == 0 || head.length == 0 || head.segment != tail.segment ||
+      head.offset + head.length != tail.offset) {
+    return;
+  }
+  head.length += tail.length;
+  row.tail = VIEW();
 }
 
 std::optional<std::string_view> ROW_STORE::broken_invariant() const {
@@ -471,11 +800,11 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
       if (whole && std::exchange(sides[index], NAMED) != UNUSED) {
         return "side row freed or named twice";
       }
-      const SIDE_ROW& view = side_[index];
-      if (view.segment != NO_SEGMENT &&
-          (view.segment >= segments_.size() ||
-           view.offset + view.length > segments_[view.segment].used)) {
-        return "view outside its segment";
+      for (const VIEW& view : {side_[index].head, side_[index].tail}) {
+        if (view.length > 0 && (view.segment >= segments_.size() ||
+                                view.offset + view.length > segments_[view.segment].used)) {
+          return "view outside its segment";
+        }
       }
       continue;
     }
@@ -488,7 +817,7 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
       continue;
     }
     uint32_t next = entry(row + 1);
-    if (is_side(next) ? side(next).segment != segment : segment_of(row + 1) != segment) {
+    if (is_side(next) ? side(next).head.segment != segment : segment_of(row + 1) != segment) {
       return "plain row not followed by its neighbour in the same segment";
     }
   }
@@ -501,6 +830,8 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
 
 void ROW_STORE::check_around([[maybe_unused]] int32_t row) const {
 #ifndef NDEBUG
+  // The check of a small store looks at all its side rows, which takes memory: where there is
+  // none, the edit it follows still stands.
   std::optional<std::string_view> broken;
   try {
     broken = broken_invariant(row - 2, row + 2);

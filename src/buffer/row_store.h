@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "buffer/gap_text.h"
@@ -20,9 +21,11 @@ namespace tazel {
 // Rows are kept compactly: bytes that were loaded or appended lie in a few large segments, and an
 // unedited row is one 32-bit entry of a gap-buffer index holding where it starts; it ends where
 // the next row starts. Edited rows, and rows whose neighbour changed, are tagged entries naming a
-// side row (their own bytes with a gap where they were last edited, or an explicit view into a
-// segment). A file larger than the offsets can reach is loaded as one block seen through several
-// segments, each a window of it.
+// side row: bytes where they lie in a segment, then the bytes it was edited in (its own, with a
+// gap where it was last changed), then bytes where they lie again. An edit copies only the bytes
+// between it and the last one into the row's own, so that the first edit of a long loaded row,
+// splitting it and joining it again move none of it. A file larger than the offsets can reach is
+// loaded as one block seen through several segments, each a window of it.
 class ROW_STORE {
  public:
   ROW_STORE() = default;
@@ -50,11 +53,31 @@ class ROW_STORE {
   char byte_at(int32_t row, std::size_t col) const;
   // The row's length without its trailing CR and LF bytes.
   std::size_t visible_size(int32_t row) const;
-  // The row's bytes in at most two pieces, terminator included: an edited row's lie on both
-  // sides of its gap. Valid until the store changes.
-  std::array<std::string_view, 2> pieces(int32_t row) const;
+  // The row's bytes in at most four pieces, in order, terminator included: an edited row's lie
+  // where they were loaded, on both sides of its gap, and where they were loaded again. Valid
+  // until the store changes.
+  std::array<std::string_view, 4> pieces(int32_t row) const;
   // Copies up to to.size() bytes of the row from `from` on; the count copied.
   std::size_t copy(int32_t row, std::size_t from, std::span<char> to) const;
+  // Where the row's first byte that is none of `bytes` lies; npos when there is none.
+  std::size_t first_not_of(int32_t row, std::string_view bytes) const;
+
+  // Rows that lie one after another as they were loaded or appended, in one piece: the rows
+  // from `begin` up to `end`, terminators included. A search reads such rows at once, not row
+  // by row.
+  struct RUN {
+    std::string_view bytes;
+    int32_t begin = 0;
+    int32_t end = 0;
+  };
+  // The run from `row` on, of at most `most` rows; none (end == row) when the row was edited or
+  // a neighbour of it was.
+  RUN run_from(int32_t row, int32_t most) const;
+  // The run that ends with `row`, of at most `most` rows; none (begin == row + 1) when the row
+  // was edited or a neighbour of it was.
+  RUN run_to(int32_t row, int32_t most) const;
+  // The row and column of the byte `at` bytes into the run from `row` to `end`.
+  std::pair<int32_t, std::size_t> place_in_run(int32_t row, int32_t end, std::size_t at) const;
 
   void insert_row(int32_t at, std::string_view text);
   void remove_row(int32_t at);
@@ -70,6 +93,17 @@ class ROW_STORE {
   void insert_bytes(int32_t row, int32_t col, std::string_view bytes);
   void erase_bytes(int32_t row, int32_t col, int32_t count);
   void set_byte(int32_t row, int32_t col, char byte);
+  // The row's bytes from col on become a new row after it. Costs no copy of a loaded row, and at
+  // most the smaller side of the bytes the row was edited in. Given what join_rows_held held,
+  // the split of that join needs no memory.
+  void split_row(int32_t row, int32_t col, uint32_t held = NOT_HELD);
+  // The next row's bytes are appended to the row, and the next row goes: what a split at the
+  // row's end undoes, as cheaply, and without memory.
+  void join_rows(int32_t row) { join(row, false); }
+  // A join whose next row is held aside with room for the bytes a split where they were joined
+  // moves, so that it needs no memory; the handle goes to split_row or release_row.
+  uint32_t join_rows_held(int32_t row) { return join(row, true); }
+  static constexpr uint32_t NOT_HELD = 0;
   void append_row(std::string_view text) { insert_row(size(), text); }
   void clear();
 
@@ -109,12 +143,20 @@ class ROW_STORE {
     int32_t first_row = 0;
   };
   static constexpr uint32_t NO_SEGMENT = UINT32_MAX;
-  struct SIDE_ROW {
-    GAP_TEXT text;
+  // Bytes where they lie in a segment.
+  struct VIEW {
+    uint32_t segment = NO_SEGMENT;
     std::size_t offset = 0;
     std::size_t length = 0;
-    uint32_t segment = NO_SEGMENT;  // a view when it names a segment, else its own text
-    bool held = false;              // a row taken out, named by no row and not free
+  };
+  // Reading a row in one piece folds its views into its text, which changes no byte of it: the
+  // parts are mutable for that. A head emptied keeps its offset: a plain row before this one
+  // ends there.
+  struct SIDE_ROW {
+    mutable VIEW head;
+    mutable GAP_TEXT text;
+    mutable VIEW tail;
+    bool held = false;  // a row taken out, named by no row and not free
   };
 
   static constexpr uint32_t SIDE_TAG = 0x8000'0000u;
@@ -136,8 +178,28 @@ class ROW_STORE {
     return segments_.size() == 1 ? 0 : segment_of_many(row);
   }
   uint32_t segment_of_many(int32_t row) const;
+  // Rows from begin up to end, all plain and in one segment, as a run.
+  RUN run_of(int32_t begin, int32_t end) const;
   std::size_t plain_end(int32_t row) const;
   std::string_view side_view(uint32_t entry) const;
+  std::string_view bytes_of(const VIEW& view) const {
+    return view.length == 0
+               ? std::string_view()
+               : std::string_view(segments_[view.segment].data + view.offset, view.length);
+  }
+  // The row as a side row of its own, its neighbour before it too, ready to be changed.
+  SIDE_ROW& prepare(int32_t row);
+  // Room to make side rows of the plain ones from `first` up to `last`, and `more` others:
+  // none when they are side rows already, as when an undo changes rows its edit prepared.
+  void reserve_detach(int32_t first, int32_t last, std::size_t more = 0);
+  uint32_t join(int32_t row, bool hold);
+  // Makes col a place where the row's text can take bytes: between its head and its tail.
+  void open_at(SIDE_ROW& row, std::size_t col);
+  // Bytes from the head's end or the tail's start moved into the text.
+  void pull_head(SIDE_ROW& row, std::size_t from);
+  void pull_tail(SIDE_ROW& row, std::size_t count);
+  // A text-less row's tail, when it lies right after its head, becomes part of the head.
+  static void merge_views(SIDE_ROW& row);
   void insert_entry(int32_t at, uint32_t value);
   void erase_entry(int32_t at);
   void move_gap(std::size_t to);
@@ -161,9 +223,6 @@ class ROW_STORE {
   void start_segment(std::size_t capacity);
   // The parts of a loaded block after the first that hold rows, each a segment of its own.
   void add_windows(std::size_t bytes, std::span<const int32_t> first_rows);
-  // The row as its own text, ready to be changed. growth is how many bytes the caller is
-  // about to add.
-  GAP_TEXT& edit(int32_t row, std::size_t growth = 0);
   void take(ROW_STORE& other) noexcept;
   std::optional<std::string_view> broken_invariant(int32_t first, int32_t last) const;
   // Checks the rows near an edit in debug builds.
@@ -191,7 +250,7 @@ inline std::string_view ROW_STORE::operator[](int32_t row) const {
 inline std::size_t ROW_STORE::plain_end(int32_t row) const {
   if (row + 1 == count_) return tail_end_;
   uint32_t next = entry(row + 1);
-  return is_side(next) ? side(next).offset : next;
+  return is_side(next) ? side(next).head.offset : next;
 }
 
 }  // namespace tazel

@@ -2,6 +2,7 @@
 #include "buffer/search.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "buffer/bytes.h"
 #include "buffer/limits.h"
+#include "buffer/text_scan.h"
 #include "buffer/undo.h"
 
 namespace tazel {
@@ -19,6 +21,7 @@ constexpr std::size_t NOT_FOUND = std::string_view::npos;
 // A backward search looks at this many starts at a time, searching each window forward, so that
 // finding the previous match costs about the distance to it rather than the whole row before it.
 constexpr std::size_t BACKWARD_WINDOW = 4096;
+constexpr int32_t FIRST_RUN_ROWS = 64;
 
 // A pattern as the text of one row is searched for: the library's byte search finds where a
 // match may start (at either case of a letter when case is ignored), and only there is the rest
@@ -32,9 +35,13 @@ class PATTERN {
     if (ignore_case_ && first_[0] >= 'a' && first_[0] <= 'z') {
       first_[1] = static_cast<char>(first_[0] - 'a' + 'A');
     }
+    if (pattern_.find_first_of("\r\n") == std::string::npos) scan_.emplace(pattern_, ignore_case_);
   }
 
   std::size_t size() const { return pattern_.size(); }
+  // Rows that lie one after another are searched at once for a pattern without a line-end byte:
+  // no match of it reaches past a row's visible text.
+  const TEXT_SCAN* scan() const { return scan_ ? &*scan_ : nullptr; }
 
   // The first match starting at from or after it.
   std::size_t first_in(std::string_view text, std::size_t from) const {
@@ -99,70 +106,120 @@ class PATTERN {
   // Folded to lower case when case is ignored.
   std::string pattern_;
   bool ignore_case_;
+  std::optional<TEXT_SCAN> scan_;
   // The bytes a match can start with: one, or a letter's two cases.
   char first_[2];
 };
 
-// A row's visible text where the store holds it: an edited row in two pieces on either side of
-// the gap where it was last changed. It is searched there, never joined: a replace over a long
-// row changes it again and again, and joining it for every search moved half the row each time.
+// A row's visible text where the store holds it: an edited row in pieces, where it was loaded
+// and on either side of the gap where it was last changed. It is searched there, never joined: a
+// replace over a long row changes it again and again, and joining it for every search moved half
+// the row each time.
 struct ROW_TEXT {
   ROW_TEXT(const ROW_STORE& rows, int32_t row) {
-    const auto [first, second] = rows.pieces(row);
-    const std::size_t visible = rows.visible_size(row);
-    head = first.substr(0, std::min(first.size(), visible));
-    tail = second.substr(0, visible - head.size());
+    std::size_t left = rows.visible_size(row);
+    std::size_t at = 0;
+    for (std::string_view piece : rows.pieces(row)) {
+      piece = piece.substr(0, std::min(piece.size(), left));
+      left -= piece.size();
+      if (piece.empty()) continue;
+      parts[count] = piece;
+      starts[count++] = at;
+      at += piece.size();
+    }
+    size = at;
   }
 
-  // The bytes on both sides of the gap that a match across it can lie in.
-  std::string across_gap(std::size_t reach, std::size_t& starts_at) const {
-    starts_at = head.size() - std::min(head.size(), reach);
-    std::string bytes(head.substr(starts_at));
-    bytes.append(tail.substr(0, std::min(tail.size(), reach)));
+  std::size_t end_of(std::size_t part) const { return starts[part] + parts[part].size(); }
+
+  // Up to `length` bytes from `from` on, across the pieces: where a match across the end of a
+  // piece can lie.
+  std::string window(std::size_t from, std::size_t length) const {
+    std::string bytes;
+    for (std::size_t part = 0; part < count && bytes.size() < length; ++part) {
+      if (end_of(part) <= from) continue;
+      const std::size_t skip = from > starts[part] ? from - starts[part] : 0;
+      bytes.append(parts[part].substr(skip, length - bytes.size()));
+    }
     return bytes;
   }
 
-  std::string_view head;
-  std::string_view tail;
+  std::array<std::string_view, 4> parts;
+  std::array<std::size_t, 4> starts{};
+  std::size_t count = 0;
+  std::size_t size = 0;
 };
 
+// Piece by piece: the matches inside a piece start before those across its end, which start
+// before those of the next piece.
 std::size_t first_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size_t from) {
-  std::size_t at = pattern.first_in(text.head, from);
-  if (at != NOT_FOUND || text.tail.empty()) return at;
-  std::size_t window_start = 0;
-  const std::string window = text.across_gap(pattern.size() - 1, window_start);
-  at = pattern.first_in(window, from > window_start ? from - window_start : 0);
-  if (at != NOT_FOUND && window_start + at < text.head.size()) return window_start + at;
-  const std::size_t head = text.head.size();
-  at = pattern.first_in(text.tail, from > head ? from - head : 0);
-  return at == NOT_FOUND ? NOT_FOUND : head + at;
+  const std::size_t reach = pattern.size() - 1;
+  for (std::size_t part = 0; part < text.count; ++part) {
+    const std::size_t start = text.starts[part];
+    const std::size_t end = text.end_of(part);
+    if (from >= end) continue;
+    const std::size_t skip = from > start ? from - start : 0;
+    std::size_t at = pattern.first_in(text.parts[part], skip);
+    if (at != NOT_FOUND) return start + at;
+    if (reach == 0 || end == text.size) continue;
+    const std::size_t window_start = std::max(start, end - std::min(end, reach));
+    const std::string window = text.window(window_start, end - window_start + reach);
+    at = pattern.first_in(window, from > window_start ? from - window_start : 0);
+    if (at != NOT_FOUND && window_start + at < end) return window_start + at;
+  }
+  return NOT_FOUND;
 }
 
 std::size_t last_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size_t upto) {
-  const std::size_t head = text.head.size();
-  if (text.tail.empty()) return pattern.last_in(text.head, upto);
-  if (upto >= head) {
-    const std::size_t at = pattern.last_in(text.tail, upto - head);
-    if (at != NOT_FOUND) return head + at;
+  const std::size_t reach = pattern.size() - 1;
+  for (std::size_t part = text.count; part-- > 0;) {
+    const std::size_t start = text.starts[part];
+    const std::size_t end = text.end_of(part);
+    if (upto < start) continue;
+    if (reach > 0 && end < text.size) {
+      const std::size_t window_start = std::max(start, end - std::min(end, reach));
+      if (upto >= window_start) {
+        const std::string window = text.window(window_start, end - window_start + reach);
+        const std::size_t at = pattern.last_in(window, std::min(upto, end - 1) - window_start);
+        if (at != NOT_FOUND) return window_start + at;
+      }
+    }
+    const std::size_t at = pattern.last_in(text.parts[part], upto - start);
+    if (at != NOT_FOUND) return start + at;
   }
-  std::size_t window_start = 0;
-  const std::string window = text.across_gap(pattern.size() - 1, window_start);
-  if (head > 0 && upto >= window_start) {
-    const std::size_t at = pattern.last_in(window, std::min(upto, head - 1) - window_start);
-    if (at != NOT_FOUND && window_start + at < head) return window_start + at;
-  }
-  return pattern.last_in(text.head, upto);
+  return NOT_FOUND;
 }
 
 // The first match at or after the cursor, or after it when advance_first. A row too short to
 // hold the pattern, even with its line end, is passed over without finding where its text ends.
 std::optional<CORD> match_forward(const BUFFER& buffer, const PATTERN& pattern, CORD from,
                                   bool advance_first) {
+  const ROW_STORE& rows = buffer.rows;
   std::size_t start = static_cast<std::size_t>(from.col) + (advance_first ? 1 : 0);
-  for (int32_t row = from.row; row < buffer.rows.size(); ++row, start = 0) {
-    if (buffer.rows.row_size(row) < pattern.size()) continue;
-    const std::size_t at = first_in_row(pattern, ROW_TEXT(buffer.rows, row), start);
-    if (at != NOT_FOUND) return CORD{row, to_int32(at)};
+  // Runs grow from a few rows, so that a match near the cursor (as for each occurrence of a
+  // replace) is found without looking far ahead for where the rows read at once end.
+  int32_t run_rows = FIRST_RUN_ROWS;
+  for (int32_t row = from.row; row < rows.size(); start = 0) {
+    // The cursor's row on its own: its column may lie past its text.
+    if (row > from.row && pattern.scan()) {
+      const ROW_STORE::RUN run = rows.run_from(row, run_rows);
+      run_rows = static_cast<int32_t>(std::min<int64_t>(int64_t{run_rows} * 2, INT32_MAX));
+      if (run.end > row) {
+        const std::size_t at = pattern.scan()->first_in(run.bytes, 0, buffer.context.processors,
+                                                        buffer.context.search_slice);
+        if (at != NOT_FOUND) {
+          const auto [match_row, col] = rows.place_in_run(row, run.end, at);
+          return CORD{match_row, to_int32(col)};
+        }
+        row = run.end;
+        continue;
+      }
+    }
+    if (rows.row_size(row) >= pattern.size()) {
+      const std::size_t at = first_in_row(pattern, ROW_TEXT(rows, row), start);
+      if (at != NOT_FOUND) return CORD{row, to_int32(at)};
+    }
+    ++row;
   }
   return std::nullopt;
 }
@@ -171,18 +228,37 @@ std::optional<CORD> match_forward(const BUFFER& buffer, const PATTERN& pattern, 
 // there is no text: the search starts at the end of the last row.
 std::optional<CORD> match_backward(const BUFFER& buffer, const PATTERN& pattern, CORD from,
                                    bool advance_first) {
-  if (buffer.rows.empty()) return std::nullopt;
+  const ROW_STORE& rows = buffer.rows;
+  if (rows.empty()) return std::nullopt;
   constexpr int64_t ROW_END = std::numeric_limits<int64_t>::max();
   int32_t row = from.row;
   int64_t upto = int64_t{from.col} - (advance_first ? 1 : 0);
-  if (row >= buffer.rows.size()) {
-    row = buffer.rows.size() - 1;
+  if (row >= rows.size()) {
+    row = rows.size() - 1;
     upto = ROW_END;
   }
+  const int32_t first_row = row;
+  int32_t run_rows = FIRST_RUN_ROWS;
   for (;; --row, upto = ROW_END) {
-    if (upto >= 0 && buffer.rows.row_size(row) >= pattern.size()) {
+    // Above the cursor's row, rows that lie one after another are read at once, as forward.
+    if (row < first_row && pattern.scan()) {
+      const ROW_STORE::RUN run = rows.run_to(row, run_rows);
+      run_rows = static_cast<int32_t>(std::min<int64_t>(int64_t{run_rows} * 2, INT32_MAX));
+      if (run.begin <= row) {
+        const std::size_t at = pattern.scan()->last_in(run.bytes, buffer.context.processors,
+                                                       buffer.context.search_slice);
+        if (at != NOT_FOUND) {
+          const auto [match_row, col] = rows.place_in_run(run.begin, run.end, at);
+          return CORD{match_row, to_int32(col)};
+        }
+        if (run.begin == 0) return std::nullopt;
+        row = run.begin;
+        continue;
+      }
+    }
+    if (upto >= 0 && rows.row_size(row) >= pattern.size()) {
       const std::size_t at =
-          last_in_row(pattern, ROW_TEXT(buffer.rows, row), static_cast<std::size_t>(upto));
+          last_in_row(pattern, ROW_TEXT(rows, row), static_cast<std::size_t>(upto));
       if (at != NOT_FOUND) return CORD{row, to_int32(at)};
     }
     if (row == 0) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <new>
+#include <utility>
 
 #include "buffer/bytes.h"
 
@@ -156,6 +157,42 @@ void DELETE_COLS::undo() {
   if (len == 0) return;
   if (sealed) unseal_last_row(buffer);
   buffer.rows.insert_bytes(row, col, text);
+  --buffer.changes;
+}
+
+SPLIT_ROW::SPLIT_ROW(BUFFER& buffer, int32_t row, int32_t col) : buffer(buffer), row(row) {
+  buffer.rows.split_row(row, col);
+  ++buffer.changes;
+}
+
+void SPLIT_ROW::undo() {
+  buffer.rows.join_rows(row);
+  --buffer.changes;
+}
+
+JOIN_ROWS::JOIN_ROWS(BUFFER& buffer, int32_t row, int32_t col)
+    : buffer(buffer), row(row), col(col) {
+  const int32_t length = buffer.row_length(row);
+  filler = std::max(col - length, 0);
+  assert(filler <= BUFFER::max_filler);
+  if (filler > 0) buffer.rows.insert_bytes(row, length, std::string(filler, ' '));
+  try {
+    held = buffer.rows.join_rows_held(row);
+  } catch (const std::bad_alloc&) {
+    if (filler > 0) buffer.rows.erase_bytes(row, length, filler);
+    throw;
+  }
+  this->col = length + filler;
+  ++buffer.changes;
+}
+
+JOIN_ROWS::~JOIN_ROWS() {
+  buffer.rows.release_row(held);
+}
+
+void JOIN_ROWS::undo() {
+  buffer.rows.split_row(row, col, std::exchange(held, ROW_STORE::NOT_HELD));
+  if (filler > 0) buffer.rows.erase_bytes(row, col - filler, filler);
   --buffer.changes;
 }
 

@@ -80,6 +80,35 @@ class DELETE_COLS final : public UNDO {
   bool sealed = false;
 };
 
+// Splits a row at a column: its bytes from there on, line end included, become the next row.
+// Neither it nor its undo copies the bytes of a long row.
+class SPLIT_ROW final : public UNDO {
+ public:
+  SPLIT_ROW(BUFFER& buffer, int32_t row, int32_t col);
+  void undo() override;
+
+ private:
+  BUFFER& buffer;
+  int32_t row;
+};
+
+// Appends the next row to a row that has no line end, at a column that may lie in virtual space
+// (filled with spaces first), and takes the next row out; the undo splits them there again,
+// in what the row store held aside for it, so that it needs no memory.
+class JOIN_ROWS final : public UNDO {
+ public:
+  JOIN_ROWS(BUFFER& buffer, int32_t row, int32_t col);
+  ~JOIN_ROWS() override;
+  void undo() override;
+
+ private:
+  BUFFER& buffer;
+  int32_t row;
+  int32_t col;
+  int32_t filler = 0;
+  uint32_t held = ROW_STORE::NOT_HELD;
+};
+
 // Overwrites one byte, first adding a space when the column is in virtual space.
 class SET_CHAR final : public UNDO {
  public:

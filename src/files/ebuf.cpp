@@ -29,7 +29,8 @@ bool EBUF::load() {
   // Seen before it is read: a change made while it is read shows as a change at the next save.
   note_file_on_disk(*this);
   // The loader's own result, not BUFFER's yes or no, tells a file read only in part.
-  const LOAD_RESULT result = load_file(file_context.file_system, name, rows, eof_mark, eol);
+  const LOAD_SIZES sizes{.processors = file_context.buffer_context.processors};
+  const LOAD_RESULT result = load_file(file_context.file_system, name, rows, eof_mark, eol, sizes);
   is_new = !opened(result);
   unread_file = read_in_part(result) ? name : std::string();
   tell_of_partial_read(result);

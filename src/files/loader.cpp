@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <thread>
 
 #include "files/row_starts.h"
 #include "files/rows_read.h"
@@ -43,9 +42,10 @@ void finish_rows(ROW_STORE& rows, const ROWS_READ& read, const LOAD_SIZES& sizes
 }
 
 // How many threads read a large file here.
-unsigned machine_threads(const FILE_READER& file) {
+unsigned reading_threads(const FILE_READER& file, const LOAD_SIZES& sizes) {
+  if (sizes.threads != 0) return sizes.threads;
   if (!file.reads_side_by_side()) return 1;
-  return std::clamp(std::thread::hardware_concurrency(), 1u, MAX_LOAD_THREADS);
+  return std::clamp(sizes.processors, 1u, MAX_LOAD_THREADS);
 }
 
 // Makes room in the index for the starts the next `bytes` bytes can bring: each byte, and each
@@ -107,7 +107,7 @@ LOAD_RESULT load_from(FILE_READER& reader, ROW_STORE& rows, bool& eof_mark, std:
                       std::string_view new_line_end, const LOAD_SIZES& sizes) {
   try {
     const uint64_t size = reader.size();
-    const unsigned threads = sizes.threads != 0 ? sizes.threads : machine_threads(reader);
+    const unsigned threads = reading_threads(reader, sizes);
     const bool sliced =
         size > 0 && size >= sizes.parallel_from && (sizes.threads != 0 || threads > 1);
     std::optional<ROWS_READ> read;

@@ -27,8 +27,11 @@ struct LOAD_SIZES {
   std::size_t block = LOAD_BLOCK_SIZE;
   std::size_t parallel_from = PARALLEL_LOAD_FROM;
   std::size_t slice = LOAD_SLICE_SIZE;
-  // 0: as many as the machine has cores, up to MAX_LOAD_THREADS. Given, a file from
-  // parallel_from on is read in slices even by one thread.
+  // The processors the process may run on: a large file is read by as many threads, up to
+  // MAX_LOAD_THREADS, where the file reads faster side by side.
+  unsigned processors = 1;
+  // 0: as processors says. Given, a file from parallel_from on is read in slices even by one
+  // thread.
   unsigned threads = 0;
   // Columns and row numbers are 32-bit: a row stays below 2 GiB, as edits keep it.
   std::size_t row_bytes = std::numeric_limits<int32_t>::max() - 1;

@@ -18,6 +18,7 @@ class GATHER {
   }
 
   void add(std::string_view bytes) {
+    if (bytes.empty()) return;
     if (run_.data() != nullptr && run_.data() + run_.size() == bytes.data()) {
       run_ = {run_.data(), run_.size() + bytes.size()};
       return;
@@ -63,7 +64,10 @@ class GATHER {
 
 bool write_rows(FILE_WRITER& out, const ROW_STORE& rows, bool eof_mark, std::size_t buffer_size) {
   GATHER gather(out, buffer_size);
-  for (int32_t row = 0; row < rows.size(); ++row) gather.add(rows[row]);
+  // An edited row is written piece by piece, where its bytes lie, never put in one piece.
+  for (int32_t row = 0; row < rows.size(); ++row) {
+    for (std::string_view piece : rows.pieces(row)) gather.add(piece);
+  }
   if (eof_mark) gather.add(EOF_MARK);
   return gather.finish();
 }
@@ -78,7 +82,7 @@ SAVE_RESULT save_file(FILE_WRITER* out, const ROW_STORE& rows, bool eof_mark,
                       std::size_t buffer_size) {
   if (out == nullptr) return SAVE_RESULT::NOT_SAVED;
   uint64_t size = eof_mark ? EOF_MARK.size() : 0;
-  for (int32_t row = 0; row < rows.size(); ++row) size += rows[row].size();
+  for (int32_t row = 0; row < rows.size(); ++row) size += rows.row_size(row);
   if (!out->reserve(size)) return SAVE_RESULT::NOT_SAVED;
   if (write_rows(*out, rows, eof_mark, buffer_size) && out->commit()) return SAVE_RESULT::SAVED;
   return out->in_place() ? SAVE_RESULT::INCOMPLETE : SAVE_RESULT::NOT_SAVED;

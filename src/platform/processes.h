@@ -1,4 +1,5 @@
-// PROCESSES runs outside commands through the system's command processor and waits for them.
+// PROCESSES runs outside commands through the system's command processor and waits for them, and
+// tells how many processors this process may use.
 #pragma once
 
 #include <optional>
@@ -28,6 +29,9 @@ class PROCESSES {
   // The file name quoted for the command processor, so that no byte in it changes the command;
   // empty when this system's quoting cannot hold the name.
   virtual std::optional<std::string> quote(std::string_view file_name) const = 0;
+  // The processors this process may run on (its affinity, which a user can narrow), at least 1:
+  // the most threads that help a long job.
+  virtual unsigned usable_processors() const = 0;
 };
 
 // The command line that run_command hands to the command processor: the command, then the

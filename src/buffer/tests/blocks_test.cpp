@@ -333,5 +333,52 @@ TEST_F(BLOCKS, a_join_that_would_fill_too_far_lands_at_the_end_of_the_text) {
   EXPECT_EQ(buffer.lines(), (ROWS{"abcd"}));
 }
 
+// The rows read without putting any in one piece, which would change how the store holds them.
+ROWS read_in_pieces(const ROW_STORE& rows) {
+  ROWS all;
+  for (int32_t row = 0; row < rows.size(); ++row) {
+    std::string& bytes = all.emplace_back(rows.row_size(row), '\0');
+    rows.copy(row, 0, bytes);
+  }
+  return all;
+}
+
+// Enter anywhere in a long row, then Delete at the end of the first half, give the row back as
+// it was, and undoing both brings back each state on the way with the undo steps as they were:
+// in a row as appended, and in one edited near the split or far from it.
+TEST_F(BLOCKS, a_long_row_split_and_joined_again_is_as_before_and_so_is_its_undo) {
+  const std::string long_row = std::string(5000, 'x') + "\r\n";
+  for (int32_t typed_at : {-1, 0, 2500, 4990}) {
+    for (int32_t col : {0, 1, 2499, 2500, 2501, 2502, 4999, 5000}) {
+      SCOPED_TRACE("typed at " + std::to_string(typed_at) + ", split at " + std::to_string(col));
+      load({"above\n", long_row, "below"});
+      if (typed_at >= 0) {
+        buffer.cursor = {1, typed_at};
+        buffer.type("ab");
+      }
+      const ROWS before = read_in_pieces(buffer.rows);
+      const std::size_t steps = buffer.undo_stack.size();
+      buffer.cursor = {1, col};
+      buffer.press(ENTER);
+      const ROWS split = read_in_pieces(buffer.rows);
+      // Compared whole, not printed: the rows are long.
+      const std::string& row = before[1];
+      const auto at = static_cast<std::size_t>(col);
+      EXPECT_TRUE(split ==
+                  (ROWS{before[0], row.substr(0, at) + "\r\n", row.substr(at), before[2]}));
+      buffer.cursor = {1, col};
+      buffer.press(DELETE);
+      EXPECT_TRUE(read_in_pieces(buffer.rows) == before);
+      EXPECT_EQ(buffer.undo_stack.size(), steps + 2);
+      buffer.press(UNDO_CHANGE);
+      EXPECT_TRUE(read_in_pieces(buffer.rows) == split);
+      buffer.press(UNDO_CHANGE);
+      EXPECT_TRUE(read_in_pieces(buffer.rows) == before);
+      EXPECT_EQ(buffer.undo_stack.size(), steps);
+      EXPECT_EQ(buffer.rows.broken_invariant(), std::nullopt);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tazel

@@ -60,6 +60,9 @@ struct CASE {
   // Fills the buffer (and the clipboard) and leaves the cursor where the command runs.
   std::function<void(TEST_BUFFER&, BUFFER_WORLD&)> set_up;
   COMMAND command;
+  // At least this many allocations, so that the case fails some: an edit of a long row makes
+  // few, and the large commands many.
+  long allocations = 10;
 };
 
 std::vector<std::string> numbered_lines(int count, std::string_view text) {
@@ -165,6 +168,59 @@ TEST(OutOfMemory, ACommandThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
          b.answers.push_back('g');
        },
        {REPLACE, 0, "ab", "longer", 0}},
+      {"Enter inside a long row",
+       [](TEST_BUFFER& b, BUFFER_WORLD&) {
+         fill(b, {std::string(3000, 'a') + "\n", "below\n"});
+         b.cursor = {0, 1200};
+       },
+       {ENTER, 0, std::string(CANCELLED), std::string(CANCELLED), 0},
+       1},
+      {"Enter inside a long row edited near it",
+       [](TEST_BUFFER& b, BUFFER_WORLD&) {
+         fill(b, {std::string(3000, 'a') + "\n", "below\n"});
+         b.cursor = {0, 1190};
+         b.type("typed here");
+         b.cursor = {0, 1195};
+       },
+       {ENTER, 0, std::string(CANCELLED), std::string(CANCELLED), 0},
+       1},
+      {"Delete at the end of a long row, joining the next",
+       [](TEST_BUFFER& b, BUFFER_WORLD&) {
+         fill(b, {"above\n", std::string(3000, 'a') + "\r\n", std::string(2000, 'b') + "\n"});
+         b.cursor = {1, 20};
+         b.type("typed");
+         b.cursor = {1, 3005};
+       },
+       {DELETE, 0, std::string(CANCELLED), std::string(CANCELLED), 0},
+       1},
+      {"Delete in virtual space past a long row, joining the next",
+       [](TEST_BUFFER& b, BUFFER_WORLD&) {
+         fill(b, {std::string(3000, 'a') + "\n", std::string(2000, 'b') + "\n"});
+         b.cursor = {0, 3010};
+       },
+       {DELETE, 0, std::string(CANCELLED), std::string(CANCELLED), 0},
+       1},
+      {"a paste of lines inside a long row",
+       [](TEST_BUFFER& b, BUFFER_WORLD& w) {
+         fill(b, {std::string(3000, 'a') + "\n"});
+         w.clipboard.pieces = numbered_lines(10, " pasted\n");
+         w.clipboard.pieces.emplace_back("end");
+         w.clipboard.kind = MARK;
+         b.cursor = {0, 1500};
+       },
+       {PASTE, 0, std::string(CANCELLED), std::string(CANCELLED), 0},
+       1},
+      {"Delete joining two long rows edited far from where they meet",
+       [](TEST_BUFFER& b, BUFFER_WORLD&) {
+         fill(b, {std::string(3000, 'a') + "\n", std::string(2000, 'b') + "\n"});
+         b.cursor = {0, 1000};
+         b.type("typed");
+         b.cursor = {1, 1500};
+         b.type("more");
+         b.cursor = {0, 3005};
+       },
+       {DELETE, 0, std::string(CANCELLED), std::string(CANCELLED), 0},
+       1},
       {"tabs to spaces",
        [](TEST_BUFFER& b, BUFFER_WORLD&) { fill(b, numbered_lines(30, "\tone\ttwo\n")); },
        {TABS_TO_SPACES, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
@@ -188,7 +244,7 @@ TEST(OutOfMemory, ACommandThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
         }
         stop_failing_allocations();
         if (!ran_out) {
-          EXPECT_GT(failing, 10) << "the command allocates along the way";
+          EXPECT_GE(failing, c.allocations) << "the command allocates along the way";
           EXPECT_NE(b.lines(), before.rows) << "the command changes the rows";
           break;
         }
@@ -197,6 +253,172 @@ TEST(OutOfMemory, ACommandThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
         if (after != before) break;  // one failing allocation a case is enough to tell
       }
     }
+  }
+}
+
+// The row store's own edits are whole too: wherever memory runs out in one, its rows are as
+// before, read without putting any in one piece. Long rows as loaded, as edited and as split,
+// so that the edits copy bytes between a row's views and its text.
+TEST(OutOfMemory, ARowStoreEditThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
+  const auto rows_of = [](const ROW_STORE& store) {
+    std::vector<std::string> all;
+    for (int32_t row = 0; row < store.size(); ++row) {
+      std::string& bytes = all.emplace_back(store.row_size(row), '\0');
+      store.copy(row, 0, bytes);
+    }
+    return all;
+  };
+  const std::string loaded = std::string(3000, 'a') + "\n" + std::string(2000, 'b') + "\n";
+  const auto load = [&loaded](ROW_STORE& store) {
+    store.append_row(loaded.substr(0, 3001));
+    store.append_row(loaded.substr(3001));
+    store.append_row("last");
+  };
+  const auto edited = [&](ROW_STORE& store) {
+    load(store);
+    store.insert_bytes(0, 1000, std::string(300, 'x'));
+    store.insert_bytes(1, 10, std::string(200, 'y'));
+  };
+  struct STORE_CASE {
+    std::string name;
+    std::function<void(ROW_STORE&)> set_up;
+    std::function<void(ROW_STORE&)> change;
+  };
+  const std::vector<STORE_CASE> cases = {
+      {"a split inside a row's text, the end copied", edited,
+       [](ROW_STORE& store) { store.split_row(0, 1250); }},
+      {"a split inside a row's text, the start copied", edited,
+       [](ROW_STORE& store) { store.split_row(0, 1050); }},
+      {"a join of two edited rows", edited, [](ROW_STORE& store) { store.join_rows(0); }},
+      {"a join of rows that lie apart",
+       [&](ROW_STORE& store) {
+         load(store);
+         store.erase_bytes(0, 3000, 1);
+         store.insert_bytes(1, 1000, "z");
+       },
+       [](ROW_STORE& store) { store.join_rows(0); }},
+      {"bytes inserted far from a row's text", edited,
+       [](ROW_STORE& store) { store.insert_bytes(0, 2900, "far"); }},
+      {"bytes erased inside a row's head", edited,
+       [](ROW_STORE& store) { store.erase_bytes(0, 10, 20); }},
+      {"bytes erased inside a row's tail", edited,
+       [](ROW_STORE& store) { store.erase_bytes(1, 1000, 20); }},
+  };
+  for (const STORE_CASE& c : cases) {
+    for (const RUNNING_OUT running_out : {RUNNING_OUT::ONCE, RUNNING_OUT::FOR_GOOD}) {
+      SCOPED_TRACE(c.name + (running_out == RUNNING_OUT::ONCE ? ", one failure" : ", for good"));
+      for (long failing = 0;; ++failing) {
+        ROW_STORE store;
+        c.set_up(store);
+        const std::vector<std::string> before = rows_of(store);
+        fail_allocations(failing, running_out);
+        bool ran_out = false;
+        try {
+          c.change(store);
+        } catch (const std::bad_alloc&) {
+          ran_out = true;
+        }
+        stop_failing_allocations();
+        ASSERT_EQ(store.broken_invariant(), std::nullopt) << "allocation " << failing << " failed";
+        if (!ran_out) {
+          EXPECT_GE(failing, 1) << "the edit allocates along the way";
+          EXPECT_NE(rows_of(store), before) << "the edit changes the rows";
+          break;
+        }
+        ASSERT_TRUE(rows_of(store) == before) << "allocation " << failing << " failed";
+      }
+    }
+  }
+}
+
+// Taking a row store edit back needs no memory, however its rows lie: bytes put back where they
+// were erased, a split joined again and a join split again while every allocation fails.
+TEST(OutOfMemory, ARowStoreEditIsTakenBackWithoutMemory) {
+  const auto rows_of = [](const ROW_STORE& store) {
+    std::vector<std::string> all;
+    for (int32_t row = 0; row < store.size(); ++row) {
+      std::string& bytes = all.emplace_back(store.row_size(row), '\0');
+      store.copy(row, 0, bytes);
+    }
+    return all;
+  };
+  const auto load = [](ROW_STORE& store) {
+    store.append_row(std::string(3000, 'a') + "\n");
+    store.append_row(std::string(2000, 'b') + "\n");
+    store.append_row("last");
+  };
+  const auto edited = [&](ROW_STORE& store) {
+    load(store);
+    store.insert_bytes(0, 1000, std::string(300, 'x'));
+    store.insert_bytes(1, 10, std::string(200, 'y'));
+  };
+  // Makes the edit and gives back how to take it back.
+  using EDIT = std::function<std::function<void()>(ROW_STORE&)>;
+  const auto erase = [](int32_t row, int32_t col, int32_t count) -> EDIT {
+    return [=](ROW_STORE& store) -> std::function<void()> {
+      std::string bytes(static_cast<std::size_t>(count), '\0');
+      store.copy(row, static_cast<std::size_t>(col), bytes);
+      store.erase_bytes(row, col, count);
+      return [&store, row, col, bytes] { store.insert_bytes(row, col, bytes); };
+    };
+  };
+  const auto split = [](int32_t row, int32_t col) -> EDIT {
+    return [=](ROW_STORE& store) -> std::function<void()> {
+      store.split_row(row, col);
+      return [&store, row] { store.join_rows(row); };
+    };
+  };
+  const auto join = [](int32_t row) -> EDIT {
+    return [=](ROW_STORE& store) -> std::function<void()> {
+      const auto col = static_cast<int32_t>(store.row_size(row));
+      const uint32_t held = store.join_rows_held(row);
+      return [&store, row, col, held] { store.split_row(row, col, held); };
+    };
+  };
+  // Joined, the text runs from where the first row was edited to where the second was.
+  const auto unterminated = [&](ROW_STORE& store) {
+    load(store);
+    store.insert_bytes(0, 1000, std::string(300, 'x'));
+    store.insert_bytes(1, 1500, "y");
+    store.erase_bytes(0, 3300, 1);
+  };
+  struct UNDO_CASE {
+    std::string name;
+    std::function<void(ROW_STORE&)> set_up;
+    EDIT edit;
+  };
+  const std::vector<UNDO_CASE> cases = {
+      {"bytes erased from a loaded row", load, erase(0, 100, 50)},
+      {"bytes erased over a row's head, text and tail", edited, erase(0, 900, 500)},
+      {"bytes erased far from a row's text", edited, erase(1, 1500, 20)},
+      {"a split of a loaded row", load, split(0, 1500)},
+      {"a split inside a row's text, the end copied", edited, split(0, 1250)},
+      {"a split inside a row's text, the start copied", edited, split(0, 1050)},
+      {"a join of two edited rows, split inside the text", unterminated, join(0)},
+      {"a join of loaded rows that lie apart",
+       [&](ROW_STORE& store) {
+         load(store);
+         store.erase_bytes(0, 3000, 1);
+       },
+       join(0)},
+  };
+  for (const UNDO_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    ROW_STORE store;
+    c.set_up(store);
+    const std::vector<std::string> before = rows_of(store);
+    const std::function<void()> undo = c.edit(store);
+    fail_allocations(0, RUNNING_OUT::FOR_GOOD);
+    bool ran_out = false;
+    try {
+      undo();
+    } catch (const std::bad_alloc&) {
+      ran_out = true;
+    }
+    stop_failing_allocations();
+    EXPECT_FALSE(ran_out);
+    ASSERT_EQ(store.broken_invariant(), std::nullopt);
+    EXPECT_TRUE(rows_of(store) == before);
   }
 }
 

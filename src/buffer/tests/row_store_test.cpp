@@ -107,7 +107,7 @@ TEST_P(row_store_random, matches_a_vector_of_strings) {
     cursor = rows == 0 ? 0 : std::clamp(cursor + pick(7) - 3, 0, rows - 1);
     if (pick(50) == 0) cursor = rows == 0 ? 0 : pick(rows);
     // Rows are removed whenever the store is large, so that its size stays around a few hundred.
-    int operation = rows > 300 ? 3 : pick(rows == 0 ? 3 : 11);
+    int operation = rows > 300 ? 3 : pick(rows == 0 ? 3 : 13);
     auto col = [&](int32_t extra) {
       return pick(static_cast<int32_t>(model[static_cast<std::size_t>(cursor)].size()) + extra);
     };
@@ -178,6 +178,19 @@ TEST_P(row_store_random, matches_a_vector_of_strings) {
           store.clear();
           model.clear();
         }
+        break;
+      case 11: {
+        int32_t at = col(1);
+        store.split_row(cursor, at);
+        model.insert(model.begin() + cursor + 1, row->substr(static_cast<std::size_t>(at)));
+        model[static_cast<std::size_t>(cursor)].resize(static_cast<std::size_t>(at));
+        break;
+      }
+      case 12:
+        if (cursor + 1 == rows) break;
+        store.join_rows(cursor);
+        *row += model[static_cast<std::size_t>(cursor) + 1];
+        model.erase(model.begin() + cursor + 1);
         break;
     }
     ASSERT_EQ(store.broken_invariant(), std::nullopt) << "step " << step;
@@ -267,6 +280,52 @@ TEST(row_store, a_row_longer_than_a_segment_stays_whole) {
   store.insert_bytes(2, 0, "right ");
   model[2] = "right " + model[2];
   expect_same(store, model);
+}
+
+// Runs are the unedited rows between edited ones, read as one piece, up to a row count, on
+// either side of the index's gap (which the row inserted in the middle moved there).
+TEST(row_store, runs_are_the_unedited_rows_one_after_another) {
+  ROW_STORE store;
+  MODEL model;
+  for (int row = 0; row < 20; ++row) model.push_back("row " + std::to_string(row) + "\n");
+  for (const std::string& row : model) store.append_row(row);
+  // The new row 10 is edited, and so is row 9, which now ends where it stood.
+  store.insert_row(10, "new\n");
+  model.insert(model.begin() + 10, "new\n");
+  const auto joined = [&model](int32_t begin, int32_t end) {
+    std::string bytes;
+    for (int32_t row = begin; row < end; ++row) bytes += model[static_cast<std::size_t>(row)];
+    return bytes;
+  };
+  struct CASE {
+    bool forward;
+    int32_t row;
+    int32_t most;
+    int32_t begin;
+    int32_t end;
+  };
+  for (const CASE& c : std::initializer_list<CASE>{{true, 0, 100, 0, 9},
+                                                   {true, 2, 4, 2, 6},
+                                                   {true, 9, 100, 9, 9},
+                                                   {true, 11, 100, 11, 21},
+                                                   {true, 12, 3, 12, 15},
+                                                   {false, 8, 100, 0, 9},
+                                                   {false, 8, 4, 5, 9},
+                                                   {false, 10, 100, 11, 11},
+                                                   {false, 20, 100, 11, 21},
+                                                   {false, 20, 2, 19, 21}}) {
+    const ROW_STORE::RUN run =
+        c.forward ? store.run_from(c.row, c.most) : store.run_to(c.row, c.most);
+    EXPECT_EQ(run.begin, c.begin) << c.forward << " from row " << c.row;
+    EXPECT_EQ(run.end, c.end) << c.forward << " from row " << c.row;
+    EXPECT_EQ(run.bytes, joined(c.begin, c.end)) << c.forward << " from row " << c.row;
+    if (run.end > run.begin) {
+      const std::size_t at = run.bytes.size() - 2;
+      EXPECT_EQ(store.place_in_run(run.begin, run.end, at),
+                (std::pair<int32_t, std::size_t>{
+                    run.end - 1, model[static_cast<std::size_t>(run.end - 1)].size() - 2}));
+    }
+  }
 }
 
 TEST(row_store, set_byte_changes_only_its_row) {

@@ -60,7 +60,7 @@ ROWS random_rows(DICE& dice) {
   static constexpr char BYTES[] = {'a', 'A', 'b', 'B', ' ', '\xe1', '\xc1', '\r', 'a', 'b'};
   static constexpr const char* ENDS[] = {"\n", "\r\n", "\r", "\r\r\n", "\r\r\r"};
   ROWS rows;
-  const uint32_t count = dice.below(10);
+  const uint32_t count = dice.below(dice.one_in(4) ? 60 : 10);
   for (uint32_t i = 0; i <= count; ++i) {
     std::string text(dice.one_in(30) ? 5000 + dice.below(9000) : dice.below(12), ' ');
     for (char& byte : text) byte = dice.pick(BYTES);
@@ -74,7 +74,8 @@ ROWS random_rows(DICE& dice) {
 std::string random_pattern(DICE& dice, const ROWS& rows) {
   static constexpr char BYTES[] = {'a', 'A', 'b', 'B', ' ', '\xe1', '\xc1', '\r', '\n', 'x'};
   const std::string& row = rows[dice.below(static_cast<uint32_t>(rows.size()))];
-  const std::size_t length = 1 + dice.below(3);
+  // Long ones too, which the search skips over the text with.
+  const std::size_t length = 1 + dice.below(dice.one_in(3) ? 12 : 3);
   // Mostly a piece of the text, so that it is found.
   if (row.size() >= length && !dice.one_in(4)) {
     return row.substr(dice.below(static_cast<uint32_t>(row.size() - length + 1)), length);
@@ -92,13 +93,21 @@ TEST(find_next, gives_what_stepping_one_position_at_a_time_gives) {
   for (uint32_t seed = first; seed <= last; ++seed) {
     DICE dice(seed);
     BUFFER_WORLD world;
+    // Rows read at once are searched in slices of a few bytes by several threads.
+    world.context.processors = 1 + dice.below(4);
+    world.context.search_slice = 1 + dice.below(40);
     TEST_BUFFER fast{world.context, static_cast<int32_t>(1 + dice.below(6))};
     TEST_BUFFER slow{world.context, fast.height};
     const ROWS rows = random_rows(dice);
-    // The fast buffer's rows are edited into place, so that each lies in two pieces around the
-    // gap where it was changed, as a row does after a replacement.
+    // Some of the fast buffer's rows are edited into place, so that each lies in pieces around
+    // the gap where it was changed, as a row does after a replacement; the others lie one after
+    // another as appended, and are read at once.
     for (const std::string& row : rows) {
       slow.rows.append_row(row);
+      if (dice.one_in(2)) {
+        fast.rows.append_row(row);
+        continue;
+      }
       const std::size_t visible = visible_part(row).size();
       const std::size_t cut = dice.below(static_cast<uint32_t>(visible) + 1);
       const std::size_t count = dice.below(static_cast<uint32_t>(visible - cut) + 1);

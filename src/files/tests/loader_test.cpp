@@ -45,7 +45,7 @@ LOAD_SIZES in_slices(std::size_t slice, std::size_t block, unsigned threads) {
 
 // Every way of reading a small file that must give the same rows: in order in blocks of any
 // size, and in tiny slices and blocks, so that row ends fall on the edges of both, at every
-// thread count from 1 to 8.
+// thread count from 1 to 8, given or taken from the processors.
 std::vector<LOAD_SIZES> every_way_of_reading() {
   std::vector<LOAD_SIZES> ways;
   for (std::size_t block : {1, 2, 3, 4, 5, 7, 262144}) ways.push_back({.block = block});
@@ -53,6 +53,8 @@ std::vector<LOAD_SIZES> every_way_of_reading() {
     for (std::size_t slice : {1, 2, 3, 5}) {
       for (std::size_t block : {1, 2, 3}) ways.push_back(in_slices(slice, block, threads));
     }
+    // No count given: as many threads as the process may use processors.
+    ways.push_back({.block = 2, .parallel_from = 0, .slice = 3, .processors = threads});
   }
   return ways;
 }
@@ -61,7 +63,8 @@ std::string described(const LOAD_SIZES& sizes) {
   return "blocks of " + std::to_string(sizes.block) +
          (sizes.parallel_from != 0 ? std::string(" in order")
                                    : ", slices of " + std::to_string(sizes.slice) + " by " +
-                                         std::to_string(sizes.threads) + " threads");
+                                         std::to_string(sizes.threads) + " threads of " +
+                                         std::to_string(sizes.processors) + " processors");
 }
 
 // Files in memory, under /files.

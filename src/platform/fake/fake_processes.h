@@ -32,6 +32,7 @@ class FAKE_PROCESSES final : public PROCESSES {
   std::optional<std::string> quote(std::string_view name) const override {
     return shell_quoted(name);
   }
+  unsigned usable_processors() const override { return processors; }
 
   // Whether a command processor can be started at all.
   bool can_run = true;
@@ -41,6 +42,8 @@ class FAKE_PROCESSES final : public PROCESSES {
   std::function<void()> in_shell;
   std::vector<std::string> commands;
   int shells = 0;
+  // Several, so that what runs on threads runs on threads in tests too.
+  unsigned processors = 4;
 };
 
 }  // namespace tazel

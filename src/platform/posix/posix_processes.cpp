@@ -1,7 +1,11 @@
 #include "platform/posix/posix_processes.h"
 
+#include <sched.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/posix/child_process.h"
@@ -72,6 +76,23 @@ bool POSIX_PROCESSES::run_command(std::string_view command, const REDIRECTIONS& 
 bool POSIX_PROCESSES::run_shell() {
   const char* shell = std::getenv("SHELL");
   return run_and_wait({shell != nullptr && shell[0] == '/' ? shell : "/bin/sh"});
+}
+
+unsigned POSIX_PROCESSES::usable_processors() const {
+#ifdef __linux__
+  // The mask is asked for in sizes that double until it holds every processor the system has.
+  for (int processors = 1024; processors <= (1 << 20); processors *= 2) {
+    cpu_set_t* mask = CPU_ALLOC(processors);
+    if (mask == nullptr) break;
+    const std::size_t size = CPU_ALLOC_SIZE(processors);
+    const int got = sched_getaffinity(0, size, mask);
+    const int count = got == 0 ? CPU_COUNT_S(size, mask) : 0;
+    CPU_FREE(mask);
+    if (got == 0) return static_cast<unsigned>(std::max(count, 1));
+    if (errno != EINVAL) break;
+  }
+#endif
+  return static_cast<unsigned>(std::max<long>(sysconf(_SC_NPROCESSORS_ONLN), 1));
 }
 
 }  // namespace tazel

@@ -11,6 +11,8 @@ class POSIX_PROCESSES : public PROCESSES {
   bool run_shell() override;
   std::string null_device() const override { return "/dev/null"; }
   std::optional<std::string> quote(std::string_view file_name) const override;
+  // From sched_getaffinity where the system has it.
+  unsigned usable_processors() const override;
 };
 
 }  // namespace tazel

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
+
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -39,6 +45,34 @@ TEST(Child, ReadsItsInputToTheEnd) {
   std::size_t count = 0;
   while (std::getchar() != EOF) ++count;
   std::cerr << "[read " << count << " bytes]" << std::endl;
+}
+
+// Narrowed to its first processor, the process says it may use one; widened again, as many as
+// before.
+TEST(Processors, FollowTheProcessAffinity) {
+  const std::unique_ptr<PROCESSES> processes = make_processes();
+  const unsigned before = processes->usable_processors();
+  ASSERT_GE(before, 1u);
+#ifdef _WIN32
+  DWORD_PTR mask = 0, system = 0;
+  ASSERT_NE(GetProcessAffinityMask(GetCurrentProcess(), &mask, &system), 0);
+  const DWORD_PTR first = mask & (~mask + 1);
+  ASSERT_NE(SetProcessAffinityMask(GetCurrentProcess(), first), 0);
+  EXPECT_EQ(processes->usable_processors(), 1u);
+  ASSERT_NE(SetProcessAffinityMask(GetCurrentProcess(), mask), 0);
+#else
+  cpu_set_t mask;
+  ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+  cpu_set_t first;
+  CPU_ZERO(&first);
+  int cpu = 0;
+  while (!CPU_ISSET(cpu, &mask)) ++cpu;
+  CPU_SET(cpu, &first);
+  ASSERT_EQ(sched_setaffinity(0, sizeof first, &first), 0);
+  EXPECT_EQ(processes->usable_processors(), 1u);
+  ASSERT_EQ(sched_setaffinity(0, sizeof mask, &mask), 0);
+#endif
+  EXPECT_EQ(processes->usable_processors(), before);
 }
 
 // Commands run in a scratch folder that is the current directory during the test.

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_processes.h"
 
+#include <bit>
 #include <optional>
 
 #include "platform/win32/console_save.h"
@@ -195,6 +196,16 @@ bool WIN32_PROCESSES::run_command(std::string_view command, const REDIRECTIONS& 
 // first look in the current folder, which is the edited file's.
 bool WIN32_PROCESSES::run_shell() {
   return run_command_processor("/T:3f");
+}
+
+unsigned WIN32_PROCESSES::usable_processors() const {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) == 0 || process == 0) {
+    return 1;
+  }
+  // A process spread over several processor groups shows only its first group's mask here.
+  return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(process)));
 }
 
 }  // namespace tazel

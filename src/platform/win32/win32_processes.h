@@ -16,6 +16,8 @@ class WIN32_PROCESSES : public PROCESSES {
   // or a control byte cannot be quoted (nor can a Windows file have such a name), and neither
   // can one holding "%": between quotes too it names an environment variable to expand.
   std::optional<std::string> quote(std::string_view file_name) const override;
+  // The processors of the process's affinity mask.
+  unsigned usable_processors() const override;
 };
 
 }  // namespace tazel
