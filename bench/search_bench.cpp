@@ -18,6 +18,7 @@
 #include "bench_memory.h"
 #include "files/loader.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_processes.h"
 
 namespace tazel {
 namespace {
@@ -120,9 +121,12 @@ void replace_all_100m(benchmark::State& state) {
   int64_t peak = 0;
   int64_t after_undo = 0;
   double undo_seconds = 0;
+  // The memory an undo frees goes back to the system as in the editor.
+  POSIX_PROCESSES processes;
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<bench::BENCH_WORLD>();
+    world->context.give_back_memory = [&processes] { processes.give_back_free_memory(); };
     if (!load(path, world->buffer)) return state.SkipWithError("the file did not load");
     world->buffer.answer = 'g';
     bench::reset_peak();
