@@ -185,7 +185,7 @@ bool REPLACEMENTS::takes(const BUFFER& buffer, int32_t row, int32_t col, int32_t
   if (row + 1 >= buffer.rows.size()) return false;
   const int64_t end = int64_t{col} + pattern_length;
   const int32_t length = buffer.row_length(row);
-  if (end > length) return false;
+  assert(end <= length);  // a match lies inside the visible text
   // Deleting the occurrence leaves the visible text shorter than col only when it ends the
   // visible text and line-end bytes come right before it.
   return end < length || col == 0 || !is_line_end(buffer.rows.byte_at(row, col - 1));

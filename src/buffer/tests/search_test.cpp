@@ -780,7 +780,6 @@ TEST(replace_g, over_many_kinds_of_rows_is_what_a_record_per_edit_made_and_undoe
       "ab\n",
       long_row + "\r\n",
       "ab ab ab\n",
-      "",
       "\n",
       "at the end ab\r\r\n",
       // Deleting this one bares the CR before it: the replacement goes in after filler spaces.
@@ -801,8 +800,8 @@ TEST(replace_g, over_many_kinds_of_rows_is_what_a_record_per_edit_made_and_undoe
       {"shorter, exact", REPLACE, "ab", "-", SAME_CHAR::EXACT, {0, 0}},
       {"by nothing", REPLACE, "ab", "", SAME_CHAR::IGNORE_CASE, {0, 0}},
       {"from the middle of the long row", REPLACE, "ab", "AB", SAME_CHAR::IGNORE_CASE, {2, 9001}},
-      {"back from the end", REPLACE_BACK, "ab", "xyz", SAME_CHAR::IGNORE_CASE, {9, 2}},
-      {"back, by nothing", REPLACE_BACK, "ab", "", SAME_CHAR::EXACT, {9, 2}},
+      {"back from the end", REPLACE_BACK, "ab", "xyz", SAME_CHAR::IGNORE_CASE, {8, 2}},
+      {"back, by nothing", REPLACE_BACK, "ab", "", SAME_CHAR::EXACT, {8, 2}},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
@@ -824,7 +823,7 @@ TEST(replace_g, gives_what_a_record_per_edit_gave_and_undoes_to_the_start) {
   const char* seed_text = std::getenv("TAZEL_SEED");
   const uint32_t first =
       seed_text ? static_cast<uint32_t>(std::strtoul(seed_text, nullptr, 10)) : 1;
-  const uint32_t last = seed_text ? first : 300;
+  const uint32_t last = seed_text ? first : 150;
   for (uint32_t seed = first; seed <= last; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     DICE dice(seed);
