@@ -192,9 +192,9 @@ bool REPLACEMENTS::takes(const BUFFER& buffer, int32_t row, int32_t col, int32_t
 }
 
 std::size_t REPLACEMENTS::block_size(std::size_t block) {
-  constexpr std::size_t FIRST = 16;
+  constexpr std::size_t FIRST = 4;
   constexpr std::size_t MOST = 4096;
-  return block >= 8 ? MOST : FIRST << block;
+  return block >= 10 ? MOST : FIRST << block;
 }
 
 void REPLACEMENTS::make_room() {

@@ -150,8 +150,9 @@ class REPLACEMENTS final : public UNDO {
     // Where the bytes it held start in old_bytes.
     std::size_t held;
   };
-  // Blocks hold 16 places, then twice as many as the block before, up to 4096: a record of one
-  // replacement stays small, one of millions grows without copying what it holds.
+  // Blocks hold 4 places, then twice as many as the block before, up to 4096: a record of one
+  // replacement (as each answer y makes) stays small, one of millions grows without copying
+  // what it holds.
   static std::size_t block_size(std::size_t block);
   // Room for one more place and the bytes it held, so that nothing a replacement made is lost
   // on the way into the record.
