@@ -34,8 +34,9 @@ class MAIN_LOOP {
  private:
   EBUF& current() { return editor.workspace.file_list.current_file(); }
 
-  // Coming back to the window while the editor waits for a command, the user hears whether the
-  // current file changed on disk meanwhile; a prompt waiting for its answer is left alone.
+  // When the window gains the focus while the editor waits for a command, says whether the
+  // current file changed on disk meanwhile; the focus coming back during a prompt checks
+  // nothing.
   COMMAND read_command() {
     KEYBOARD& keyboard = editor.keyboard;
     struct FOCUS_CHECK {

@@ -113,7 +113,7 @@ bool fits_a_record(std::string_view name) {
   return !name.empty() && name.find('\n') == std::string_view::npos;
 }
 
-// The open files, the current one first and then on in list order, round to the one before it;
+// The open files from the current one on, in list order, wrapping round to the one before it;
 // files never on disk and unnamed ones are left out.
 std::string open_files_text(const FILE_LIST& list) {
   RECORD_WRITER writer;

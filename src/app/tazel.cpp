@@ -51,8 +51,10 @@ void report_failures(EDITOR& editor, int failures) {
   editor.workspace.status_request = STATUS_NOTHING;
 }
 
-// Told again once the status line is laid out (which shows a message standing from before in
-// the text colour): a copy left by an earlier run is the most urgent news of all.
+// Says again, for the first open file that has one, that an earlier run left an emergency copy
+// of it: its load said so, but later messages may stand over it and laying the status line out
+// repaints a standing message in the text colour. A copy of lost work is the news that must
+// stand at start.
 void tell_of_emergency_copies(EDITOR& editor) {
   for (const std::unique_ptr<EBUF>& file : editor.workspace.file_list.buffers) {
     if (tell_of_emergency_copy(*file)) return;

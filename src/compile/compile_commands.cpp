@@ -36,8 +36,8 @@ void compile_current_file(const COMPILING& compiling) {
   FILE_CONTEXT& context = list.file_context;
   compiling.compile_box.reset();
   if (!save_all(list)) return;
-  // A name given during the save asked for the path to be shown; what the compile says next
-  // (that no command is set, say) is the message that must stand.
+  // Naming an unnamed file during the save asked for its path; the compile's own message (that
+  // no command is set, say) must stand instead.
   context.status_request = STATUS_NOTHING;
   // Made once every file is saved, so that a new file named by the save is the one compiled.
   auto box = std::make_unique<COMPILE>(context, context.file_system, list.current_file().name);
@@ -45,7 +45,7 @@ void compile_current_file(const COMPILING& compiling) {
   compiling.compile_box = std::move(box);
   EBUF& compiled = list.current_file();
   next_error(*compiling.compile_box, list, 0);
-  // A compiler may rewrite the file it compiles: said last, so that it is the message standing.
+  // A compiler may rewrite the file it compiles; that notice comes last, so that it stays.
   notice_change_on_disk(compiled);
 }
 

@@ -19,9 +19,10 @@ void send(EBUF& file, ACTION action, UNDO_MERGE merge,
   file.handle(command, merge);
 }
 
-// The error at the box's cursor row as read there, unless another reading of the compiler's
-// line names a file that is there and the first does not: a name holding a CR, or the text of
-// an error form, as the compiler printed it. A name holding a line feed the output cut in two.
+// The error to open for the box's cursor row: found (the row's first reading) unless it names
+// no file that is there and another reading does, of the row or, when the box split the
+// compiler's line at a CR, of the whole line. That finds names holding a CR or the text of an
+// error form. A name holding a line feed is never found: the output is cut into rows there.
 ERROR_LOCATION error_to_open(FILE_CONTEXT& context, const COMPILE& box, ERROR_LOCATION found) {
   const FILE_IS_THERE is_there = [&context](std::string_view name) {
     return context.file_system.identity(name).has_value();
@@ -38,7 +39,7 @@ ERROR_LOCATION error_to_open(FILE_CONTEXT& context, const COMPILE& box, ERROR_LO
 void go_to_error(FILE_LIST& list, const COMPILE& box, const ERROR_LOCATION& found) {
   FILE_CONTEXT& context = list.file_context;
   IN_FOLDER in_folder(context.file_system, directory_of(context.file_system, box.source));
-  // In any other folder the name may be another file's.
+  // Looked up in any other folder, the name could find another file of that name.
   const ERROR_LOCATION error = in_folder.entered() ? error_to_open(context, box, found) : found;
   if (!in_folder.entered() || !open_file(list, error.file)) {
     list.show(list.current_file());

@@ -23,15 +23,15 @@ EBUF::EBUF(FILE_CONTEXT& context, std::string name)
 }
 
 bool EBUF::load() {
-  // Seen before it is read: a change made while it is read shows as a change at the next save.
+  // Noted before the read, so that a change made while it is read shows at the next save.
   note_file_on_disk(*this);
-  // The loader's own result, not BUFFER's yes or no, tells a file read only in part.
+  // Read through load_file itself, not BUFFER::load: only its result tells a file read in part.
   const LOAD_SIZES sizes{.processors = file_context.buffer_context.processors};
   const LOAD_RESULT result = load_file(file_context.file_system, name, rows, eof_mark, eol, sizes);
   is_new = !opened(result);
   unread_file = read_in_part(result) ? name : std::string();
   tell_of_partial_read(result);
-  // An earlier run had to end with this file changed: the user should know before editing on.
+  // When an earlier run ended with this file changed, the user hears of its copy before editing.
   if (result == LOAD_RESULT::LOADED || result == LOAD_RESULT::NOT_FOUND) {
     tell_of_emergency_copy(*this);
   }

@@ -53,7 +53,8 @@ void edit_file(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE source) {
     return;
   }
   show_progress(context, "loading...");
-  // The path is shown unless the load has more to say (an emergency copy of the file).
+  // The path is shown next, unless the load finds an emergency copy: its notice clears the
+  // request.
   workspace.status_request = STATUS_PATH;
   // A new name in a folder that exists is the new file the user asked for, not a failure.
   if (!open_file(workspace.file_list, with_home_folder(context.file_system, command.text1)) &&

@@ -95,8 +95,8 @@ bool is_in(ACTION action, ACTION first, ACTION last) {
   return action >= first && action <= last;
 }
 
-// The commands of the workspace's own; a code the table gives the workspace without a case here
-// is a fault, reported as one instead of doing nothing.
+// Carries out a command the action table gives to the workspace. A code given to it that no case
+// here handles throws, so that it shows as an internal error instead of doing nothing.
 void run_in_workspace(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE source) {
   switch (command.action) {
     case WRITE_FILE:

@@ -41,6 +41,9 @@ struct WORKSPACE {
   // Handed to the shell while it runs.
   CONSOLE& console;
 
+  // Built in this order and deleted the other way: the file context names the status request,
+  // the buffers of the file list and the compile box name the file context.
+  //
   // Set by any command that changes what the status line should say next; the main loop
   // carries it out and clears it. The first refresh shows the banner.
   STATUS_REQUEST status_request = STATUS_BANNER;
