@@ -245,5 +245,39 @@ TEST(FILE_LIST, ClosingAFileMakesTheOneUsedBeforeItCurrent) {
   EXPECT_EQ(world.file_list.recent, (std::vector<EBUF*>{&first, world.file_list.buffers[1].get()}));
 }
 
+// Only the current file draws, so each buffer must hear at once when it becomes or stops being
+// current, whichever way the list changes.
+TEST(FILE_LIST, EveryBufferKnowsWhetherItIsTheCurrentOne) {
+  TEST_WORLD world;
+  const auto check = [&world](std::string_view step) {
+    SCOPED_TRACE(step);
+    for (const std::unique_ptr<EBUF>& file : world.file_list.buffers) {
+      EXPECT_EQ(file->is_current(), file.get() == &world.current()) << file->name;
+    }
+  };
+  EBUF& first = world.file_list.append(std::make_unique<EBUF>(world.file_context, ""));
+  EXPECT_TRUE(first.is_current()) << "the first buffer of an empty list";
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) world.write(name, "x");
+  world.open("a.txt");
+  check("opened a");
+  world.open("c.txt");
+  world.open("b.txt");
+  check("opened b after c");
+  world.file_list.append(std::make_unique<EBUF>(world.file_context, ""));
+  check("appended to a list with a current file");
+  world.file_list.set_current(2);
+  check("set current");
+  world.open("a.txt");
+  check("a already open");
+  world.file_list.show(world.current());
+  world.file_list.close(world.file_list.current_index());
+  check("closed the current file");
+  world.file_list.close(0);
+  check("closed another file");
+
+  EBUF outside(world.file_context, world.path("a.txt"));
+  EXPECT_FALSE(outside.is_current()) << "a buffer in no list";
+}
+
 }  // namespace
 }  // namespace tazel
