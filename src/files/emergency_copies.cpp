@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "boxes/status_line.h"
-#include "files/file_list.h"
 #include "files/paths.h"
 #include "files/writer.h"
 
@@ -138,9 +137,10 @@ uint64_t size_of(const EBUF& buffer) {
 
 }  // namespace
 
-std::vector<std::string> keep_changed_buffers(FILE_CONTEXT& context) {
+std::vector<std::string> keep_changed_buffers(const FILE_LIST& list) {
+  FILE_CONTEXT& context = list.file_context;
   std::vector<std::pair<uint64_t, const EBUF*>> changed;
-  for (const std::unique_ptr<EBUF>& file : context.file_list.buffers) {
+  for (const std::unique_ptr<EBUF>& file : list.buffers) {
     if (file->changes != 0) changed.emplace_back(size_of(*file), file.get());
   }
   std::stable_sort(changed.begin(), changed.end(),
