@@ -36,10 +36,11 @@ void output_filename(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE sour
 }
 
 // Next or previous in list order, wrapping around at either end.
-void switch_file(WORKSPACE& workspace, bool next) {
+void switch_file(WORKSPACE& workspace, STEP step) {
   FILE_LIST& list = workspace.file_context.file_list;
   const std::size_t count = list.size();
-  list.current = next ? (list.current + 1) % count : (list.current + count - 1) % count;
+  list.current =
+      step == STEP::FORWARD ? (list.current + 1) % count : (list.current + count - 1) % count;
   if (count == 1) {
     workspace.file_context.status_line.post_message("no other file to switch to");
   } else {
@@ -100,10 +101,10 @@ void run_in_workspace(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE sou
       output_filename(workspace, command, source);
       return;
     case NEXT_FILE:
-      switch_file(workspace, true);
+      switch_file(workspace, STEP::FORWARD);
       return;
     case PREVIOUS_FILE:
-      switch_file(workspace, false);
+      switch_file(workspace, STEP::BACK);
       return;
     case SWITCH_FILE:
       pick_file(workspace);
