@@ -28,7 +28,7 @@ EDITOR::EDITOR(PLATFORM& platform)
           position_memory,
           histories,
           status_request,
-          [&settings = platform.settings](bool make) { return settings.own_folder(make); }},
+          [&settings = platform.settings](auto missing) { return settings.own_folder(missing); }},
       workspace(file_context, platform) {}
 
 }  // namespace tazel
