@@ -155,7 +155,8 @@ std::string compilers_text(const WORKSPACE& workspace) {
 }  // namespace
 
 std::vector<START_FILE> load_settings(EDITOR& editor, std::span<const START_FILE> arguments) {
-  const std::unique_ptr<SETTINGS_KEY> key = editor.platform.settings.open(false);
+  const std::unique_ptr<SETTINGS_KEY> key =
+      editor.platform.settings.open(SETTINGS_ACCESS::READ_ONLY);
   load_prompt_answers(key.get(), editor);
   uint32_t color = DEFAULT_COLOR;
   if (key) color = key->read_number("color").value_or(DEFAULT_COLOR) & 0xFF;
@@ -172,7 +173,8 @@ std::vector<START_FILE> load_settings(EDITOR& editor, std::span<const START_FILE
 }
 
 void save_settings(EDITOR& editor) {
-  const std::unique_ptr<SETTINGS_KEY> key = editor.platform.settings.open(true);
+  const std::unique_ptr<SETTINGS_KEY> key =
+      editor.platform.settings.open(SETTINGS_ACCESS::WRITABLE);
   if (!key) return;
   for (const PROMPT_VALUE& value : PROMPT_VALUES) {
     const HISTORY& history = editor.histories.*value.history;

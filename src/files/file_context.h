@@ -11,6 +11,7 @@
 #include "boxes/prompt_context.h"
 #include "boxes/status_request.h"
 #include "platform/file_system.h"
+#include "platform/settings_store.h"
 
 namespace tazel {
 
@@ -19,8 +20,8 @@ struct FILE_CONTEXT : PROMPT_CONTEXT {
   HISTORIES& histories;
   STATUS_REQUEST& status_request;
   // The folder of this user's own where the copies go that cannot go beside their file (the
-  // settings folder), made when missing if asked to; empty when there is none.
-  std::function<std::string(bool make)> own_folder;
+  // settings folder); empty when there is none.
+  std::function<std::string(MISSING_FOLDER missing)> own_folder;
 };
 
 }  // namespace tazel

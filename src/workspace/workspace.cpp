@@ -13,9 +13,10 @@ namespace tazel {
 WORKSPACE::WORKSPACE(const PROMPT_CONTEXT& prompts, HISTORIES& histories, PLATFORM& platform)
     : processes(platform.processes),
       console(platform.console),
-      file_context{
-          prompts, platform.file_system, histories, status_request,
-          [&settings = platform.settings](bool make) { return settings.own_folder(make); }},
+      file_context{prompts, platform.file_system, histories, status_request,
+                   [&settings = platform.settings](MISSING_FOLDER missing) {
+                     return settings.own_folder(missing);
+                   }},
       file_list(file_context) {}
 
 WORKSPACE::~WORKSPACE() = default;
@@ -42,11 +43,11 @@ void output_filename(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE sour
 }
 
 // Next or previous in list order, wrapping around at either end.
-void switch_file(WORKSPACE& workspace, bool next) {
+void switch_file(WORKSPACE& workspace, STEP step) {
   FILE_LIST& list = workspace.file_list;
   const std::size_t count = list.size();
   const std::size_t current = list.current_index();
-  list.set_current(next ? (current + 1) % count : (current + count - 1) % count);
+  list.set_current(step == STEP::FORWARD ? (current + 1) % count : (current + count - 1) % count);
   if (count == 1) {
     workspace.file_context.status_line.post_message("no other file to switch to");
   } else {
@@ -106,10 +107,10 @@ void run_in_workspace(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE sou
       output_filename(workspace, command, source);
       return;
     case NEXT_FILE:
-      switch_file(workspace, true);
+      switch_file(workspace, STEP::FORWARD);
       return;
     case PREVIOUS_FILE:
-      switch_file(workspace, false);
+      switch_file(workspace, STEP::BACK);
       return;
     case SWITCH_FILE:
       pick_file(workspace);
