@@ -61,7 +61,8 @@ COMMAND_LINE read_command_line(std::span<const std::string> arguments) {
       if (argument == "-") {
         // The standard input can be read once.
         if (!command_line.reads_standard_input()) {
-          command_line.files.push_back({"", std::exchange(line, {}), true});
+          command_line.files.push_back(
+              {.name = "", .line = std::exchange(line, {}), .standard_input = true});
         }
         continue;
       }

@@ -22,14 +22,6 @@ EDITOR::EDITOR(PLATFORM& platform)
           .utf8_characters = platform.console.text_is_utf8(),
           .processors = platform.processes.usable_processors(),
           .give_back_memory = [this] { this->platform.processes.give_back_free_memory(); }},
-      file_context{
-          {screen, keyboard, status_line, colors, buffer_context},
-          platform.file_system,
-          file_list,
-          position_memory,
-          histories,
-          status_request,
-          [&settings = platform.settings](bool make) { return settings.own_folder(make); }},
-      workspace(file_context, platform) {}
+      workspace({screen, keyboard, status_line, colors, buffer_context}, histories, platform) {}
 
 }  // namespace tazel

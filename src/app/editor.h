@@ -1,17 +1,15 @@
 // The EDITOR is one running editor: the state of every subsystem, owned in one place and
-// wired together, so that a test can build a fresh editor on any platform in one line.
+// wired together, so that a test can build a fresh editor on any platform in one line. What the
+// screen, the prompts and the buffers share is here; the open files and what the commands on
+// them keep are the workspace's.
 #pragma once
 
 #include "boxes/colors.h"
 #include "boxes/histories.h"
 #include "boxes/status_line.h"
-#include "boxes/status_request.h"
 #include "buffer/buffer.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "files/file_context.h"
-#include "files/file_list.h"
-#include "files/position_memory.h"
 #include "platform/platform.h"
 #include "workspace/workspace.h"
 
@@ -31,10 +29,6 @@ struct EDITOR {
   SEARCH_STATE search;
   BUFFER_CONTEXT buffer_context;
   HISTORIES histories;
-  POSITION_MEMORY position_memory;
-  STATUS_REQUEST status_request = STATUS_BANNER;
-  FILE_LIST file_list;
-  FILE_CONTEXT file_context;
   WORKSPACE workspace;
 };
 

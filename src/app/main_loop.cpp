@@ -32,10 +32,11 @@ class MAIN_LOOP {
   }
 
  private:
-  EBUF& current() { return editor.file_list.current_file(); }
+  EBUF& current() { return editor.workspace.file_list.current_file(); }
 
-  // Coming back to the window while the editor waits for a command, the user hears whether the
-  // current file changed on disk meanwhile; a prompt waiting for its answer is left alone.
+  // When the window gains the focus while the editor waits for a command, says whether the
+  // current file changed on disk meanwhile; the focus coming back during a prompt checks
+  // nothing.
   COMMAND read_command() {
     KEYBOARD& keyboard = editor.keyboard;
     struct FOCUS_CHECK {
@@ -50,13 +51,15 @@ class MAIN_LOOP {
     return {.rows = editor.screen.screen_rows, .cols = editor.screen.screen_cols};
   }
 
-  // Sets the window's title and posts the message a status request asks for (the banner, an
-  // error, the path). Only when something changed: a request is pending, the current file
-  // turned from unchanged to changed or back, or another file became current (a failed save at
-  // exit leaves that file current without a request; start-up failures clear the request).
+  // Before each command: sets the window's title to the current file's and carries out the
+  // workspace's status request (the banner, an error, the path), then clears it. Skipped when
+  // nothing is requested and the current file is the same, with changes as before or still
+  // none. Another current file is caught without a request too: a failed save at exit makes
+  // that file current without asking for its path.
   void refresh_status() {
+    STATUS_REQUEST& request = editor.workspace.status_request;
     const bool changed = current().changes != 0;
-    if (editor.status_request == STATUS_NOTHING && changed == (remembered_changes != 0) &&
+    if (request == STATUS_NOTHING && changed == (remembered_changes != 0) &&
         &current() == refreshed_file) {
       return;
     }
@@ -64,7 +67,7 @@ class MAIN_LOOP {
     editor.platform.console.set_title(file_title(current(), TITLE_NAME::FILE_PART) + " - " +
                                       std::string(PRODUCT));
     STATUS_LINE& status = editor.status_line;
-    switch (editor.status_request) {
+    switch (request) {
       case STATUS_BANNER:
         status.post_message(VERSION_BANNER);
         break;
@@ -78,12 +81,13 @@ class MAIN_LOOP {
         show_path();
         break;
       case STATUS_NOTHING:
+        // A path on show follows the file: its title, its change mark.
         if (status.status_message.shows_path) show_path();
         break;
       default:
         break;
     }
-    editor.status_request = STATUS_NOTHING;
+    request = STATUS_NOTHING;
     remembered_changes = current().changes;
   }
 
@@ -94,7 +98,7 @@ class MAIN_LOOP {
   }
 
   std::string ask_line(std::string_view prompt, HISTORY& history) {
-    EDIT_BOX box(editor.file_context, std::string(prompt));
+    EDIT_BOX box(editor.workspace.file_context, std::string(prompt));
     return prompt_line(box, history);
   }
 
@@ -160,17 +164,17 @@ class MAIN_LOOP {
   }
 
   void ask_before_exit() {
-    const std::size_t changed = changed_files(editor.file_list);
+    const std::size_t changed = changed_files(editor.workspace.file_list);
     if (changed == 0) {
       quit = true;
       return;
     }
-    EDIT_BOX box(editor.file_context, "save " + std::to_string(changed) + " changed " +
-                                          (changed == 1 ? "file" : "files") +
-                                          " before exit [yn]? ");
+    EDIT_BOX box(editor.workspace.file_context, "save " + std::to_string(changed) + " changed " +
+                                                    (changed == 1 ? "file" : "files") +
+                                                    " before exit [yn]? ");
     const char reply = prompt_key(box);
     if (reply == 'n') quit = true;
-    if (reply == 'y') quit = save_all(editor.file_context);
+    if (reply == 'y') quit = save_all(editor.workspace.file_list);
   }
 
   EDITOR& editor;
@@ -197,10 +201,10 @@ RUN_END run_main_loop(EDITOR& editor) {
       // Give up the editor's own memory hogs, keep every file's text, cursor and marks.
       editor.clipboard.pieces.clear();
       editor.clipboard.pieces.shrink_to_fit();
-      for (const auto& file : editor.file_list.buffers) file->clear_undo();
-      editor.status_request = STATUS_OUT_OF_MEMORY;
+      for (const auto& file : editor.workspace.file_list.buffers) file->clear_undo();
+      editor.workspace.status_request = STATUS_OUT_OF_MEMORY;
     } catch (...) {
-      editor.status_request = STATUS_INTERNAL_ERROR;
+      editor.workspace.status_request = STATUS_INTERNAL_ERROR;
     }
   }
 }

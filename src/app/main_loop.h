@@ -1,6 +1,7 @@
-// The main loop reads one command after another, asks for the texts a few of them need, hands
-// each on to the workspace, and keeps the console title and the status line's special messages
-// up to date between commands.
+// The main loop reads one command after another, asks for the texts a few of them need and
+// hands each on to the workspace. Before reading the next command it sets the console title to
+// the current file's and shows on the status line what the last command asked for (the banner,
+// the path, an error).
 #pragma once
 
 #include <cstdint>

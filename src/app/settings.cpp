@@ -78,7 +78,7 @@ void load_positions(SETTINGS_KEY& key, EDITOR& editor) {
     if (std::find(file_history.begin(), file_history.end(), record.path) == file_history.end()) {
       file_history.push_back(record.path);
     }
-    editor.position_memory.records.push_back(std::move(record));
+    editor.workspace.file_list.position_memory.records.push_back(std::move(record));
   }
 }
 
@@ -113,12 +113,12 @@ bool fits_a_record(std::string_view name) {
   return !name.empty() && name.find('\n') == std::string_view::npos;
 }
 
-// The open files, the current one first and then on in list order, round to the one before it;
+// The open files from the current one on, in list order, wrapping round to the one before it;
 // files never on disk and unnamed ones are left out.
 std::string open_files_text(const FILE_LIST& list) {
   RECORD_WRITER writer;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const EBUF& file = *list.buffers[(list.current + i) % list.size()];
+    const EBUF& file = *list.buffers[(list.current_index() + i) % list.size()];
     if (!file.is_new && fits_a_record(file.name)) writer.add(file.name + '\n');
   }
   return writer.text();
@@ -155,7 +155,8 @@ std::string compilers_text(const WORKSPACE& workspace) {
 }  // namespace
 
 std::vector<START_FILE> load_settings(EDITOR& editor, std::span<const START_FILE> arguments) {
-  const std::unique_ptr<SETTINGS_KEY> key = editor.platform.settings.open(false);
+  const std::unique_ptr<SETTINGS_KEY> key =
+      editor.platform.settings.open(SETTINGS_ACCESS::READ_ONLY);
   load_prompt_answers(key.get(), editor);
   uint32_t color = DEFAULT_COLOR;
   if (key) color = key->read_number("color").value_or(DEFAULT_COLOR) & 0xFF;
@@ -172,7 +173,8 @@ std::vector<START_FILE> load_settings(EDITOR& editor, std::span<const START_FILE
 }
 
 void save_settings(EDITOR& editor) {
-  const std::unique_ptr<SETTINGS_KEY> key = editor.platform.settings.open(true);
+  const std::unique_ptr<SETTINGS_KEY> key =
+      editor.platform.settings.open(SETTINGS_ACCESS::WRITABLE);
   if (!key) return;
   for (const PROMPT_VALUE& value : PROMPT_VALUES) {
     const HISTORY& history = editor.histories.*value.history;
@@ -181,10 +183,11 @@ void save_settings(EDITOR& editor) {
     if (newest != history.end()) key->write_text(value.name, *newest);
   }
   key->write_number("color", editor.colors.text);
-  key->write_text("command line", open_files_text(editor.file_list));
+  FILE_LIST& list = editor.workspace.file_list;
+  key->write_text("command line", open_files_text(list));
   key->write_text("bookmarks", bookmarks_text(editor.workspace));
-  for (const auto& file : editor.file_list.buffers) remember_position(*file);
-  key->write_text("recall", positions_text(editor.position_memory));
+  for (const auto& file : list.buffers) list.remember_position(*file);
+  key->write_text("recall", positions_text(list.position_memory));
   key->write_text("compilers", compilers_text(editor.workspace));
 }
 

@@ -103,9 +103,12 @@ bool BUFFER::step_back() {
   }
 }
 
-void BUFFER::follow_cursor(bool after_command) {
+void BUFFER::follow_cursor(FOLLOW_MOMENT moment) {
   const int64_t col = cursor.col;
-  if (after_command && cursor.col < origin.col && col < (int64_t{width} * 3) / 4) origin.col = 0;
+  if (moment == FOLLOW_MOMENT::AFTER_COMMAND && cursor.col < origin.col &&
+      col < (int64_t{width} * 3) / 4) {
+    origin.col = 0;
+  }
   if (col >= int64_t{origin.col} + width)
     origin.col = clamp_left(saturate(col - width + scroll_step));
   if (cursor.col < origin.col) origin.col = clamp_left(saturate(col - scroll_step + 1));
@@ -139,7 +142,8 @@ int32_t BUFFER::auto_indent(int32_t row) const {
   return column;
 }
 
-std::size_t BUFFER::next_word_byte(std::string_view text, std::size_t from, bool word) const {
+std::size_t BUFFER::next_byte_of(std::string_view text, std::size_t from, BYTE_KIND kind) const {
+  const bool word = kind == BYTE_KIND::WORD;
   while (from < text.size() && is_word_at(text, from) != word) ++from;
   return from;
 }
@@ -149,7 +153,8 @@ void BUFFER::word_right() {
   // Off the end of the current word: on its row, or onto a later row.
   if (const int32_t length = row_length(cursor.row); cursor.col < length) {
     const std::string_view text = rows[cursor.row].substr(0, static_cast<std::size_t>(length));
-    const std::size_t after = next_word_byte(text, static_cast<std::size_t>(cursor.col), false);
+    const std::size_t after =
+        next_byte_of(text, static_cast<std::size_t>(cursor.col), BYTE_KIND::SEPARATOR);
     if (after != text.size()) {
       cursor.col = to_int32(after);
     } else {
@@ -164,7 +169,8 @@ void BUFFER::word_right() {
   while (!on_word_byte()) {
     if (const int32_t length = row_length(cursor.row); int64_t{cursor.col} + 1 < length) {
       const std::string_view text = rows[cursor.row].substr(0, static_cast<std::size_t>(length));
-      const std::size_t next = next_word_byte(text, static_cast<std::size_t>(cursor.col) + 1, true);
+      const std::size_t next =
+          next_byte_of(text, static_cast<std::size_t>(cursor.col) + 1, BYTE_KIND::WORD);
       cursor.col = to_int32(next);
       if (next != text.size()) break;
       cursor.col = length - 1;
@@ -230,7 +236,7 @@ SPAN BUFFER::mark_span(ACTION kind, CORD anchor_end, CORD cursor_end, int32_t ro
 
 void BUFFER::draw() {
   ++times_drawn;
-  follow_cursor(false);
+  follow_cursor(FOLLOW_MOMENT::DRAWING);
   const int64_t cells_wide = std::max(width, 0);
   // The row's bytes just left of the view come first, so that the screen can tell a character
   // that the left edge cuts from bytes that continue none.

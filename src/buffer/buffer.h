@@ -101,10 +101,16 @@ struct BUFFER_CONTEXT {
   std::function<void()> give_back_memory = nullptr;
 };
 
-// The search direction a buffer remembers.
+// A direction through an order: the search direction a buffer remembers, or a switch to the
+// next or previous open file.
 enum class STEP : uint8_t { FORWARD, BACK };
 // How a search compares bytes: only A to Z fold when case is ignored.
 enum class SAME_CHAR : uint8_t { IGNORE_CASE, EXACT };
+// Where a search looks first: at the cursor itself, or one step past it in the search direction.
+enum class SEARCH_START : bool { AT_CURSOR, PAST_CURSOR };
+// When the view follows the cursor: while drawing it only keeps the cursor in sight; after a
+// command it also comes back to the left edge when the cursor fits well inside the width there.
+enum class FOLLOW_MOMENT : bool { DRAWING, AFTER_COMMAND };
 
 // The half-open column range of one row that a mark covers. Wide enough for a column mark
 // reaching the last int32 column.
@@ -155,17 +161,17 @@ class BUFFER : public RESIZE {
   int32_t row_length(int32_t row) const;
   bool step_forward();
   bool step_back();
-  void follow_cursor(bool after_command);
+  void follow_cursor(FOLLOW_MOMENT moment);
   // After a resize: a view that a smaller screen pushed down or right comes back as far as
   // the clamps allow, and to the left edge when the cursor fits well inside the width.
   void bring_view_back();
   int32_t auto_indent(int32_t row) const;
   void word_left();
   void word_right();
-  // Moves the cursor to the next match of the pattern in the buffer's step direction, starting
-  // at the cursor itself unless advance_first, and centres a match off screen; false, with the
-  // cursor left where it was, when there is none (an empty pattern is never found).
-  bool find_next(std::string_view pattern, bool advance_first);
+  // Moves the cursor to the next match of the pattern in the buffer's step direction, looking
+  // first where start says, and centres a match off screen; false, with the cursor left where it
+  // was, when there is none (an empty pattern is never found).
+  bool find_next(std::string_view pattern, SEARCH_START start);
   void draw();
   SPAN mark_span(ACTION kind, CORD anchor, CORD cursor, int32_t row) const;
   // The text between anchor and the cursor, as the clipboard takes it; nothing changes.
@@ -226,11 +232,14 @@ class BUFFER : public RESIZE {
   std::optional<int32_t> goal_col;
 
  private:
+  // Whether a byte is part of a word or separates words.
+  enum class BYTE_KIND : bool { SEPARATOR, WORD };
+
   // Whether the cursor stands on a byte of a word.
   bool on_word_byte() const;
-  // The first index from `from` on whose byte is part of a word (word) or not; the text's size
-  // when there is none.
-  std::size_t next_word_byte(std::string_view text, std::size_t from, bool word) const;
+  // The first index from `from` on whose byte is of that kind; the text's size when there is
+  // none.
+  std::size_t next_byte_of(std::string_view text, std::size_t from, BYTE_KIND kind) const;
 };
 
 }  // namespace tazel

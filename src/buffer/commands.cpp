@@ -203,10 +203,10 @@ class COMMAND_RUN {
         select_all();
         break;
       case COPY:
-        copy(false);
+        copy();
         break;
       case CUT:
-        copy(true);
+        cut();
         break;
       case PASTE:
         paste();
@@ -402,18 +402,30 @@ class COMMAND_RUN {
     state.selection_move = true;
   }
 
-  void copy(bool cut) {
+  // What a copy or a cut takes: the mark, or the cursor's line when nothing is marked.
+  struct TAKEN {
+    bool marked;
+    ACTION kind;
+    CORD from;
+  };
+  TAKEN taken() const {
     const bool marked = buffer.mark_mode != NO_MARK;
-    const ACTION kind = marked ? buffer.mark_mode : MARK_LINES;
-    const CORD from = marked ? buffer.anchor : buffer.cursor;
-    state.clipboard = buffer.copy_marked(kind, from);
-    if (cut) buffer.delete_marked(kind, state.group, from);
+    return {marked, marked ? buffer.mark_mode : MARK_LINES, marked ? buffer.anchor : buffer.cursor};
+  }
+
+  void copy() {
+    const TAKEN text = taken();
+    state.clipboard = buffer.copy_marked(text.kind, text.from);
     buffer.mark_mode = NO_MARK;
-    if (cut) {
-      say(marked ? "text cut" : "line cut");
-    } else {
-      say(marked ? "text copied" : "line copied");
-    }
+    say(text.marked ? "text copied" : "line copied");
+  }
+
+  void cut() {
+    const TAKEN text = taken();
+    state.clipboard = buffer.copy_marked(text.kind, text.from);
+    buffer.delete_marked(text.kind, state.group, text.from);
+    buffer.mark_mode = NO_MARK;
+    say(text.marked ? "text cut" : "line cut");
   }
 
   bool pieces_fit(ACTION kind, const std::vector<std::string>& pieces) const {
@@ -604,7 +616,7 @@ void run_command(BUFFER& buffer, RUN_STATE& run, const SNAPSHOT& before, UNDO_ME
   buffer.check_invariants();
 
   apply_selection_rule(buffer, run, before);
-  buffer.follow_cursor(true);
+  buffer.follow_cursor(FOLLOW_MOMENT::AFTER_COMMAND);
   show_changes(buffer, before);
   if (code != UNDO_CHANGE) {
     record_view_changes(buffer, run.group, before);

@@ -360,14 +360,15 @@ int replace_from_cursor(BUFFER& buffer, char& answer, std::string_view pattern,
       stop = REPLACE_STOP::AT_START;
       break;
     }
-  } while (answer == 'g' && buffer.find_next(pattern, false));
+  } while (answer == 'g' && buffer.find_next(pattern, SEARCH_START::AT_CURSOR));
   return count;
 }
 
 }  // namespace
 
-bool BUFFER::find_next(std::string_view pattern, bool advance_first) {
+bool BUFFER::find_next(std::string_view pattern, SEARCH_START start) {
   if (pattern.empty()) return false;
+  bool advance_first = start == SEARCH_START::PAST_CURSOR;
   const PATTERN finder(pattern, same_char);
   std::optional<CORD> match;
   // Only whole characters match: a pattern that is part of a character is not found inside one.
@@ -397,7 +398,9 @@ bool search_command(BUFFER& buffer, const COMMAND& command) {
   }
   say(buffer, "searching...");
   buffer.context.screen.present();
-  if (buffer.find_next(pattern, command.action == SEARCH_AGAIN)) {
+  const SEARCH_START start =
+      command.action == SEARCH_AGAIN ? SEARCH_START::PAST_CURSOR : SEARCH_START::AT_CURSOR;
+  if (buffer.find_next(pattern, start)) {
     select_match(buffer, pattern.size());
     say(buffer, "search complete");
     return true;
@@ -424,7 +427,7 @@ int replace_command(BUFFER& buffer, COMMAND& command, UNDO_GROUP& group, bool& s
     say(buffer, "no pattern specified");
     return 0;
   }
-  if (!buffer.find_next(pattern, false)) return 0;
+  if (!buffer.find_next(pattern, SEARCH_START::AT_CURSOR)) return 0;
   return replace_from_cursor(buffer, command.answer, pattern, replacement, group, selection_move);
 }
 

@@ -7,15 +7,15 @@
 #include "buffer/command.h"
 #include "compile/compile_box.h"
 #include "compile/compiler.h"
-#include "files/file_context.h"
+#include "files/file_list.h"
 #include "platform/processes.h"
 
 namespace tazel {
 
-// What the compiler commands work with: the files, the processes that run the compiler, the
-// command lines, and the compile box of the last successful compile (none before one).
+// What the compiler commands work with: the open files, the processes that run the compiler,
+// the command lines, and the compile box of the last successful compile (none before one).
 struct COMPILING {
-  FILE_CONTEXT& file_context;
+  FILE_LIST& file_list;
   PROCESSES& processes;
   COMPILERS& compilers;
   std::unique_ptr<COMPILE>& compile_box;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "compile/compile_box.h"
-#include "files/file_context.h"
+#include "files/file_list.h"
 
 namespace tazel {
 
@@ -17,6 +17,6 @@ inline constexpr int32_t SHOW_OUTPUT = -1;
 // Goes to the first error from the output row start on, or says that there is none; with
 // SHOW_OUTPUT, or when the rows left hold lines that are neither errors nor noise, the user
 // picks from the compile box instead.
-void next_error(COMPILE& box, FILE_CONTEXT& context, int32_t start);
+void next_error(COMPILE& box, FILE_LIST& list, int32_t start);
 
 }  // namespace tazel

@@ -48,13 +48,12 @@ std::optional<uint64_t> sample_if_coarse(FILE_SYSTEM& file_system, const std::st
 }
 
 // A question about a file is asked over that file: saving every file may come to one that is
-// not the current file.
-void show_file(EBUF& buffer) {
-  FILE_LIST& list = buffer.file_context.file_list;
+// not the current file, which then becomes current.
+void show_file(FILE_LIST& list, EBUF& buffer) {
   const std::size_t index = list.index_of(buffer);
-  if (index == list.size() || index == list.current) return;
-  list.current = index;
-  make_current(buffer);
+  if (index == list.size() || index == list.current_index()) return;
+  list.set_current(index);
+  list.show(buffer);
 }
 
 }  // namespace
@@ -86,10 +85,10 @@ bool link_put_in_its_place(const EBUF& buffer) {
          !(seen && seen->symbolic_link);
 }
 
-bool may_overwrite(EBUF& buffer) {
+bool may_overwrite(FILE_LIST& list, EBUF& buffer) {
   const DISK_CHANGE change = disk_change(buffer);
   if (change == DISK_CHANGE::NONE) return true;
-  show_file(buffer);
+  show_file(list, buffer);
   if (buffer.ask(change == DISK_CHANGE::CHANGED ? "file changed on disk, overwrite [yn]? "
                                                 : "file exists, overwrite [yn]? ") == 'y') {
     return true;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "files/ebuf.h"
+#include "files/file_list.h"
 
 namespace tazel {
 
@@ -32,9 +33,9 @@ void note_file_on_disk(EBUF& buffer, std::optional<FILE_IDENTITY> written = std:
 bool link_put_in_its_place(const EBUF& buffer);
 
 // Before a save: asks "file changed on disk, overwrite [yn]? " or "file exists, overwrite
-// [yn]? " when the save would write over something the buffer has not seen; true when the save
-// may go on.
-bool may_overwrite(EBUF& buffer);
+// [yn]? " when the save would write over something the buffer has not seen, over the buffer
+// made the current file of the list; true when the save may go on.
+bool may_overwrite(FILE_LIST& list, EBUF& buffer);
 
 // When the editor comes back to the file (the window gained the focus, a shell or a compile
 // ended): says "file changed on disk" in the error colour when the buffer is unchanged and its

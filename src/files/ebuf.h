@@ -36,8 +36,7 @@ class EBUF : public BUFFER {
   // changed the file since, or whether a new name belongs to another file.
   DISK_FILE on_disk;
 
-  // Loads the file and brings back the cursor and view remembered for it, when that row still
-  // exists. False also when the file could not be read to its end.
+  // Loads the file; false also when it could not be read to its end.
   bool load() override;
   // Takes a text read from a stream as this unnamed buffer's rows; false when it was not read
   // in full, as load.
@@ -49,12 +48,23 @@ class EBUF : public BUFFER {
   void set_cursor_size(int percent) override;
   // Also shows the cursor's line and column on the status line.
   void place_cursor(int screen_row, int screen_col, int row, int col) override;
+  // Takes the colours from the console; the current file also lays the status line out anew
+  // and draws itself.
   void resize(int32_t height, int32_t width) override;
 
+  // Whether this is the current file of the list that holds it: only the current file owns the
+  // screen. A command sent to every file (Insert) still makes the others follow their cursor,
+  // and what they drew would stand over the current file's text.
+  bool is_current() const { return current; }
+
  private:
-  bool is_current() const;
+  friend struct FILE_LIST;
+
   // Says on the status line why a text was not read in full.
   void tell_of_partial_read(LOAD_RESULT result);
+
+  // Set by the FILE_LIST that holds the buffer.
+  bool current = false;
 };
 
 // Whether a file's title names it by its file part or by its whole path.
@@ -66,19 +76,5 @@ std::string file_title(const EBUF& buffer, TITLE_NAME name);
 
 // " line: " and the 1-based row in at least 4 columns, " col: " and the 1-based column.
 std::string location_text(int row, int col);
-
-// Moves the buffer to the front of the recent list and redraws it.
-void make_current(EBUF& buffer);
-
-// Stores the buffer's cursor and view in the position memory; a file never on disk leaves none.
-void remember_position(const EBUF& buffer);
-
-// Writes the buffer to its file; on success it is unchanged and its undo history is gone. Asks
-// first when the save would write over a file that changed on disk or another file.
-bool save_buffer(EBUF& buffer);
-
-// save_buffer with "saving..." on the bottom line while the file is written: what every command
-// that saves calls.
-bool save_with_progress(EBUF& buffer);
 
 }  // namespace tazel

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "boxes/status_line.h"
-#include "files/file_list.h"
 #include "files/paths.h"
 #include "files/writer.h"
 
@@ -69,8 +68,8 @@ std::string base_in(FILE_SYSTEM& file_system, const std::string& folder, const s
 }
 
 // The folder where copies go that cannot go beside their file, made when asked to.
-std::string own_folder(FILE_CONTEXT& context, bool make) {
-  std::string folder = context.own_folder ? context.own_folder(make) : std::string();
+std::string own_folder(FILE_CONTEXT& context, MISSING_FOLDER missing) {
+  std::string folder = context.own_folder ? context.own_folder(missing) : std::string();
   return folder.empty() ? context.file_system.current_directory() : folder;
 }
 
@@ -127,7 +126,7 @@ bool keep(FILE_CONTEXT& context, const EBUF& buffer) {
   const std::string beside = base_beside(file_system, buffer.name);
   if (!beside.empty() && write_copy(file_system, buffer, beside)) return true;
   return write_copy(file_system, buffer,
-                    base_in(file_system, own_folder(context, true), buffer.name));
+                    base_in(file_system, own_folder(context, MISSING_FOLDER::MAKE), buffer.name));
 }
 
 uint64_t size_of(const EBUF& buffer) {
@@ -138,9 +137,10 @@ uint64_t size_of(const EBUF& buffer) {
 
 }  // namespace
 
-std::vector<std::string> keep_changed_buffers(FILE_CONTEXT& context) {
+std::vector<std::string> keep_changed_buffers(const FILE_LIST& list) {
+  FILE_CONTEXT& context = list.file_context;
   std::vector<std::pair<uint64_t, const EBUF*>> changed;
-  for (const std::unique_ptr<EBUF>& file : context.file_list.buffers) {
+  for (const std::unique_ptr<EBUF>& file : list.buffers) {
     if (file->changes != 0) changed.emplace_back(size_of(*file), file.get());
   }
   std::stable_sort(changed.begin(), changed.end(),
@@ -165,8 +165,8 @@ std::optional<std::string> emergency_copy_of(FILE_CONTEXT& context, std::string_
   if (const std::string beside = base_beside(file_system, file); !beside.empty()) {
     found = copies_of(file_system, beside);
   }
-  std::vector<FOUND_COPY> kept_apart =
-      copies_of(file_system, base_in(file_system, own_folder(context, false), file));
+  std::vector<FOUND_COPY> kept_apart = copies_of(
+      file_system, base_in(file_system, own_folder(context, MISSING_FOLDER::LEAVE), file));
   found.insert(found.end(), kept_apart.begin(), kept_apart.end());
   if (found.empty()) return std::nullopt;
   // The last of equals: the higher number, and the own folder's, were written later.

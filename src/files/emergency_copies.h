@@ -13,6 +13,7 @@
 
 #include "files/ebuf.h"
 #include "files/file_context.h"
+#include "files/file_list.h"
 
 namespace tazel {
 
@@ -23,8 +24,9 @@ inline constexpr std::string_view UNNAMED_COPY = "unnamed";
 // Writes a copy of every changed buffer, the smallest first, so that the most of them are kept
 // when the time is short (a closing console window). A buffer without a name, or whose folder
 // takes no new file, goes to the own folder (made when it is needed), else to the current
-// folder. Returns the names of the buffers that could not be kept (empty for one without).
-std::vector<std::string> keep_changed_buffers(FILE_CONTEXT& context);
+// folder. Returns the names of the buffers that could not be kept (an empty name for the
+// unnamed buffer).
+std::vector<std::string> keep_changed_buffers(const FILE_LIST& list);
 
 // The newest emergency copy an earlier run left of the file of that name (of the unnamed
 // buffer, for an empty name), beside it or in the own folder, when there is one.

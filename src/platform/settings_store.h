@@ -26,15 +26,19 @@ class SETTINGS_KEY {
   virtual bool write_number(std::string_view name, uint32_t value) = 0;
 };
 
+// Whether a key is opened to be read only or to be written too.
+enum class SETTINGS_ACCESS : bool { READ_ONLY, WRITABLE };
+// What asking for the settings' own folder does when it is not there yet.
+enum class MISSING_FOLDER : bool { LEAVE, MAKE };
+
 class SETTINGS_STORE {
  public:
   virtual ~SETTINGS_STORE() = default;
   // Null when the store cannot be opened; callers then treat every value as absent.
-  virtual std::unique_ptr<SETTINGS_KEY> open(bool writable) = 0;
+  virtual std::unique_ptr<SETTINGS_KEY> open(SETTINGS_ACCESS access) = 0;
   // A folder of this user's own, where the editor keeps files beside its settings (the copy of
-  // an unnamed buffer it had to end without saving); made when missing if `make` is set; empty
-  // when there is none.
-  virtual std::string own_folder(bool make) = 0;
+  // an unnamed buffer it had to end without saving); empty when there is none.
+  virtual std::string own_folder(MISSING_FOLDER missing) = 0;
 };
 
 }  // namespace tazel

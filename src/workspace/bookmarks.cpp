@@ -1,7 +1,6 @@
 // Bookmarks name a file and a place in it, so that they outlive the file's buffer and the run.
 #include <string>
 
-#include "files/file_list.h"
 #include "workspace/workspace_commands.h"
 
 namespace tazel {
@@ -20,9 +19,9 @@ void goto_bookmark(WORKSPACE& workspace, std::size_t number, COMMAND& command,
     context.status_line.post_message("no such bookmark");
     return;
   }
-  if (!open_file(context, bookmark.file_name)) {
+  if (!open_file(workspace.file_list, bookmark.file_name)) {
     context.status_line.post_message("could not open bookmarked file", MESSAGE_KIND::FAILURE);
-    make_current(current_file(workspace));
+    workspace.file_list.show(current_file(workspace));
     return;
   }
   EBUF& file = current_file(workspace);
@@ -35,8 +34,8 @@ void goto_bookmark(WORKSPACE& workspace, std::size_t number, COMMAND& command,
              .text2 = std::to_string(int64_t{bookmark.position.col} + 1),
              .answer = command.answer};
   file.handle(go, UNDO_MERGE::INTO_NEWEST);
-  context.status_request = STATUS_PATH;
-  make_current(file);
+  workspace.status_request = STATUS_PATH;
+  workspace.file_list.show(file);
 }
 
 }  // namespace tazel

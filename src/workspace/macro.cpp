@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "boxes/edit_box.h"
-#include "files/file_list.h"
 #include "workspace/workspace_commands.h"
 
 namespace tazel {
@@ -69,7 +68,7 @@ void play_steps(WORKSPACE& workspace, PLAYBACK_GROUPS& groups) {
     return;
   }
   // Every file starts an undo group that the whole playback then joins.
-  for (const auto& file : workspace.file_context.file_list.buffers) {
+  for (const auto& file : workspace.file_list.buffers) {
     COMMAND none = key_command(NONE);
     file->handle(none, UNDO_MERGE::OWN_GROUP);
     groups.join(*file);
@@ -83,7 +82,7 @@ void play_steps(WORKSPACE& workspace, PLAYBACK_GROUPS& groups) {
 }  // namespace
 
 int play_macro(WORKSPACE& workspace, COMMAND& command) {
-  const FILE_LIST& list = workspace.file_context.file_list;
+  const FILE_LIST& list = workspace.file_list;
   PLAYBACK_GROUPS groups(list);
   try {
     play_steps(workspace, groups);

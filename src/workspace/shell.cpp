@@ -1,7 +1,6 @@
 // The command shell: the user's own, in the folder of the current file, with the console handed
 // to it until it ends.
 #include "files/disk_changes.h"
-#include "files/file_list.h"
 #include "files/in_folder.h"
 #include "files/paths.h"
 #include "workspace/workspace_commands.h"
@@ -10,8 +9,8 @@ namespace tazel {
 
 namespace {
 
-// The shell has the console from its start to its end, in that folder; nothing starts when the
-// folder cannot be made current, since the shell would work in another.
+// Runs the shell in that folder, with the console handed to it until the shell ends; starts
+// nothing when the folder cannot be made current, since the shell would work in another.
 bool run_shell_in(WORKSPACE& workspace, std::string_view folder) {
   IN_FOLDER in_folder(workspace.file_context.file_system, folder);
   if (!in_folder.entered()) return false;
@@ -32,10 +31,10 @@ void run_shell(WORKSPACE& workspace) {
   const bool ran = run_shell_in(
       workspace, file.name.empty() ? std::string() : directory_of(context.file_system, file.name));
   EBUF& current = current_file(workspace);
-  make_current(current);
+  workspace.file_list.show(current);
   if (ran) {
-    // What the user did in the shell may have changed the file; that is news before its path.
-    if (!notice_change_on_disk(current)) context.status_request = STATUS_PATH;
+    // What the user did in the shell may have changed the file: that notice, else the path.
+    if (!notice_change_on_disk(current)) workspace.status_request = STATUS_PATH;
   } else {
     context.status_line.post_message("could not run the shell", MESSAGE_KIND::FAILURE);
   }

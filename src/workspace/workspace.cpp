@@ -6,13 +6,18 @@
 #include "boxes/help_box.h"
 #include "boxes/list_box.h"
 #include "compile/compile_commands.h"
-#include "files/file_list.h"
 #include "workspace/workspace_commands.h"
 
 namespace tazel {
 
-WORKSPACE::WORKSPACE(FILE_CONTEXT& file_context, PLATFORM& platform)
-    : file_context(file_context), processes(platform.processes), console(platform.console) {}
+WORKSPACE::WORKSPACE(const PROMPT_CONTEXT& prompts, HISTORIES& histories, PLATFORM& platform)
+    : processes(platform.processes),
+      console(platform.console),
+      file_context{prompts, platform.file_system, histories, status_request,
+                   [&settings = platform.settings](MISSING_FOLDER missing) {
+                     return settings.own_folder(missing);
+                   }},
+      file_list(file_context) {}
 
 WORKSPACE::~WORKSPACE() = default;
 
@@ -26,71 +31,73 @@ void write_file(WORKSPACE& workspace, COMMAND_SOURCE source) {
   }
   // A replayed step asks no name: the recording had none to give.
   if (file.name.empty() && source == COMMAND_SOURCE::PLAYBACK) return;
-  save_named(file);
+  save_named(workspace.file_list, file);
 }
 
 // The answer goes into text1, so that a recorded run can name the file the same way.
 void output_filename(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE source) {
   EBUF& file = current_file(workspace);
-  if (source == COMMAND_SOURCE::TYPED && change_output_name(file)) command.text1 = file.name;
+  if (source == COMMAND_SOURCE::TYPED && change_output_name(workspace.file_list, file)) {
+    command.text1 = file.name;
+  }
 }
 
 // Next or previous in list order, wrapping around at either end.
-void switch_file(WORKSPACE& workspace, bool next) {
-  FILE_LIST& list = workspace.file_context.file_list;
+void switch_file(WORKSPACE& workspace, STEP step) {
+  FILE_LIST& list = workspace.file_list;
   const std::size_t count = list.size();
-  list.current = next ? (list.current + 1) % count : (list.current + count - 1) % count;
+  const std::size_t current = list.current_index();
+  list.set_current(step == STEP::FORWARD ? (current + 1) % count : (current + count - 1) % count);
   if (count == 1) {
     workspace.file_context.status_line.post_message("no other file to switch to");
   } else {
-    workspace.file_context.status_request = STATUS_PATH;
+    workspace.status_request = STATUS_PATH;
   }
-  make_current(list.current_file());
+  list.show(list.current_file());
 }
 
 // The help, over the current file, until it is closed; then the file shows again.
 void show_help(WORKSPACE& workspace) {
   HELP_BOX box(workspace.file_context);
   box.pick();
-  make_current(current_file(workspace));
+  workspace.file_list.show(current_file(workspace));
 }
 
 // Every open file by its full title, in list order, the current one highlighted; the one
 // picked becomes current.
 void pick_file(WORKSPACE& workspace) {
-  FILE_LIST& list = workspace.file_context.file_list;
+  FILE_LIST& list = workspace.file_list;
   LIST_BOX box(workspace.file_context, "switch to file", NAME_LIST_TEXT_COLOR, NAME_LIST_MARK_COLOR,
                "");
   for (const auto& file : list.buffers) {
     box.rows.append_row(file_title(*file, TITLE_NAME::WHOLE_PATH) + "\r\n");
   }
   box.rows.append_row("");
-  box.cursor.row = static_cast<int32_t>(list.current);
+  box.cursor.row = static_cast<int32_t>(list.current_index());
   const PICKED picked = box.pick();
   if (picked.index != -1) {
-    list.current = static_cast<std::size_t>(picked.index);
-    workspace.file_context.status_request = STATUS_PATH;
+    list.set_current(static_cast<std::size_t>(picked.index));
+    workspace.status_request = STATUS_PATH;
   }
-  make_current(list.current_file());
+  list.show(list.current_file());
 }
 
 // Commands that every open file carries out for itself, so that all of them switch together.
 int to_every_file(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE source) {
-  for (const auto& file : workspace.file_context.file_list.buffers)
-    file->handle(command, merged_if(source));
+  for (const auto& file : workspace.file_list.buffers) file->handle(command, merged_if(source));
   return 0;
 }
 
 COMPILING compiling(WORKSPACE& workspace) {
-  return {workspace.file_context, workspace.processes, workspace.compilers, workspace.compile_box};
+  return {workspace.file_list, workspace.processes, workspace.compilers, workspace.compile_box};
 }
 
 bool is_in(ACTION action, ACTION first, ACTION last) {
   return action >= first && action <= last;
 }
 
-// The commands of the workspace's own; a code the table gives the workspace without a case here
-// is a fault, reported as one instead of doing nothing.
+// Carries out a command the action table gives to the workspace. A code given to it that no case
+// here handles throws, so that it shows as an internal error instead of doing nothing.
 void run_in_workspace(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE source) {
   switch (command.action) {
     case WRITE_FILE:
@@ -100,10 +107,10 @@ void run_in_workspace(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE sou
       output_filename(workspace, command, source);
       return;
     case NEXT_FILE:
-      switch_file(workspace, true);
+      switch_file(workspace, STEP::FORWARD);
       return;
     case PREVIOUS_FILE:
-      switch_file(workspace, false);
+      switch_file(workspace, STEP::BACK);
       return;
     case SWITCH_FILE:
       pick_file(workspace);
@@ -112,10 +119,10 @@ void run_in_workspace(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE sou
       show_help(workspace);
       return;
     case SHOW_PATH:
-      workspace.file_context.status_request = STATUS_PATH;
+      workspace.status_request = STATUS_PATH;
       return;
     case VERSION:
-      workspace.file_context.status_request = STATUS_BANNER;
+      workspace.status_request = STATUS_BANNER;
       return;
     case CLOSE_FILE:
       close_file(workspace);

@@ -1,8 +1,9 @@
-// The WORKSPACE is the set of open files as the user works with it: the files and what they
-// share, the platform services the workspace commands use, and the state those commands keep
-// between commands (bookmarks, the keystroke macro, the compiler command lines, the compile box
-// of the last compile). Its handler carries out the commands that act on the set of open files
-// and the status line, and hands every other command to the current file's handle.
+// The WORKSPACE is the set of open files as the user works with it. It owns the list of open
+// files, what every file shares (the file context), the request for the next status refresh,
+// and the state the workspace commands keep between commands (bookmarks, the keystroke macro,
+// the compiler command lines, the compile box of the last compile); it reaches the platform
+// services those commands use. Its handler carries out the commands that act on the set of
+// open files and the status line, and hands every other command to the current file's handle.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include "buffer/command.h"
 #include "compile/compiler.h"
 #include "files/file_context.h"
+#include "files/file_list.h"
 #include "platform/platform.h"
 
 namespace tazel {
@@ -28,17 +30,25 @@ struct BOOKMARK {
 inline constexpr std::size_t BOOKMARK_COUNT = 10;
 
 struct WORKSPACE {
-  WORKSPACE(FILE_CONTEXT& file_context, PLATFORM& platform);
+  // The prompts and the histories are the editor's, shared with the main loop.
+  WORKSPACE(const PROMPT_CONTEXT& prompts, HISTORIES& histories, PLATFORM& platform);
   WORKSPACE(const WORKSPACE&) = delete;
   WORKSPACE& operator=(const WORKSPACE&) = delete;
-  // Deletes the compile box, and with it the temporary file of its output.
+  // Deletes the compile box, and with it the temporary file of its output, then the files.
   ~WORKSPACE();
 
-  FILE_CONTEXT& file_context;
   PROCESSES& processes;
   // Handed to the shell while it runs.
   CONSOLE& console;
 
+  // Built in this order and deleted the other way: the file context names the status request,
+  // the buffers of the file list and the compile box name the file context.
+  //
+  // Set by any command that changes what the status line should say next; the main loop
+  // carries it out and clears it. The first refresh shows the banner.
+  STATUS_REQUEST status_request = STATUS_BANNER;
+  FILE_CONTEXT file_context;
+  FILE_LIST file_list;
   std::array<BOOKMARK, BOOKMARK_COUNT> bookmarks{};
   // The recorded commands, each with the answers its prompts received.
   std::vector<COMMAND> macro;

@@ -24,8 +24,9 @@ void edit_file(WORKSPACE& workspace, COMMAND& command, COMMAND_SOURCE source);
 // Runs the user's shell in the current file's folder, with the console handed to it.
 void run_shell(WORKSPACE& workspace);
 
-// The keystroke macro's two commands; playing back ends, as every command does, in the current
-// file (the command given), and is taken back whole in every file when memory runs out.
+// The keystroke macro's two commands. Playing runs the recorded steps, then hands the play
+// command itself on to the current file as every command is; when memory runs out, what the
+// playback did is taken back in every file.
 void record_macro(WORKSPACE& workspace);
 int play_macro(WORKSPACE& workspace, COMMAND& command);
 

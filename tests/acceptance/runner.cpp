@@ -90,7 +90,7 @@ class RUN {
 
   void seed_settings() {
     if (test_.settings.empty()) return;
-    const std::unique_ptr<SETTINGS_KEY> key = settings_->open(true);
+    const std::unique_ptr<SETTINGS_KEY> key = settings_->open(SETTINGS_ACCESS::WRITABLE);
     if (!key) return fail_case("the settings cannot be written");
     for (const auto& [name, value] : test_.settings) {
       if (const auto* text = std::get_if<std::string>(&value)) {
@@ -197,7 +197,7 @@ class RUN {
   }
 
   void check_setting(const STEP& step) {
-    const std::unique_ptr<SETTINGS_KEY> key = settings_->open(false);
+    const std::unique_ptr<SETTINGS_KEY> key = settings_->open(SETTINGS_ACCESS::READ_ONLY);
     std::optional<std::variant<std::string, uint32_t>> stored;
     // A number first: the registry reads any value as a text.
     if (key) {

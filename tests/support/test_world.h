@@ -32,13 +32,13 @@ struct TEST_WORLD : FAKE_PLATFORM {
   STATUS_LINE& status_line = editor.status_line;
   CLIPBOARD_STATE& clipboard = editor.clipboard;
   BUFFER_CONTEXT& buffer_context = editor.buffer_context;
-  PROMPT_CONTEXT& prompts = editor.file_context;
-  FILE_CONTEXT& file_context = editor.file_context;
-  FILE_LIST& file_list = editor.file_list;
-  POSITION_MEMORY& position_memory = editor.position_memory;
   HISTORIES& histories = editor.histories;
-  STATUS_REQUEST& status_request = editor.status_request;
   WORKSPACE& workspace = editor.workspace;
+  PROMPT_CONTEXT& prompts = workspace.file_context;
+  FILE_CONTEXT& file_context = workspace.file_context;
+  FILE_LIST& file_list = workspace.file_list;
+  POSITION_MEMORY& position_memory = workspace.file_list.position_memory;
+  STATUS_REQUEST& status_request = workspace.status_request;
   // The folder the editor starts in, where the files of a test go.
   std::string dir;
 
@@ -86,7 +86,7 @@ struct TEST_WORLD : FAKE_PLATFORM {
   EBUF& current() const { return file_list.current_file(); }
   // A buffer as the user would have it after opening the file.
   EBUF& open(std::string_view name) {
-    open_file(file_context, path(name));
+    open_file(file_list, path(name));
     return current();
   }
 };

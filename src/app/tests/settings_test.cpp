@@ -184,7 +184,7 @@ TEST(Settings, APromptValueHoldsTheNewestAnswerThatReadsBack) {
   world.histories.replace_history = {longest + "0", "older"};
   world.histories.replacement_history = {longest + "1"};
   save_settings(world.editor);
-  const std::unique_ptr<SETTINGS_KEY> key = world.settings.open(false);
+  const std::unique_ptr<SETTINGS_KEY> key = world.settings.open(SETTINGS_ACCESS::READ_ONLY);
   EXPECT_EQ(key->read_text("goto"), longest);
   EXPECT_EQ(key->read_text("find"), "ab");
   EXPECT_EQ(key->read_text("replace0"), "older");

@@ -88,26 +88,28 @@ TEST_F(MODEL, stepping_visits_real_characters_and_passes_over_empty_rows) {
 
 TEST_F(MODEL, follow_cursor_jumps_by_the_scroll_step_and_snaps_back_after_a_command) {
   buffer.resize(24, 80);
+  constexpr FOLLOW_MOMENT AFTER = FOLLOW_MOMENT::AFTER_COMMAND;
+  constexpr FOLLOW_MOMENT DRAWING = FOLLOW_MOMENT::DRAWING;
   struct CASE {
     int32_t origin_col;
     int32_t cursor_col;
-    bool after_command;
+    FOLLOW_MOMENT moment;
     int32_t expected;
   };
-  for (const CASE& c : {CASE{0, 80, true, 10}, CASE{10, 5, true, 0}, CASE{10, 5, false, 0},
-                        CASE{100, 90, true, 81}, CASE{100, 70, false, 61}, CASE{100, 59, true, 0},
-                        CASE{0, LAST_COLUMN, true, LAST_COLUMN - 70}}) {
+  for (const CASE& c : {CASE{0, 80, AFTER, 10}, CASE{10, 5, AFTER, 0}, CASE{10, 5, DRAWING, 0},
+                        CASE{100, 90, AFTER, 81}, CASE{100, 70, DRAWING, 61},
+                        CASE{100, 59, AFTER, 0}, CASE{0, LAST_COLUMN, AFTER, LAST_COLUMN - 70}}) {
     buffer.origin = {0, c.origin_col};
     buffer.cursor = {0, c.cursor_col};
-    buffer.follow_cursor(c.after_command);
+    buffer.follow_cursor(c.moment);
     EXPECT_EQ(buffer.origin.col, c.expected) << c.origin_col << " -> " << c.cursor_col;
   }
   buffer.origin = {10, 0};
   buffer.cursor = {40, 0};
-  buffer.follow_cursor(true);
+  buffer.follow_cursor(AFTER);
   EXPECT_EQ(buffer.origin.row, 17);
   buffer.cursor = {3, 0};
-  buffer.follow_cursor(true);
+  buffer.follow_cursor(AFTER);
   EXPECT_EQ(buffer.origin.row, 3);
 }
 

@@ -23,10 +23,10 @@ namespace {
 
 using ROWS = std::vector<std::string>;
 
-// The rule find_next must keep, as plainly as it can be said: try the cursor (unless advancing
-// first), then every position one step takes the cursor to, until the pattern matches there or
+// The rule find_next must keep, as plainly as it can be said: try the cursor (unless starting
+// past it), then every position one step takes the cursor to, until the pattern matches there or
 // the steps run out; centre a match off screen.
-bool stepwise_find(BUFFER& b, std::string_view pattern, bool advance_first) {
+bool stepwise_find(BUFFER& b, std::string_view pattern, SEARCH_START first) {
   const auto same = [&b](char byte, char wanted) {
     if (b.same_char == SAME_CHAR::EXACT) return byte == wanted;
     return std::tolower(static_cast<unsigned char>(byte)) ==
@@ -44,7 +44,7 @@ bool stepwise_find(BUFFER& b, std::string_view pattern, bool advance_first) {
   };
   const auto step = [&b] { return b.step == STEP::FORWARD ? b.step_forward() : b.step_back(); };
   const CORD start = b.cursor;
-  for (bool more = !advance_first || step(); more; more = step()) {
+  for (bool more = first == SEARCH_START::AT_CURSOR || step(); more; more = step()) {
     if (!matches_here()) continue;
     if (b.cursor.row < b.origin.row || b.cursor.row >= b.origin.row + b.height) {
       b.origin.row = b.clamp_top(b.cursor.row - b.height / 2);
@@ -120,7 +120,8 @@ TEST(find_next, gives_what_stepping_one_position_at_a_time_gives) {
     }
     for (int search = 0; search < 40; ++search) {
       const std::string pattern = random_pattern(dice, rows);
-      const bool advance_first = dice.one_in(2);
+      const SEARCH_START first =
+          dice.one_in(2) ? SEARCH_START::PAST_CURSOR : SEARCH_START::AT_CURSOR;
       const auto row = static_cast<int32_t>(dice.below(static_cast<uint32_t>(rows.size()) + 3));
       const CORD cursor{
           row, static_cast<int32_t>(dice.below(static_cast<uint32_t>(fast.row_length(row)) + 4))};
@@ -133,8 +134,8 @@ TEST(find_next, gives_what_stepping_one_position_at_a_time_gives) {
         b->step = step;
         b->same_char = same;
       }
-      const bool found = fast.find_next(pattern, advance_first);
-      ASSERT_EQ(found, stepwise_find(slow, pattern, advance_first))
+      const bool found = fast.find_next(pattern, first);
+      ASSERT_EQ(found, stepwise_find(slow, pattern, first))
           << "seed " << seed << " search " << search;
       ASSERT_EQ(fast.cursor, slow.cursor) << "seed " << seed << " search " << search;
       ASSERT_EQ(fast.origin, slow.origin) << "seed " << seed << " search " << search;
@@ -719,7 +720,8 @@ TEST_F(SEARCHES, replace_back_with_g_over_long_rows_replaces_every_occurrence) {
 int replace_record_by_record(TEST_BUFFER& b, UNDO_GROUP& group, std::string_view pattern,
                              std::string_view replacement) {
   int count = 0;
-  for (bool found = b.find_next(pattern, false); found; found = b.find_next(pattern, false)) {
+  for (bool found = b.find_next(pattern, SEARCH_START::AT_CURSOR); found;
+       found = b.find_next(pattern, SEARCH_START::AT_CURSOR)) {
     record<DELETE_COLS>(group, b, b.cursor.row, b.cursor.col, static_cast<int32_t>(pattern.size()));
     record<INSERT_COLS>(group, b, replacement, b.cursor.row, b.cursor.col);
     ++count;

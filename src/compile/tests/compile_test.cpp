@@ -26,7 +26,7 @@ struct WORLD : TEST_WORLD {
     return name;
   }
   EBUF& open_path(const std::string& name) {
-    open_file(file_context, name);
+    open_file(file_list, name);
     return current();
   }
   COMPILE* box() const { return workspace.compile_box.get(); }

@@ -22,7 +22,7 @@ std::string save_answering(TEST_WORLD& world, EBUF& buffer, std::string_view ans
   std::string asked;
   world.when_keys_run_out(
       [&] { asked = world.bottom_row().substr(0, world.bottom_row().find('?') + 2); }, {answer});
-  saved = save_buffer(buffer);
+  saved = save_buffer(world.file_list, buffer);
   return asked;
 }
 
@@ -189,12 +189,12 @@ TEST(DISK_CHANGES, TheQuestionIsAskedOverTheFileItIsAbout) {
   EBUF& a = world.open("a.txt");
   EBUF& b = world.open("b.txt");
   type_text(b, "x");
-  open_file(world.file_context, a.name);
-  make_current(a);
+  open_file(world.file_list, a.name);
+  world.file_list.show(a);
   world.write("b.txt", "theirs\n");
   std::string shown;
   world.when_keys_run_out([&] { shown = world.console.row_text(0).substr(0, 4); }, {"n"});
-  EXPECT_FALSE(save_all(world.file_context));
+  EXPECT_FALSE(save_all(world.file_list));
   EXPECT_EQ(shown, "xbbb");
   EXPECT_EQ(&world.current(), &b);
 }

@@ -82,7 +82,7 @@ TEST(EBUF, ResizeTakesTheColoursFromTheConsoleAndRedrawsTheCurrentFile) {
   world.write("b.txt", "other\n");
   EBUF& a = world.open("a.txt");
   EBUF& b = world.open("b.txt");
-  world.file_list.current = 0;
+  world.file_list.set_current(0);
   world.screen.screen_attr = 0x70;
   world.screen.screen_rows = 12;
   world.screen.screen_cols = 50;
@@ -97,8 +97,9 @@ TEST(EBUF, ResizeTakesTheColoursFromTheConsoleAndRedrawsTheCurrentFile) {
     EXPECT_EQ(buffer->text_color, 0x70u);
     EXPECT_EQ(buffer->mark_color, mark_color_for(0x70));
   }
-  EXPECT_EQ(world.file_list.recent, std::vector<EBUF*>{&a}) << "only the current file is drawn";
-  EXPECT_EQ(world.console.row_text(0), "first row" + std::string(41, ' '));
+  // b is resized after a: had it drawn too, its text would stand at the top.
+  EXPECT_EQ(world.console.row_text(0), "first row" + std::string(41, ' '))
+      << "only the current file is drawn";
   EXPECT_EQ(world.console.cell(0, 0).attribute, 0x70);
   EXPECT_EQ(world.status_line.status_message.width, 25);
   EXPECT_EQ(world.bottom_row().substr(25), " line: 1    col: 1       ");
@@ -108,9 +109,9 @@ TEST(EBUF, AClosedBufferLeavesTheRecentList) {
   TEST_WORLD world;
   world.write("a.txt", "a");
   world.write("b.txt", "b");
-  make_current(world.open("a.txt"));
+  world.file_list.show(world.open("a.txt"));
   EBUF& b = world.open("b.txt");
-  make_current(b);
+  world.file_list.show(b);
   world.file_list.close(0);
   EXPECT_EQ(world.file_list.recent, std::vector<EBUF*>{&b});
 }
@@ -125,7 +126,7 @@ TEST(SAVE_BUFFER, WritesTheRowsAndEndsTheUndoHistory) {
   ASSERT_FALSE(buffer.undo_stack.empty());
 
   world.type({"y"});  // the new name belongs to a file the buffer has not seen
-  EXPECT_TRUE(save_buffer(buffer));
+  EXPECT_TRUE(save_buffer(world.file_list, buffer));
   EXPECT_EQ(world.read("a.txt"), "x");
   EXPECT_EQ(buffer.changes, 0);
   EXPECT_FALSE(buffer.is_new);
@@ -141,7 +142,7 @@ TEST(SAVE_BUFFER, AFailedSaveKeepsTheBufferChanged) {
   EBUF& buffer = world.open("a.txt");
   type_text(buffer, "x");
   world.file_system.unwritable.insert(buffer.name);
-  EXPECT_FALSE(save_buffer(buffer));
+  EXPECT_FALSE(save_buffer(world.file_list, buffer));
   EXPECT_EQ(world.message(), "save failed");
   EXPECT_EQ(world.status_line.status_message.color, world.colors.error);
   EXPECT_EQ(buffer.changes, 1);
@@ -158,20 +159,20 @@ TEST(SAVE_BUFFER, AFailedSaveInPlaceSaysWhetherTheFileOnDiskIsIncomplete) {
   type_text(buffer, "xxx");
   world.file_system.written_in_place.insert(buffer.name);
   world.file_system.failing_reserve = true;
-  EXPECT_FALSE(save_buffer(buffer));
+  EXPECT_FALSE(save_buffer(world.file_list, buffer));
   EXPECT_EQ(world.message(), "save failed");
   EXPECT_EQ(world.read("a.txt"), std::string(5000, 'a'));
 
   world.file_system.failing_reserve = false;
   world.file_system.failing_write = 1;
-  EXPECT_FALSE(save_buffer(buffer));
+  EXPECT_FALSE(save_buffer(world.file_list, buffer));
   EXPECT_EQ(world.message(), "save failed, the file on disk is incomplete");
   EXPECT_EQ(world.status_line.status_message.color, world.colors.error);
   EXPECT_EQ(buffer.changes, 3);
 
   // The half-written file is the editor's own: the next save asks nothing.
   world.file_system.failing_write.reset();
-  EXPECT_TRUE(save_buffer(buffer));
+  EXPECT_TRUE(save_buffer(world.file_list, buffer));
   EXPECT_EQ(world.read("a.txt"), "xxx" + std::string(5000, 'a'));
 }
 
@@ -182,25 +183,25 @@ TEST(SAVE_BUFFER, AFileReadInPartIsSavedOnlyUnderAnotherName) {
   buffer.unread_file = buffer.name;
   type_text(buffer, "x");
 
-  EXPECT_FALSE(save_with_progress(buffer));
+  EXPECT_FALSE(save_with_progress(world.file_list, buffer));
   EXPECT_EQ(world.message(), "file was not read in full, save it under another name");
   EXPECT_EQ(world.status_line.status_message.color, world.colors.error);
   EXPECT_EQ(world.read("a.txt"), "the part that was read\n");
 
   world.type({"Enter"});
-  EXPECT_TRUE(change_output_name(buffer)) << "the same name again";
-  EXPECT_FALSE(save_buffer(buffer));
+  EXPECT_TRUE(change_output_name(world.file_list, buffer)) << "the same name again";
+  EXPECT_FALSE(save_buffer(world.file_list, buffer));
 
   world.type({"b.txt", "Enter"});
-  EXPECT_TRUE(change_output_name(buffer));
-  EXPECT_TRUE(save_buffer(buffer));
+  EXPECT_TRUE(change_output_name(world.file_list, buffer));
+  EXPECT_TRUE(save_buffer(world.file_list, buffer));
   EXPECT_EQ(world.read("b.txt"), "xthe part that was read\n");
   EXPECT_EQ(world.read("a.txt"), "the part that was read\n");
 
   // Named back, the file on disk is still more than the rows hold.
   world.type({world.path("a.txt"), "Enter"});
-  EXPECT_TRUE(change_output_name(buffer));
-  EXPECT_FALSE(save_buffer(buffer));
+  EXPECT_TRUE(change_output_name(world.file_list, buffer));
+  EXPECT_FALSE(save_buffer(world.file_list, buffer));
   EXPECT_EQ(world.read("a.txt"), "the part that was read\n");
 }
 
@@ -208,14 +209,14 @@ TEST(EBUF, AFileThatOpensButCannotBeReadToItsEndIsReportedAndKeptFromSaving) {
   TEST_WORLD world;
   world.write("a.txt", "on a bad disk\n");
   world.file_system.fault_reads(world.path("a.txt"), 3, READ_FAULT::FAILS);
-  EXPECT_FALSE(open_file(world.file_context, world.path("a.txt")));
+  EXPECT_FALSE(open_file(world.file_list, world.path("a.txt")));
   EBUF& buffer = world.current();
   EXPECT_EQ(buffer.unread_file, buffer.name);
   EXPECT_FALSE(buffer.is_new);
   EXPECT_EQ(world.message(), "file could not be read to its end");
   EXPECT_EQ(world.status_line.status_message.color, world.colors.error);
   type_text(buffer, "x");
-  EXPECT_FALSE(save_buffer(buffer));
+  EXPECT_FALSE(save_buffer(world.file_list, buffer));
   EXPECT_EQ(world.read("a.txt"), "on a bad disk\n");
 }
 
@@ -224,21 +225,21 @@ TEST(EBUF, AFileThatOpensButCannotBeReadToItsEndIsReportedAndKeptFromSaving) {
 TEST(EBUF, ANameThatIsThereButCouldNotBeOpenedIsKeptFromSaving) {
   TEST_WORLD world;
   world.file_system.add_directory(world.path("folder"));
-  EXPECT_FALSE(open_file(world.file_context, world.path("folder")));
+  EXPECT_FALSE(open_file(world.file_list, world.path("folder")));
   EBUF& folder = world.current();
   EXPECT_TRUE(folder.is_new);
   EXPECT_EQ(folder.unread_file, folder.name);
   type_text(folder, "x");
-  EXPECT_FALSE(save_buffer(folder));
+  EXPECT_FALSE(save_buffer(world.file_list, folder));
   EXPECT_EQ(world.message(), "file was not read in full, save it under another name");
   EXPECT_TRUE(world.file_system.is_directory(world.path("folder")));
 
-  EXPECT_FALSE(open_file(world.file_context, world.path("missing.txt")));
+  EXPECT_FALSE(open_file(world.file_list, world.path("missing.txt")));
   EBUF& missing = world.current();
   EXPECT_TRUE(missing.is_new);
   EXPECT_EQ(missing.unread_file, "");
   type_text(missing, "x");
-  EXPECT_TRUE(save_buffer(missing));
+  EXPECT_TRUE(save_buffer(world.file_list, missing));
 }
 
 TEST(SAVE_WITH_PROGRESS, ShowsSavingAndPutsTheCursorBack) {
@@ -250,7 +251,7 @@ TEST(SAVE_WITH_PROGRESS, ShowsSavingAndPutsTheCursorBack) {
   const CURSOR_STATE before = world.console.cursor();
   std::string shown;
   world.file_system.on_commit = [&] { shown = world.bottom_row(); };
-  EXPECT_TRUE(save_with_progress(buffer));
+  EXPECT_TRUE(save_with_progress(world.file_list, buffer));
   EXPECT_EQ(shown.substr(0, 9), "saving...");
   EXPECT_EQ(world.console.cursor(), before);
 }

@@ -33,7 +33,7 @@ TEST(EMERGENCY_COPIES, EveryChangedBufferIsKeptBesideItsFileSmallestFirst) {
   EBUF& unnamed = world.file_list.append(std::make_unique<EBUF>(world.file_context, std::string()));
   type_text(unnamed, "no name yet");
 
-  EXPECT_EQ(keep_changed_buffers(world.file_context), std::vector<std::string>{});
+  EXPECT_EQ(keep_changed_buffers(world.file_list), std::vector<std::string>{});
   EXPECT_EQ(world.read("big.txt.tazel-save"), std::string(100, 'b') + "big\n");
   EXPECT_EQ(world.read("small.txt.tazel-save"), "ssmall\n");
   EXPECT_EQ(world.read("taken.txt.tazel-save"), "an older copy") << "never written over";
@@ -57,9 +57,9 @@ TEST(EMERGENCY_COPIES, AFolderThatTakesNoNewFileSendsTheCopyToTheOwnFolder) {
   world.file_system.add_directory(world.settings.folder);
   world.file_system.add_file(inside(world, "locked", "a.txt"), "a\n");
   world.file_system.unwritable.insert(world.path("locked"));
-  open_file(world.file_context, inside(world, "locked", "a.txt"));
+  open_file(world.file_list, inside(world, "locked", "a.txt"));
   type_text(world.current(), "x");
-  EXPECT_EQ(keep_changed_buffers(world.file_context), std::vector<std::string>{});
+  EXPECT_EQ(keep_changed_buffers(world.file_list), std::vector<std::string>{});
   EXPECT_EQ(world.file_system.contents(inside(world, "settings", "a.txt.tazel-save")), "xa\n");
 }
 
@@ -71,9 +71,9 @@ TEST(EMERGENCY_COPIES, ABufferNoCopyCouldKeepIsNamed) {
   world.file_system.add_file(inside(world, "locked", "a.txt"), "a\n");
   world.file_system.unwritable.insert(world.path("locked"));
   world.file_system.unwritable.insert(world.settings.folder);
-  open_file(world.file_context, inside(world, "locked", "a.txt"));
+  open_file(world.file_list, inside(world, "locked", "a.txt"));
   type_text(world.current(), "x");
-  EXPECT_EQ(keep_changed_buffers(world.file_context),
+  EXPECT_EQ(keep_changed_buffers(world.file_list),
             std::vector<std::string>{inside(world, "locked", "a.txt")});
 }
 
@@ -89,7 +89,7 @@ TEST(EMERGENCY_COPIES, ANameTooLongForTheSuffixIsCutShortAndStaysApart) {
     world.write(name, "text\n");
     type_text(world.open(name), "x");
   }
-  EXPECT_EQ(keep_changed_buffers(world.file_context), std::vector<std::string>{});
+  EXPECT_EQ(keep_changed_buffers(world.file_list), std::vector<std::string>{});
   std::vector<std::string> copies;
   for (const std::string& name : world.file_system.list_directory(world.path("*"))) {
     if (name.find(".tazel-save") != std::string::npos) copies.push_back(name);
@@ -114,8 +114,7 @@ TEST(EMERGENCY_COPIES, ACopyThatCannotBeWrittenWholeIsNotLeftHalfWritten) {
   world.write("a.txt", "a\n");
   type_text(world.open("a.txt"), "x");
   world.file_system.failing_write = 1;
-  EXPECT_EQ(keep_changed_buffers(world.file_context),
-            std::vector<std::string>{world.path("a.txt")});
+  EXPECT_EQ(keep_changed_buffers(world.file_list), std::vector<std::string>{world.path("a.txt")});
   for (const std::string& name : world.file_system.list_directory(world.path("*"))) {
     EXPECT_EQ(name.find(".tazel-save"), std::string::npos) << name;
   }
@@ -174,7 +173,7 @@ TEST(EMERGENCY_COPIES, TheNextStartNamesTheNewestCopyWhereverItWasKept) {
       world.file_system.add_symbolic_link(world.path("a.txt.tazel-save"), world.path("gone"));
     type_text(world.open("a.txt"), "x");
     if (c.folder_takes_no_file) world.file_system.unwritable.insert(world.dir);
-    ASSERT_EQ(keep_changed_buffers(world.file_context), std::vector<std::string>{});
+    ASSERT_EQ(keep_changed_buffers(world.file_list), std::vector<std::string>{});
     const std::string kept = c.kept_as.starts_with("settings/")
                                  ? inside(world, "settings", c.kept_as.substr(9))
                                  : world.path(c.kept_as);
@@ -195,7 +194,7 @@ TEST(EMERGENCY_COPIES, TheCopyOfABufferWithoutANameIsToldOf) {
   world.file_system.add_directory(world.settings.folder);
   EBUF& unnamed = world.file_list.append(std::make_unique<EBUF>(world.file_context, std::string()));
   type_text(unnamed, "no name yet");
-  ASSERT_EQ(keep_changed_buffers(world.file_context), std::vector<std::string>{});
+  ASSERT_EQ(keep_changed_buffers(world.file_list), std::vector<std::string>{});
   EXPECT_TRUE(tell_of_emergency_copy(unnamed));
   // A path too long for the field keeps its end.
   EXPECT_TRUE(world.message().starts_with("emergency copy found: ")) << world.message();

@@ -22,7 +22,7 @@ TEST(OPEN_FILE, ReadsTheFileUnderItsFullNameAndMakesItCurrent) {
   TEST_WORLD world;
   world.write("a.txt", "one\ntwo");
   world.file_system.change_directory(world.dir);
-  ASSERT_TRUE(open_file(world.file_context, "a.txt"));
+  ASSERT_TRUE(open_file(world.file_list, "a.txt"));
   ASSERT_EQ(world.file_list.size(), 1u);
   EBUF& buffer = world.current();
   EXPECT_EQ(buffer.name, world.path("a.txt"));
@@ -46,8 +46,8 @@ TEST(OPEN_FILE, AnOpenFileIsOnlySwitchedToNeverReadAgain) {
                                    world.dir + sep + ".." + sep + leaf + sep + "a.txt"};
   for (const std::string& spelling : spellings) {
     SCOPED_TRACE(spelling);
-    world.file_list.current = 1;
-    EXPECT_TRUE(open_file(world.file_context, spelling));
+    world.file_list.set_current(1);
+    EXPECT_TRUE(open_file(world.file_list, spelling));
     EXPECT_EQ(world.file_list.size(), 2u);
     EXPECT_EQ(&world.current(), &a);
     EXPECT_EQ(rows_of(a), "edit disk\n");
@@ -59,9 +59,9 @@ TEST(OPEN_FILE, AFileThatCannotBeReadStaysAsANewEmptyFile) {
   TEST_WORLD world;
   world.write("a.txt", "a\n");
   world.open("a.txt");
-  EXPECT_FALSE(open_file(world.file_context, world.path("missing.txt")));
+  EXPECT_FALSE(open_file(world.file_list, world.path("missing.txt")));
   ASSERT_EQ(world.file_list.size(), 2u);
-  EXPECT_EQ(world.file_list.current, 1u);
+  EXPECT_EQ(world.file_list.current_index(), 1u);
   EXPECT_EQ(world.current().name, world.path("missing.txt"));
   EXPECT_TRUE(world.current().is_new);
   EXPECT_EQ(world.current().rows.size(), 0);
@@ -109,7 +109,7 @@ TEST(POSITION_MEMORY, KeepsOneRecordPerFileNewestFirstAndNoneForNewFiles) {
   world.write("b.txt", numbered_rows(10));
   EBUF& a = world.open("a.txt");
   a.cursor = {1, 0};
-  remember_position(a);
+  world.file_list.remember_position(a);
   a.cursor = {3, 0};
   world.open("b.txt").cursor = {2, 0};
   world.open("new.txt");
@@ -157,7 +157,7 @@ TEST(CHANGE_OUTPUT_NAME, TakesANewNameUnlessAnotherBufferHasIt) {
     std::vector<std::string_view> keys = c.keys;
     world.console.push_events(parse_key_list(keys).events);
 
-    EXPECT_EQ(change_output_name(buffer), c.renamed);
+    EXPECT_EQ(change_output_name(world.file_list, buffer), c.renamed);
     EXPECT_EQ(buffer.name, world.path(c.name_after));
     EXPECT_EQ(buffer.changes, c.changes_after);
     EXPECT_FALSE(buffer.is_new);
@@ -173,7 +173,7 @@ TEST(CHANGE_OUTPUT_NAME, OffersNoNameForAnUnnamedBuffer) {
   TEST_WORLD world;
   EBUF& buffer = world.file_list.append(std::make_unique<EBUF>(world.file_context, ""));
   world.type({"Enter"});
-  EXPECT_FALSE(change_output_name(buffer));
+  EXPECT_FALSE(change_output_name(world.file_list, buffer));
   EXPECT_EQ(buffer.name, "");
 }
 
@@ -188,10 +188,10 @@ TEST(SAVE_ALL, SavesEveryChangedFileAndStopsAtTheFirstFailure) {
   type_text(b, "2");
   type_text(c, "3");
   world.file_system.unwritable.insert(world.path("b.txt"));
-  world.file_list.current = 0;
-  make_current(a);
+  world.file_list.set_current(0);
+  world.file_list.show(a);
 
-  EXPECT_FALSE(save_all(world.file_context));
+  EXPECT_FALSE(save_all(world.file_list));
   EXPECT_EQ(&world.current(), &b);
   EXPECT_EQ(world.file_list.recent.front(), &b);
   EXPECT_EQ(world.message(), "save failed");
@@ -200,7 +200,7 @@ TEST(SAVE_ALL, SavesEveryChangedFileAndStopsAtTheFirstFailure) {
   EXPECT_EQ(world.read("c.txt"), "c\n");
 
   world.file_system.unwritable.clear();
-  EXPECT_TRUE(save_all(world.file_context));
+  EXPECT_TRUE(save_all(world.file_list));
   EXPECT_EQ(world.read("a.txt"), "a\n");
   EXPECT_EQ(world.read("b.txt"), "2b\n");
   EXPECT_EQ(world.read("c.txt"), "3c\n");
@@ -217,12 +217,12 @@ TEST(SAVE_ALL, AsksANameForAnUnnamedFile) {
   type_text(a, "1");
 
   world.type({"Escape"});
-  EXPECT_FALSE(save_all(world.file_context));
+  EXPECT_FALSE(save_all(world.file_list));
   EXPECT_EQ(&world.current(), &unnamed);
   EXPECT_EQ(a.changes, 0) << "the files before it are saved";
 
   world.type({"new.txt", "Enter"});
-  EXPECT_TRUE(save_all(world.file_context));
+  EXPECT_TRUE(save_all(world.file_list));
   EXPECT_EQ(unnamed.name, world.path("new.txt"));
   EXPECT_EQ(world.read("new.txt"), "text");
 }
@@ -231,18 +231,52 @@ TEST(FILE_LIST, ClosingAFileMakesTheOneUsedBeforeItCurrent) {
   TEST_WORLD world;
   for (const char* name : {"first", "second", "third"}) {
     world.write(name, "x");
-    make_current(world.open(name));
+    world.file_list.show(world.open(name));
   }
   EBUF& first = *world.file_list.buffers[0];
   EBUF& second = *world.file_list.buffers[1];
-  make_current(first);
-  make_current(second);  // recent: second, first, third
-  world.file_list.current = 1;
+  world.file_list.show(first);
+  world.file_list.show(second);  // recent: second, first, third
+  world.file_list.set_current(1);
 
   world.file_list.close(1);
   ASSERT_EQ(world.file_list.size(), 2u);
   EXPECT_EQ(&world.current(), &first);
   EXPECT_EQ(world.file_list.recent, (std::vector<EBUF*>{&first, world.file_list.buffers[1].get()}));
+}
+
+// Only the current file draws, so each buffer must hear at once when it becomes or stops being
+// current, whichever way the list changes.
+TEST(FILE_LIST, EveryBufferKnowsWhetherItIsTheCurrentOne) {
+  TEST_WORLD world;
+  const auto check = [&world](std::string_view step) {
+    SCOPED_TRACE(step);
+    for (const std::unique_ptr<EBUF>& file : world.file_list.buffers) {
+      EXPECT_EQ(file->is_current(), file.get() == &world.current()) << file->name;
+    }
+  };
+  EBUF& first = world.file_list.append(std::make_unique<EBUF>(world.file_context, ""));
+  EXPECT_TRUE(first.is_current()) << "the first buffer of an empty list";
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) world.write(name, "x");
+  world.open("a.txt");
+  check("opened a");
+  world.open("c.txt");
+  world.open("b.txt");
+  check("opened b after c");
+  world.file_list.append(std::make_unique<EBUF>(world.file_context, ""));
+  check("appended to a list with a current file");
+  world.file_list.set_current(2);
+  check("set current");
+  world.open("a.txt");
+  check("a already open");
+  world.file_list.show(world.current());
+  world.file_list.close(world.file_list.current_index());
+  check("closed the current file");
+  world.file_list.close(0);
+  check("closed another file");
+
+  EBUF outside(world.file_context, world.path("a.txt"));
+  EXPECT_FALSE(outside.is_current()) << "a buffer in no list";
 }
 
 }  // namespace

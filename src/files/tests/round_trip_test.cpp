@@ -22,7 +22,7 @@ TEST(ROUND_TRIP, AnEditUndoneByHandSavesTheFileByteForByte) {
     run(buffer, INSERT_CHAR, 'x');
     run(buffer, BACKSPACE);
     EXPECT_NE(buffer.changes, 0);
-    ASSERT_TRUE(save_buffer(buffer));
+    ASSERT_TRUE(save_buffer(world.file_list, buffer));
     EXPECT_EQ(world.read(name), bytes);
     EXPECT_EQ(buffer.changes, 0);
   }

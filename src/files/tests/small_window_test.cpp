@@ -45,12 +45,12 @@ TEST(SmallWindow, EveryCommandKeepsTheCursorOnARowAndTypingReachesTheFile) {
         }
         const int32_t row = file.cursor.row;
         run(file, INSERT_CHAR, 'x');
-        ASSERT_TRUE(save_buffer(file));
+        ASSERT_TRUE(save_buffer(world.file_list, file));
         const std::string saved = world.read("a.txt");
         EXPECT_NE(saved.find('x'), std::string::npos) << saved;
         EXPECT_NE(std::string(file.rows[row]).find('x'), std::string::npos);
         run(file, DELETE_LINE);
-        ASSERT_TRUE(save_buffer(file));
+        ASSERT_TRUE(save_buffer(world.file_list, file));
         EXPECT_EQ(world.read("a.txt").find('x'), std::string::npos);
       }
     }

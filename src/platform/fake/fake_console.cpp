@@ -143,7 +143,7 @@ void FAKE_CONSOLE::resize_window(int rows, int cols) {
 
 void FAKE_CONSOLE::change_colours(uint8_t attribute) {
   attribute_ = attribute;
-  events_.emplace_back(std::in_place_type<FOCUS_EVENT>, true);
+  events_.emplace_back(FOCUS_EVENT{.gained = true});
 }
 
 void FAKE_CONSOLE::set_can_draw_frames(bool can) {

@@ -153,24 +153,25 @@ std::string FAKE_FILE_SYSTEM::parent_of(std::string_view path) const {
   return whole.substr(0, root ? last + 1 : last);
 }
 
-FAKE_FILE_SYSTEM::ENTRY& FAKE_FILE_SYSTEM::add(std::string_view path, bool directory) {
+FAKE_FILE_SYSTEM::ENTRY& FAKE_FILE_SYSTEM::add(std::string_view path) {
   const std::string key = key_of(path);
   const std::string parent = parent_of(path);
   if (!parent.empty() && key_of(parent) != key && !entries_.contains(key_of(parent))) {
-    add(parent, true);
+    add_directory(parent);
   }
-  ENTRY& entry = entries_[key] = ENTRY{without_trailing_separator(path), directory, nullptr, {}};
+  ENTRY& entry = entries_[key] =
+      ENTRY{.path = without_trailing_separator(path), .bytes = nullptr, .fault = std::nullopt};
   entry.id = ++files_made_;
   entry.version = ++clock_;
   return entry;
 }
 
 void FAKE_FILE_SYSTEM::add_file(std::string_view path, std::string_view bytes) {
-  add(path, false).bytes = std::make_shared<const std::string>(bytes);
+  add(path).bytes = std::make_shared<const std::string>(bytes);
 }
 
 void FAKE_FILE_SYSTEM::add_directory(std::string_view path) {
-  add(path, true);
+  add(path).directory = true;
 }
 
 void FAKE_FILE_SYSTEM::hide(std::string_view path) {

@@ -140,7 +140,8 @@ class FAKE_FILE_SYSTEM : public FILE_SYSTEM {
   std::string key_of(std::string_view path) const;
   std::string without_trailing_separator(std::string_view path) const;
   std::string parent_of(std::string_view path) const;
-  ENTRY& add(std::string_view path, bool directory);
+  // A new entry, a file until made a folder, its missing folders made first.
+  ENTRY& add(std::string_view path);
   ENTRY* find(std::string_view path);
   // The entry a path names, relative paths and aliases resolved.
   ENTRY* lookup(std::string_view path);

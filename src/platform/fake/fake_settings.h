@@ -20,13 +20,13 @@ class FAKE_SETTINGS final : public SETTINGS_STORE {
   using VALUE = std::variant<std::string, uint32_t>;
   using VALUES = std::map<std::string, VALUE, std::less<>>;
 
-  std::unique_ptr<SETTINGS_KEY> open(bool writable) override {
+  std::unique_ptr<SETTINGS_KEY> open(SETTINGS_ACCESS access) override {
     ++opened;
     if (unavailable) return nullptr;
-    return std::make_unique<KEY>(*this, writable);
+    return std::make_unique<KEY>(*this, access == SETTINGS_ACCESS::WRITABLE);
   }
 
-  std::string own_folder(bool) override { return folder; }
+  std::string own_folder(MISSING_FOLDER) override { return folder; }
 
   VALUES values;
   // The store cannot be opened at all, as a registry key without access.

@@ -33,17 +33,22 @@ namespace {
 // syncs the folder.
 bool copy_attributes(int fd, const struct stat& original, const std::string& original_path);
 
+// What the written file is: devices and pipes are neither truncated nor synced.
+enum class FILE_TYPE : bool { SPECIAL, REGULAR };
+// What the name saved to is: the written file's own name, or a symbolic link to it.
+enum class SAVED_NAME : bool { OWN, LINK };
+
 class REPLACING_FILE {
  public:
   REPLACING_FILE(POSIX_FILE_SYSTEM& files, int fd, std::string target, std::string temp,
-                 bool regular, bool through_link,
+                 FILE_TYPE type, SAVED_NAME saved_name,
                  std::optional<struct stat> original = std::nullopt)
       : files_(files),
         fd_(fd),
         target_(std::move(target)),
         temp_(std::move(temp)),
-        regular_(regular),
-        through_link_(through_link),
+        regular_(type == FILE_TYPE::REGULAR),
+        through_link_(saved_name == SAVED_NAME::LINK),
         original_(original) {
     if (!temp_.empty()) note_unfinished_file(temp_);
   }
@@ -163,11 +168,10 @@ std::optional<std::string> link_target(const std::string& link) {
 }
 
 std::unique_ptr<FILE_WRITER> write_in_place(POSIX_FILE_SYSTEM& files, const std::string& target,
-                                            bool regular, bool through_link) {
+                                            FILE_TYPE type, SAVED_NAME saved_name) {
   int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  return std::make_unique<POSIX_FILE_WRITER>(files, fd, target, std::string(), regular,
-                                             through_link);
+  return std::make_unique<POSIX_FILE_WRITER>(files, fd, target, std::string(), type, saved_name);
 }
 
 // A new file gets what the umask leaves of read and write for everyone.
@@ -237,10 +241,10 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view pa
   std::string target(path);
   // Through a symbolic link the file it names is replaced, and the link stays; a link to a file
   // not made yet is written through, which creates that file.
-  const bool through_link = is_link(target);
-  if (through_link) {
+  const SAVED_NAME saved_name = is_link(target) ? SAVED_NAME::LINK : SAVED_NAME::OWN;
+  if (saved_name == SAVED_NAME::LINK) {
     std::optional<std::string> linked = link_target(target);
-    if (!linked) return write_in_place(*this, target, true, true);
+    if (!linked) return write_in_place(*this, target, FILE_TYPE::REGULAR, saved_name);
     target = *linked;
   }
   std::optional<struct stat> original;
@@ -248,13 +252,17 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view pa
   if (original) {
     // A pipe would hold the editor until something reads it.
     if (S_ISFIFO(original->st_mode) || S_ISSOCK(original->st_mode)) return nullptr;
-    if (!S_ISREG(original->st_mode)) return write_in_place(*this, target, false, through_link);
+    if (!S_ISREG(original->st_mode)) {
+      return write_in_place(*this, target, FILE_TYPE::SPECIAL, saved_name);
+    }
     // A file this user may not write is not replaced either, although its folder would allow it.
     int probe = open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (probe < 0) return nullptr;
     (void)close(probe);
     // Renaming a new file over one of several hard links would split them.
-    if (original->st_nlink > 1) return write_in_place(*this, target, true, through_link);
+    if (original->st_nlink > 1) {
+      return write_in_place(*this, target, FILE_TYPE::REGULAR, saved_name);
+    }
   }
   std::string temp;
   const int fd = make_temp_beside(target, temp);
@@ -262,7 +270,7 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view pa
     // A folder where no new file can be made still lets an existing file be written in place;
     // a full disk does not, and must not cost the original.
     bool no_rights = errno == EACCES || errno == EPERM;
-    if (original && no_rights) return write_in_place(*this, target, true, through_link);
+    if (original && no_rights) return write_in_place(*this, target, FILE_TYPE::REGULAR, saved_name);
     return nullptr;
   }
   if (!original) {
@@ -271,9 +279,10 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_file(std::string_view pa
     // Another user's file, or one whose access list cannot be copied: written where it is.
     (void)close(fd);
     (void)unlink(temp.c_str());
-    return write_in_place(*this, target, true, through_link);
+    return write_in_place(*this, target, FILE_TYPE::REGULAR, saved_name);
   }
-  return std::make_unique<POSIX_FILE_WRITER>(*this, fd, target, temp, true, through_link, original);
+  return std::make_unique<POSIX_FILE_WRITER>(*this, fd, target, temp, FILE_TYPE::REGULAR,
+                                             saved_name, original);
 }
 
 // A link is replaced by a new file of its own: nothing of the file it named is taken over.
@@ -285,7 +294,8 @@ std::unique_ptr<FILE_WRITER> POSIX_FILE_SYSTEM::replace_name(std::string_view pa
   const int fd = make_temp_beside(name, temp);
   if (fd < 0) return nullptr;
   give_new_file_mode(fd);
-  return std::make_unique<POSIX_FILE_WRITER>(*this, fd, name, temp, true, false);
+  return std::make_unique<POSIX_FILE_WRITER>(*this, fd, name, temp, FILE_TYPE::REGULAR,
+                                             SAVED_NAME::OWN);
 }
 
 void POSIX_FILE_SYSTEM::close_later(int fd) {

@@ -381,9 +381,9 @@ void push(std::vector<DECODED>& out, std::optional<KEY_EVENT> event) {
   if (event) out.emplace_back(*event);
 }
 
-// A mouse report's button number: only the wheel makes an event.
-void push_mouse(std::vector<DECODED>& out, int button, bool press) {
-  if (!press || button < 0 || !(button & 64) || (button & 32)) return;
+// The button number of a mouse report that is not a release: only the wheel makes an event.
+void push_mouse_press(std::vector<DECODED>& out, int button) {
+  if (button < 0 || !(button & 64) || (button & 32)) return;
   if ((button & 3) == 0) out.emplace_back(WHEEL_EVENT{.towards_user = false});
   if ((button & 3) == 1) out.emplace_back(WHEEL_EVENT{.towards_user = true});
 }
@@ -415,7 +415,7 @@ void KEY_DECODER::expire(std::vector<DECODED>& out) {
     out.emplace_back(key(vk::ESCAPE, 27, 0));
   } else if (buffer_.size() == 2 && buffer_[0] == '\x1b') {
     // Nothing followed the start of a sequence: the user typed Alt+[, Alt+O, Alt+] ...
-    decode_plain(std::string_view(buffer_).substr(1), true, out);
+    decode_plain(std::string_view(buffer_).substr(1), ALT_KEY::HELD, out);
   } else if (!buffer_.empty() && buffer_[0] != '\x1b') {
     // A character was cut off: its bytes are typed as they came.
     for (char byte : buffer_) out.emplace_back(text_key(static_cast<uint8_t>(byte), 0));
@@ -440,10 +440,12 @@ size_t KEY_DECODER::decode_one(std::string_view input, std::vector<DECODED>& out
     if (dropped > 0 || dropping_ != DROPPING::NOTHING) return dropped;
   }
   if (input[0] == 0x1B) return decode_escape(input, out);
-  return decode_plain(input, false, out);
+  return decode_plain(input, ALT_KEY::NOT_HELD, out);
 }
 
-size_t KEY_DECODER::decode_plain(std::string_view input, bool alt, std::vector<DECODED>& out) {
+size_t KEY_DECODER::decode_plain(std::string_view input, ALT_KEY alt_key,
+                                 std::vector<DECODED>& out) {
+  const bool alt = alt_key == ALT_KEY::HELD;
   const auto lead = static_cast<uint8_t>(input[0]);
   const uint32_t state = alt ? ALT : 0;
   if (lead < 0x80) {
@@ -485,7 +487,7 @@ size_t KEY_DECODER::decode_escape(std::string_view input, std::vector<DECODED>& 
   bool dcs = second == 'P' && input.size() > 2 && input[2] >= 0x20 && input[2] <= 0x3F;
   if (osc || dcs) return skip_answer_string(input, 2);
   if ((second == ']' || second == 'P') && input.size() == 2) return 0;
-  size_t length = decode_plain(input.substr(1), true, out);
+  size_t length = decode_plain(input.substr(1), ALT_KEY::HELD, out);
   return length == 0 ? 0 : length + 1;
 }
 
@@ -516,7 +518,7 @@ size_t KEY_DECODER::decode_csi_sequence(std::string_view input, std::vector<DECO
   if (final == 'M' && i == 2) {
     // An old-style mouse report: button, column and row as three bytes.
     if (input.size() < i + 4) return 0;
-    push_mouse(out, static_cast<uint8_t>(input[i + 1]) - 32, true);
+    push_mouse_press(out, static_cast<uint8_t>(input[i + 1]) - 32);
     return i + 4;
   }
   if (parameters_end == i) decode_csi(input.substr(2, i - 2), final, out);
@@ -578,7 +580,7 @@ void KEY_DECODER::decode_csi(std::string_view parameter_text, char final,
     return;
   }
   if (parameters.leader == '<') {
-    if (final == 'M' || final == 'm') push_mouse(out, parameters.get(0), final == 'M');
+    if (final == 'M') push_mouse_press(out, parameters.get(0));  // 'm' reports a release
     return;
   }
   if (parameters.leader) return;

@@ -61,6 +61,10 @@ class KEY_DECODER {
   bool kitty() const { return kitty_; }
 
  private:
+  // Whether plain bytes were typed with Alt held, as they are after an ESC that starts no
+  // sequence.
+  enum class ALT_KEY : bool { NOT_HELD, HELD };
+
   // Decodes one unit at the start of input; returns the bytes it used, 0 when it is unfinished.
   size_t decode_one(std::string_view input, std::vector<DECODED>& out);
   size_t decode_escape(std::string_view input, std::vector<DECODED>& out);
@@ -77,7 +81,7 @@ class KEY_DECODER {
   void decode_csi(std::string_view parameters, char final, std::vector<DECODED>& out);
   // A key reported by its character code (CSI u, modifyOtherKeys).
   void decode_code(int code, uint32_t state, std::vector<DECODED>& out) const;
-  size_t decode_plain(std::string_view input, bool alt, std::vector<DECODED>& out);
+  size_t decode_plain(std::string_view input, ALT_KEY alt_key, std::vector<DECODED>& out);
   size_t decode_pasted(std::string_view input, std::vector<DECODED>& out);
   void keep_pasted(std::string_view text);
   void end_paste(std::vector<DECODED>& out);

@@ -61,16 +61,17 @@ void SCREEN_SHADOW::resize(int rows, int cols) {
 
 void SCREEN_SHADOW::put(int row, int col, uint8_t attribute, std::string_view bytes,
                         std::string_view text_before) {
-  write(row, col, attribute, bytes, text_before, false);
+  write(row, col, attribute, bytes, text_before, SHOWN_AS::TEXT);
 }
 
 void SCREEN_SHADOW::put_glyphs(int row, int col, uint8_t attribute, std::string_view bytes) {
-  write(row, col, attribute, bytes, {}, true);
+  write(row, col, attribute, bytes, {}, SHOWN_AS::GLYPHS);
 }
 
 void SCREEN_SHADOW::write(int row, int col, uint8_t attribute, std::string_view bytes,
-                          std::string_view text_before, bool glyphs) {
+                          std::string_view text_before, SHOWN_AS shown) {
   if (row < 0 || row >= rows_) return;
+  const bool glyphs = shown == SHOWN_AS::GLYPHS;
   const long first = std::max<long>(col, 0);
   const long end = std::min<long>(col + static_cast<long>(bytes.size()), cols_);
   if (first >= end) return;
@@ -156,7 +157,8 @@ void SCREEN_SHADOW::look_at_row(int row) {
   changed_rows_[row] = false;
 }
 
-int SCREEN_SHADOW::text_limit(size_t base, int col, bool stop_at_runs) const {
+int SCREEN_SHADOW::text_limit(size_t base, int col, OTHER_RUNS other_runs) const {
+  const bool stop_at_runs = other_runs == OTHER_RUNS::STOP;
   int limit = col + 1;
   while (limit < cols_ && limit < col + 4) {
     const CELL& cell = wanted_[base + limit];
@@ -171,14 +173,14 @@ int SCREEN_SHADOW::look_at_character(int row, int col) {
   const size_t base = static_cast<size_t>(row) * cols_;
   const std::string_view bytes = row_bytes_;
   auto read_up_to = [&](int limit) { return read_utf8(bytes.substr(col, limit - col)); };
-  const UTF8_READ in_run = read_up_to(text_limit(base, col, true));
+  const UTF8_READ in_run = read_up_to(text_limit(base, col, OTHER_RUNS::STOP));
   if (in_run.kind == UTF8_READ::INVALID) return 0;
   if (in_run.kind == UTF8_READ::CHARACTER) {
     show_sequence(base + col, static_cast<int>(in_run.length), in_run.code_point);
     return static_cast<int>(in_run.length);
   }
   // The run ends inside the character: the next run may hold the rest (a mark boundary).
-  const UTF8_READ across = read_up_to(text_limit(base, col, false));
+  const UTF8_READ across = read_up_to(text_limit(base, col, OTHER_RUNS::CROSSED));
   if (across.kind == UTF8_READ::CHARACTER) {
     show_sequence(base + col, static_cast<int>(across.length), across.code_point);
     return static_cast<int>(across.length);

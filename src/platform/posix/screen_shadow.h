@@ -79,18 +79,23 @@ class SCREEN_SHADOW {
   };
   // The character of the cell that a wide character's right half covers.
   static constexpr char32_t RIGHT_HALF = 0;
+  // Whether written bytes are text, which may hold characters of several bytes, or each its
+  // own glyph.
+  enum class SHOWN_AS : bool { TEXT, GLYPHS };
+  // Whether a character's bytes may go on into another run than the one it starts in.
+  enum class OTHER_RUNS : bool { CROSSED, STOP };
 
   void write(int row, int col, uint8_t attribute, std::string_view bytes,
-             std::string_view text_before, bool glyphs);
+             std::string_view text_before, SHOWN_AS shown);
   // Works out how the cells of a row look from their bytes.
   void look_at_row(int row);
   // The cells from col that the text starting there takes, with their looks set; 0 when it
   // starts no character (nor a cut-off one).
   int look_at_character(int row, int col);
   // The first cell after col, up to a character's length away, where a character cannot go on:
-  // the end of the row, a glyph cell, a write whose text begins there, or (when stop_at_runs)
-  // the start of any other run.
-  int text_limit(size_t base, int col, bool stop_at_runs) const;
+  // the end of the row, a glyph cell, a write whose text begins there, or (when other runs stop
+  // it) the start of any other run.
+  int text_limit(size_t base, int col, OTHER_RUNS other_runs) const;
   void show_sequence(size_t at, int length, char32_t character);
   LOOK glyph_look(const CELL& cell) const;
   void render_cells(std::string& out);

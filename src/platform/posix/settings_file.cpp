@@ -199,16 +199,18 @@ std::string settings_folder() {
   return {};
 }
 
-std::string SETTINGS_FILE::own_folder(bool make) {
+std::string SETTINGS_FILE::own_folder(MISSING_FOLDER missing) {
   if (folder_.empty()) return {};
   struct stat status;
-  const bool there =
-      make ? make_folder(folder_) : stat(folder_.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  const bool there = missing == MISSING_FOLDER::MAKE
+                         ? make_folder(folder_)
+                         : stat(folder_.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
   return there ? folder_ : std::string();
 }
 
-std::unique_ptr<SETTINGS_KEY> SETTINGS_FILE::open(bool writable) {
+std::unique_ptr<SETTINGS_KEY> SETTINGS_FILE::open(SETTINGS_ACCESS access) {
   if (folder_.empty()) return nullptr;
+  const bool writable = access == SETTINGS_ACCESS::WRITABLE;
   const std::optional<std::string> contents = read_file(folder_ + "/" + std::string(FILE_NAME));
   if (!writable && !contents) return nullptr;
   SETTINGS_VALUES values;

@@ -36,9 +36,9 @@ class SETTINGS_FILE : public SETTINGS_STORE {
   explicit SETTINGS_FILE(std::string folder) : folder_(std::move(folder)) {}
   // Read-only: null when the file cannot be read. Writable: the folder is made when missing
   // (null when it cannot be); the values written replace those of the same names.
-  std::unique_ptr<SETTINGS_KEY> open(bool writable) override;
+  std::unique_ptr<SETTINGS_KEY> open(SETTINGS_ACCESS access) override;
   // The settings file's folder.
-  std::string own_folder(bool make) override;
+  std::string own_folder(MISSING_FOLDER missing) override;
 
  private:
   std::string folder_;

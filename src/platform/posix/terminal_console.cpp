@@ -110,7 +110,7 @@ void TERMINAL_CONSOLE::take_over() {
   with_stop_held([&] {
     ::tcsetattr(in_, TCSADRAIN, &raw_);
     write_to_terminal(out_, sequences_.take_over);
-    note_taken_over(this, true);
+    note_taken_over(this);
   });
   shadow_.forget_terminal();
 }
@@ -119,7 +119,7 @@ void TERMINAL_CONSOLE::take_over() {
 // output before them, which it may never do.
 void TERMINAL_CONSOLE::hand_back() {
   with_stop_held([&] {
-    note_taken_over(this, false);
+    note_handed_back(this);
     write_to_terminal(out_, sequences_.hand_back);
     ::tcsetattr(in_, ending_signal() != 0 ? TCSANOW : TCSADRAIN, &saved_);
   });

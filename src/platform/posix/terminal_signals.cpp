@@ -50,11 +50,19 @@ struct HAND_BACK_RECORD {
 };
 HAND_BACK_RECORD record;
 
+// A terminal that reads nothing holds the writing until it reads again, but not once an ending
+// signal came; a crash's hand-back also gives up after about a second, since it must not hang.
+constexpr WRITE_PATIENCE TERMINAL_PATIENCE{
+    .waits_for_room = true, .gives_up = [](int) { return noted_ending_signal() != 0; }};
+constexpr WRITE_PATIENCE CRASH_PATIENCE{.waits_for_room = true, .gives_up = [](int retries) {
+                                          return noted_ending_signal() != 0 || retries >= 10;
+                                        }};
+
 // Async-signal-safe: write(2), poll(2) and tcsetattr(3) only.
-void hand_back_from_signal(bool patient) {
+void hand_back_from_signal(const WRITE_PATIENCE& patience) {
   if (!record.taken_over) return;
   record.taken_over = 0;
-  write_to_terminal(record.fd, std::string_view(record.bytes, record.size), patient);
+  write_all(record.fd, std::string_view(record.bytes, record.size), patience);
   ::tcsetattr(record.fd, TCSANOW, &record.saved);
 }
 
@@ -77,7 +85,7 @@ void on_crash_signal(int signal_number, siginfo_t* info, void*) {
     return;
   }
   remove_unfinished_file_from_signal();
-  hand_back_from_signal(false);
+  hand_back_from_signal(CRASH_PATIENCE);
   die_by(signal_number);
 }
 
@@ -104,7 +112,7 @@ void on_wake_signal(int signal_number) {
 // the terminal is taken again at once.
 void on_stop_signal(int signal_number) {
   int saved_errno = errno;
-  hand_back_from_signal(true);
+  hand_back_from_signal(TERMINAL_PATIENCE);
   struct sigaction stop {};
   struct sigaction own {};
   stop.sa_handler = SIG_DFL;
@@ -120,38 +128,41 @@ void on_stop_signal(int signal_number) {
   wake_by_pipe(record.wake_fd, WAKE_REASON::CONTINUED);
 }
 
-void install(int signal_number, struct sigaction& action, bool keep_ignored) {
+// What installing a handler does with a signal ignored until then (as under nohup).
+enum class IF_IGNORED : bool { HANDLE, KEEP };
+
+void install(int signal_number, struct sigaction& action, IF_IGNORED if_ignored) {
   struct sigaction previous {};
   ::sigaction(signal_number, nullptr, &previous);
-  if (keep_ignored && previous.sa_handler == SIG_IGN) return;  // e.g. started under nohup
+  if (if_ignored == IF_IGNORED::KEEP && previous.sa_handler == SIG_IGN) return;
   sigfillset(&action.sa_mask);
   record.previous[signal_number] = previous;
   record.installed[signal_number] = true;
   ::sigaction(signal_number, &action, nullptr);
 }
 
-void install(int signal_number, void (*handler)(int), bool keep_ignored) {
+void install(int signal_number, void (*handler)(int), IF_IGNORED if_ignored) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = handler == on_wake_signal ? SA_RESTART : 0;
-  install(signal_number, action, keep_ignored);
+  install(signal_number, action, if_ignored);
 }
 
 void install_crash_handler(int signal_number) {
   struct sigaction action {};
   action.sa_sigaction = on_crash_signal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  install(signal_number, action, false);
+  install(signal_number, action, IF_IGNORED::HANDLE);
 }
 
 // Signals ignored from the start (nohup, a job in the background) stay ignored.
 void install_handlers() {
   use_crash_stack();
-  for (int s : ENDING_SIGNALS) install(s, on_ending_signal, true);
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, on_ending_signal, true);
+  for (int s : ENDING_SIGNALS) install(s, on_ending_signal, IF_IGNORED::KEEP);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, on_ending_signal, IF_IGNORED::KEEP);
   for (int s : CRASH_SIGNALS) install_crash_handler(s);
-  for (int s : WAKE_SIGNALS) install(s, on_wake_signal, false);
-  for (int s : STOP_SIGNALS) install(s, on_stop_signal, true);
+  for (int s : WAKE_SIGNALS) install(s, on_wake_signal, IF_IGNORED::HANDLE);
+  for (int s : STOP_SIGNALS) install(s, on_stop_signal, IF_IGNORED::KEEP);
 }
 
 void remove_handlers() {
@@ -188,21 +199,20 @@ void release_signals(const void* owner) {
   forget_ending_signal();
 }
 
-void note_taken_over(const void* owner, bool taken_over) {
-  if (record.owner == owner) record.taken_over = taken_over ? 1 : 0;
+void note_taken_over(const void* owner) {
+  if (record.owner == owner) record.taken_over = 1;
+}
+
+void note_handed_back(const void* owner) {
+  if (record.owner == owner) record.taken_over = 0;
 }
 
 bool is_taken_over(const void* owner) {
   return record.owner == owner && record.taken_over;
 }
 
-void write_to_terminal(int fd, std::string_view bytes, bool patient) {
-  static constexpr WRITE_PATIENCE PATIENT{
-      .waits_for_room = true, .gives_up = [](int) { return noted_ending_signal() != 0; }};
-  static constexpr WRITE_PATIENCE IMPATIENT{.waits_for_room = true, .gives_up = [](int retries) {
-                                              return noted_ending_signal() != 0 || retries >= 10;
-                                            }};
-  write_all(fd, bytes, patient ? PATIENT : IMPATIENT);
+void write_to_terminal(int fd, std::string_view bytes) {
+  write_all(fd, bytes, TERMINAL_PATIENCE);
 }
 
 void end_by_signal(int signal_number) {

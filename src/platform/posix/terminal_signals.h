@@ -25,7 +25,8 @@ bool owns_signals(const void* owner);
 // Puts back the handlers there were before and forgets the ending signal.
 void release_signals(const void* owner);
 // Whether the terminal is in the editor's modes, which a stop or a crash must undo.
-void note_taken_over(const void* owner, bool taken_over);
+void note_taken_over(const void* owner);
+void note_handed_back(const void* owner);
 bool is_taken_over(const void* owner);
 
 // Runs f with the stop signal held off until it is done: a stop hands the terminal back
@@ -42,9 +43,8 @@ void with_stop_held(F&& f) {
 
 // Writes the bytes whole to the terminal. A terminal that reads nothing (its window frozen,
 // output stopped) holds the writing until it reads again, but not once an ending signal came:
-// the changed files are kept without it. Not patient, it waits about a second at most (a crash
-// must not hang on it). Async-signal-safe.
-void write_to_terminal(int fd, std::string_view bytes, bool patient = true);
+// the changed files are kept without it. Async-signal-safe.
+void write_to_terminal(int fd, std::string_view bytes);
 
 // Ends the process by the signal, with its default action.
 [[noreturn]] void end_by_signal(int signal_number);

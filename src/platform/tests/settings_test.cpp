@@ -56,12 +56,12 @@ TEST_P(SettingsContract, TextsAndNumbersSurviveClosingAndReopening) {
   const std::vector<std::pair<std::string, uint32_t>> numbers = {
       {"color", 31}, {"zero", 0}, {"all bits", 0xFFFFFFFF}};
   {
-    std::unique_ptr<SETTINGS_KEY> key = store()->open(true);
+    std::unique_ptr<SETTINGS_KEY> key = store()->open(SETTINGS_ACCESS::WRITABLE);
     ASSERT_NE(key, nullptr);
     for (const auto& [name, text] : texts) EXPECT_TRUE(key->write_text(name, text)) << name;
     for (const auto& [name, number] : numbers) EXPECT_TRUE(key->write_number(name, number)) << name;
   }
-  std::unique_ptr<SETTINGS_KEY> key = store()->open(false);
+  std::unique_ptr<SETTINGS_KEY> key = store()->open(SETTINGS_ACCESS::READ_ONLY);
   ASSERT_NE(key, nullptr);
   for (const auto& [name, text] : texts) EXPECT_EQ(key->read_text(name), text) << name;
   for (const auto& [name, number] : numbers) EXPECT_EQ(key->read_number(name), number) << name;
@@ -69,13 +69,13 @@ TEST_P(SettingsContract, TextsAndNumbersSurviveClosingAndReopening) {
 
 TEST_P(SettingsContract, AbsentTooLongAndMistypedValuesReadAsAbsent) {
   {
-    std::unique_ptr<SETTINGS_KEY> key = store()->open(true);
+    std::unique_ptr<SETTINGS_KEY> key = store()->open(SETTINGS_ACCESS::WRITABLE);
     ASSERT_NE(key, nullptr);
     // Stored with its NUL, this text takes one byte more than the read buffer holds.
     key->write_text("too long", std::string(SETTINGS_VALUE_LIMIT, 'x'));
     key->write_text("a text", "31");
   }
-  std::unique_ptr<SETTINGS_KEY> key = store()->open(false);
+  std::unique_ptr<SETTINGS_KEY> key = store()->open(SETTINGS_ACCESS::READ_ONLY);
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->read_text("too long"), std::nullopt);
   EXPECT_EQ(key->read_text("never written"), std::nullopt);
@@ -84,37 +84,37 @@ TEST_P(SettingsContract, AbsentTooLongAndMistypedValuesReadAsAbsent) {
 }
 
 TEST_P(SettingsContract, TextIsStoredUpToItsFirstNul) {
-  store()->open(true)->write_text("find", std::string("ab\0cd", 5));
-  EXPECT_EQ(store()->open(false)->read_text("find"), "ab");
+  store()->open(SETTINGS_ACCESS::WRITABLE)->write_text("find", std::string("ab\0cd", 5));
+  EXPECT_EQ(store()->open(SETTINGS_ACCESS::READ_ONLY)->read_text("find"), "ab");
 }
 
 TEST_P(SettingsContract, WritesReplaceValuesOfTheirNameAndKeepTheOthers) {
   {
-    std::unique_ptr<SETTINGS_KEY> key = store()->open(true);
+    std::unique_ptr<SETTINGS_KEY> key = store()->open(SETTINGS_ACCESS::WRITABLE);
     key->write_text("goto", "12");
     key->write_text("find", "old");
   }
-  store()->open(true)->write_text("find", "new");
-  std::unique_ptr<SETTINGS_KEY> key = store()->open(false);
+  store()->open(SETTINGS_ACCESS::WRITABLE)->write_text("find", "new");
+  std::unique_ptr<SETTINGS_KEY> key = store()->open(SETTINGS_ACCESS::READ_ONLY);
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->read_text("goto"), "12");
   EXPECT_EQ(key->read_text("find"), "new");
 }
 
 TEST_P(SettingsContract, FirstRunHasNothingToRead) {
-  std::unique_ptr<SETTINGS_KEY> key = store()->open(false);
+  std::unique_ptr<SETTINGS_KEY> key = store()->open(SETTINGS_ACCESS::READ_ONLY);
   if (key != nullptr) {
     EXPECT_EQ(key->read_text("find"), std::nullopt);
   }
 }
 
 TEST_P(SettingsContract, ReadOnlyKeyRefusesWrites) {
-  store()->open(true)->write_text("find", "kept");
-  std::unique_ptr<SETTINGS_KEY> key = store()->open(false);
+  store()->open(SETTINGS_ACCESS::WRITABLE)->write_text("find", "kept");
+  std::unique_ptr<SETTINGS_KEY> key = store()->open(SETTINGS_ACCESS::READ_ONLY);
   ASSERT_NE(key, nullptr);
   key->write_text("find", "lost");
   key.reset();
-  EXPECT_EQ(store()->open(false)->read_text("find"), "kept");
+  EXPECT_EQ(store()->open(SETTINGS_ACCESS::READ_ONLY)->read_text("find"), "kept");
 }
 
 // What one process writes, a second one reads, and the other way round.
@@ -132,12 +132,12 @@ std::unique_ptr<SETTINGS_STORE> shared_store() {
 
 TEST(Child, ReadsWhatAnotherProcessWrote) {
   if (!in_child_role(CHILD_ROLE)) GTEST_SKIP() << "runs as the second process of another test";
-  std::unique_ptr<SETTINGS_KEY> reading = shared_store()->open(false);
+  std::unique_ptr<SETTINGS_KEY> reading = shared_store()->open(SETTINGS_ACCESS::READ_ONLY);
   ASSERT_NE(reading, nullptr);
   const std::optional<std::string> text = reading->read_text("text");
   const std::optional<uint32_t> number = reading->read_number("number");
   reading.reset();
-  std::unique_ptr<SETTINGS_KEY> writing = shared_store()->open(true);
+  std::unique_ptr<SETTINGS_KEY> writing = shared_store()->open(SETTINGS_ACCESS::WRITABLE);
   ASSERT_NE(writing, nullptr);
   writing->write_text("text seen", text.value_or("(absent)"));
   writing->write_number("number seen", number.value_or(0));
@@ -151,14 +151,14 @@ TEST(SettingsAcrossProcesses, SecondProcessReadsAndWritesTheSameStore) {
 #endif
   const std::string text = "1 2 3 4 /a path/with blanks\n" + every_byte_but_nul();
   {
-    std::unique_ptr<SETTINGS_KEY> key = shared_store()->open(true);
+    std::unique_ptr<SETTINGS_KEY> key = shared_store()->open(SETTINGS_ACCESS::WRITABLE);
     ASSERT_NE(key, nullptr);
     key->write_text("text", text);
     key->write_number("number", 0xDEADBEEF);
   }
   std::unique_ptr<PROCESSES> processes = make_processes();
   ASSERT_TRUE(run_as_child(*processes, CHILD_ROLE, {.output = scratch / "child.log"}));
-  std::unique_ptr<SETTINGS_KEY> key = shared_store()->open(false);
+  std::unique_ptr<SETTINGS_KEY> key = shared_store()->open(SETTINGS_ACCESS::READ_ONLY);
   ASSERT_NE(key, nullptr) << read_file(scratch / "child.log");
   EXPECT_EQ(key->read_text("text seen"), text) << read_file(scratch / "child.log");
   EXPECT_EQ(key->read_number("number seen"), 0xDEADBEEF);
@@ -173,8 +173,8 @@ TEST(Registry, HoldsTextsWithTheirNulAndNumbersAsDoubleWords) {
   const std::string place = "registry-types";
   remove_settings_store(place);
   const std::unique_ptr<SETTINGS_STORE> store = make_settings_store(place);
-  store->open(true)->write_text("find", "line\nline");
-  store->open(true)->write_number("color", 0x1F);
+  store->open(SETTINGS_ACCESS::WRITABLE)->write_text("find", "line\nline");
+  store->open(SETTINGS_ACCESS::WRITABLE)->write_number("color", 0x1F);
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, ("software\\tazel-test\\" + place).c_str(), 0,
                           KEY_READ, &key),
@@ -199,7 +199,7 @@ TEST(SettingsFile, IsPrivateToItsUserAndLeavesNoTemporaryFiles) {
   SCRATCH_FOLDER scratch;
   const std::string folder = scratch / "made/on/demand";
   SETTINGS_FILE store(folder);
-  store.open(true)->write_text("find", "x");
+  store.open(SETTINGS_ACCESS::WRITABLE)->write_text("find", "x");
   struct stat status;
   ASSERT_EQ(stat((fs::path(folder) / "settings").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -211,19 +211,19 @@ TEST(SettingsFile, IsPrivateToItsUserAndLeavesNoTemporaryFiles) {
 TEST(SettingsFile, ClosingAKeyWithoutWritesLeavesTheFileAlone) {
   SCRATCH_FOLDER scratch;
   SETTINGS_FILE store(scratch.path().string());
-  store.open(true).reset();
+  store.open(SETTINGS_ACCESS::WRITABLE).reset();
   EXPECT_FALSE(fs::exists(scratch.path() / "settings"));
 }
 
 TEST(SettingsFile, DamagedFileCountsAsNoValuesAndIsReplacedByTheNextWrite) {
   SCRATCH_FOLDER scratch;
   SETTINGS_FILE store(scratch.path().string());
-  store.open(true)->write_text("goto", "12");
+  store.open(SETTINGS_ACCESS::WRITABLE)->write_text("goto", "12");
   const std::string good = read_file(scratch.path() / "settings");
   write_file(scratch.path() / "settings", good.substr(0, good.size() - 2));
-  EXPECT_EQ(store.open(false)->read_text("goto"), std::nullopt);
-  store.open(true)->write_text("find", "x");
-  std::unique_ptr<SETTINGS_KEY> key = store.open(false);
+  EXPECT_EQ(store.open(SETTINGS_ACCESS::READ_ONLY)->read_text("goto"), std::nullopt);
+  store.open(SETTINGS_ACCESS::WRITABLE)->write_text("find", "x");
+  std::unique_ptr<SETTINGS_KEY> key = store.open(SETTINGS_ACCESS::READ_ONLY);
   EXPECT_EQ(key->read_text("find"), "x");
   EXPECT_EQ(key->read_text("goto"), std::nullopt);
 }
@@ -232,8 +232,8 @@ TEST(SettingsFile, FolderThatCannotBeMadeGivesNoWritableKey) {
   SCRATCH_FOLDER scratch;
   write_file(scratch.path() / "a file", "");
   SETTINGS_FILE store(scratch / "a file/tazel");
-  EXPECT_EQ(store.open(true), nullptr);
-  EXPECT_EQ(store.open(false), nullptr);
+  EXPECT_EQ(store.open(SETTINGS_ACCESS::WRITABLE), nullptr);
+  EXPECT_EQ(store.open(SETTINGS_ACCESS::READ_ONLY), nullptr);
 }
 
 TEST(SettingsFile, FormatStoresEveryByteAndParsingRejectsAnyDamage) {

@@ -17,10 +17,13 @@ namespace {
 
 // The system calls of a Windows replacement: writes go to an open handle; finishing flushes
 // and closes it and, when the bytes went to a temporary file, puts that in the target's place.
+// What a complete temporary file takes the place of: an existing file, or nothing.
+enum class REPLACED : bool { NOTHING, EXISTING_FILE };
+
 class REPLACING_FILE {
  public:
-  REPLACING_FILE(HANDLE file, std::wstring target, std::wstring temp, bool existed)
-      : file_(file), target_(std::move(target)), temp_(std::move(temp)), existed_(existed) {}
+  REPLACING_FILE(HANDLE file, std::wstring target, std::wstring temp, REPLACED replaced)
+      : file_(file), target_(std::move(target)), temp_(std::move(temp)), replaced_(replaced) {}
   REPLACING_FILE(const REPLACING_FILE&) = delete;
   REPLACING_FILE& operator=(const REPLACING_FILE&) = delete;
 
@@ -40,7 +43,7 @@ class REPLACING_FILE {
   HANDLE file_;
   std::wstring target_;
   std::wstring temp_;  // empty when writing over the target where it is
-  bool existed_;
+  REPLACED replaced_;
 };
 using WIN32_FILE_WRITER = LATCHED_WRITER<REPLACING_FILE>;
 
@@ -73,8 +76,9 @@ bool REPLACING_FILE::finish_file() {
 // ReplaceFileW keeps the original's attributes and security; where it cannot be used, the
 // temporary file is moved over the original.
 bool REPLACING_FILE::put_in_place() {
-  if (existed_ && ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr,
-                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+  if (replaced_ == REPLACED::EXISTING_FILE &&
+      ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                   nullptr, nullptr)) {
     return true;
   }
   return MoveFileExW(temp_.c_str(), target_.c_str(),
@@ -112,7 +116,7 @@ std::wstring final_path(HANDLE file, const std::wstring& opened_as) {
 
 std::unique_ptr<FILE_WRITER> write_in_place(HANDLE file, const std::wstring& target) {
   if (file == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<WIN32_FILE_WRITER>(file, target, std::wstring(), true);
+  return std::make_unique<WIN32_FILE_WRITER>(file, target, std::wstring(), REPLACED::EXISTING_FILE);
 }
 
 }  // namespace
@@ -150,7 +154,8 @@ std::unique_ptr<FILE_WRITER> WIN32_FILE_SYSTEM::replace_file(std::string_view pa
     }
     return nullptr;
   }
-  return std::make_unique<WIN32_FILE_WRITER>(file, target, temp, existed);
+  return std::make_unique<WIN32_FILE_WRITER>(file, target, temp,
+                                             existed ? REPLACED::EXISTING_FILE : REPLACED::NOTHING);
 }
 
 }  // namespace tazel

@@ -63,7 +63,7 @@ class REG : public SETTINGS_KEY {
 }  // namespace
 
 // The user's roaming application data, where a program keeps its files of this user's.
-std::string REGISTRY::own_folder(bool make) {
+std::string REGISTRY::own_folder(MISSING_FOLDER missing) {
   std::string folder = folder_;
   if (folder.empty()) {
     wchar_t data[MAX_PATH];
@@ -73,7 +73,7 @@ std::string REGISTRY::own_folder(bool make) {
   }
   const std::optional<std::wstring> name = win32::system_name(folder);
   if (!name) return {};
-  if (!make) {
+  if (missing == MISSING_FOLDER::LEAVE) {
     const DWORD attributes = GetFileAttributesW(name->c_str());
     const bool there =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -85,9 +85,9 @@ std::string REGISTRY::own_folder(bool make) {
   return folder;
 }
 
-std::unique_ptr<SETTINGS_KEY> REGISTRY::open(bool writable) {
+std::unique_ptr<SETTINGS_KEY> REGISTRY::open(SETTINGS_ACCESS access) {
   HKEY key = nullptr;
-  const LONG result = writable
+  const LONG result = access == SETTINGS_ACCESS::WRITABLE
                           ? RegCreateKeyExA(HKEY_CURRENT_USER, sub_key_.c_str(), 0, nullptr, 0,
                                             KEY_ALL_ACCESS, nullptr, &key, nullptr)
                           : RegOpenKeyExA(HKEY_CURRENT_USER, sub_key_.c_str(), 0, KEY_READ, &key);

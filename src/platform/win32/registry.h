@@ -19,8 +19,8 @@ class REGISTRY : public SETTINGS_STORE {
   explicit REGISTRY(std::string sub_key = "software\\tazel", std::string folder = {})
       : sub_key_(std::move(sub_key)), folder_(std::move(folder)) {}
   // Writable creates the key when it is missing. Null when the key cannot be opened.
-  std::unique_ptr<SETTINGS_KEY> open(bool writable) override;
-  std::string own_folder(bool make) override;
+  std::unique_ptr<SETTINGS_KEY> open(SETTINGS_ACCESS access) override;
+  std::string own_folder(MISSING_FOLDER missing) override;
 
  private:
   std::string sub_key_;

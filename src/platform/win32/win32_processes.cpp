@@ -52,11 +52,15 @@ std::optional<std::wstring> command_processor_on_path() {
   return std::nullopt;
 }
 
+// What the command processor does with a file it gets as a standard handle.
+enum class OPENED_FOR : bool { READING, WRITING };
+
 // A file the command processor gets as a standard handle, open for the time of one command;
 // INVALID_HANDLE_VALUE when it could not be opened. Output starts the file anew.
 class INHERITED_FILE {
  public:
-  INHERITED_FILE(const std::string& name, bool output) {
+  INHERITED_FILE(const std::string& name, OPENED_FOR use) {
+    const bool output = use == OPENED_FOR::WRITING;
     const std::optional<std::wstring> system = win32::system_name(name);
     if (!system) return;
     SECURITY_ATTRIBUTES inherited = {};
@@ -78,10 +82,10 @@ class INHERITED_FILE {
 // The standard handles of the command processor, from the redirections; none without them.
 struct STANDARD_FILES {
   explicit STANDARD_FILES(const REDIRECTIONS& redirections) {
-    if (redirections.input) input.emplace(*redirections.input, false);
-    if (redirections.output) output.emplace(*redirections.output, true);
+    if (redirections.input) input.emplace(*redirections.input, OPENED_FOR::READING);
+    if (redirections.output) output.emplace(*redirections.output, OPENED_FOR::WRITING);
     if (redirections.errors && redirections.errors != redirections.output) {
-      errors.emplace(*redirections.errors, true);
+      errors.emplace(*redirections.errors, OPENED_FOR::WRITING);
     }
   }
   bool given() const { return input || output || errors; }

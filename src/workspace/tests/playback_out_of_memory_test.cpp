@@ -59,7 +59,7 @@ struct WORLD : TEST_WORLD {
       write(name, numbered_rows(name, 30));
       open(name);
     }
-    file_list.current = 0;
+    file_list.set_current(0);
   }
   void give(ACTION action, char ch = 0) {
     COMMAND command{action, ch, std::string(CANCELLED)};

@@ -35,7 +35,7 @@ struct WORLD : TEST_WORLD {
 TEST(Workspace, NextAndPreviousGoRoundTheListAndAskForThePath) {
   WORLD world;
   world.open_all({"first", "second", "third"});
-  world.file_list.current = 1;
+  world.file_list.set_current(1);
   const std::vector<std::pair<ACTION, std::string>> steps = {
       {NEXT_FILE, "third"}, {NEXT_FILE, "first"}, {PREVIOUS_FILE, "third"}};
   for (const auto& [action, expected] : steps) {
@@ -57,8 +57,8 @@ TEST(Workspace, ClosingMakesTheFileUsedBeforeCurrent) {
   WORLD world;
   world.open_all({"first", "second", "third"});
   for (std::size_t i : {2u, 0u, 1u}) {
-    world.file_list.current = i;
-    make_current(world.current());
+    world.file_list.set_current(i);
+    world.file_list.show(world.current());
   }
   world.give(CLOSE_FILE);
   EXPECT_EQ(world.file_list.size(), 2u);
@@ -88,7 +88,7 @@ TEST(Workspace, AChangedFileIsClosedOnlyAsTheAnswerSays) {
     SCOPED_TRACE(c.answer);
     WORLD world;
     world.open_all({"first", "second"});
-    world.file_list.current = 0;
+    world.file_list.set_current(0);
     world.give(INSERT_CHAR, 'x');
     world.type({c.answer});
     world.give(CLOSE_FILE);
