@@ -1,8 +1,9 @@
 // Search and replace on large files, loaded as the editor loads them: a search that finds nothing
 // in 1 GiB of 80-byte lines, exact and ignoring case, one that finds the last line, and replace
-// g over 100 MB with a quarter, a half and one million occurrences, with its peak memory and the
-// undo of the whole replacement. bench/search_bench.sh runs grep on the same files next to it.
-// The files are made under /tmp/tazel-search-bench (or $TAZEL_BENCH_DIR) on the first run.
+// g over 100 MB with a quarter, a half and one million occurrences, with its peak memory, the
+// undo of the whole replacement and the memory left after it. bench/search_bench.sh runs grep on
+// the same files next to it. The files are made under /tmp/tazel-search-bench (or
+// $TAZEL_BENCH_DIR) on the first run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "bench_memory.h"
 #include "files/loader.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_processes.h"
 
 namespace tazel {
 namespace {
@@ -117,10 +119,14 @@ void replace_all_100m(benchmark::State& state) {
   const std::string path = needle_file(needles);
   const int64_t baseline = baseline_bytes();
   int64_t peak = 0;
+  int64_t after_undo = 0;
   double undo_seconds = 0;
+  // The memory an undo frees goes back to the system as in the editor.
+  POSIX_PROCESSES processes;
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<bench::BENCH_WORLD>();
+    world->context.give_back_memory = [&processes] { processes.give_back_free_memory(); };
     if (!load(path, world->buffer)) return state.SkipWithError("the file did not load");
     world->buffer.answer = 'g';
     bench::reset_peak();
@@ -135,12 +141,15 @@ void replace_all_100m(benchmark::State& state) {
     undo_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - undo_start).count();
     if (world->buffer.changes != 0) state.SkipWithError("the undo left changes");
+    after_undo = bench::resident_bytes() - baseline;
     world.reset();
     state.ResumeTiming();
   }
   state.counters["occurrences"] = double(needles);
   state.counters["peak_over_file"] = double(peak) / double(NEEDLE_LINES * LINE_BYTES);
   state.counters["undo_ms"] = undo_seconds * 1000;
+  // The file is still loaded: 1 when the undo gave back everything the replacement took.
+  state.counters["after_undo_over_file"] = double(after_undo) / double(NEEDLE_LINES * LINE_BYTES);
 }
 
 BENCHMARK(replace_all_100m)

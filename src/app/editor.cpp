@@ -20,7 +20,8 @@ EDITOR::EDITOR(PLATFORM& platform)
                     load_file(this->platform.file_system, path, rows, eof_mark, eol, sizes));
               },
           .utf8_characters = platform.console.text_is_utf8(),
-          .processors = platform.processes.usable_processors()},
+          .processors = platform.processes.usable_processors(),
+          .give_back_memory = [this] { this->platform.processes.give_back_free_memory(); }},
       workspace({screen, keyboard, status_line, colors, buffer_context}, histories, platform) {}
 
 }  // namespace tazel

@@ -96,6 +96,9 @@ struct BUFFER_CONTEXT {
   unsigned processors = 1;
   // How many bytes one thread of a search reads at a time (tests make it small).
   std::size_t search_slice = SCAN_SLICE;
+  // Hands the memory the allocator keeps free back to the system, where it can; called once an
+  // undo record that held much of it is gone. Without it nothing is handed back.
+  std::function<void()> give_back_memory = nullptr;
 };
 
 // A direction through an order: the search direction a buffer remembers, or a switch to the

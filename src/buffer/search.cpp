@@ -304,29 +304,52 @@ char ask_about(BUFFER& buffer, std::size_t length, bool& selection_move) {
   return answer;
 }
 
-// Replaces the occurrence at the cursor; false, with nothing changed, when its row would grow
-// longer than a row may be.
-bool replace_at_cursor(BUFFER& buffer, UNDO_GROUP& group, std::string_view pattern,
-                       std::string_view replacement) {
-  const auto length = to_int32(pattern.size());
-  const int64_t growth = static_cast<int64_t>(replacement.size()) - length;
-  if (!fits(buffer, buffer.cursor.row, buffer.cursor.col, std::max<int64_t>(growth, 0)))
-    return false;
-  record<DELETE_COLS>(group, buffer, buffer.cursor.row, buffer.cursor.col, length);
-  record<INSERT_COLS>(group, buffer, replacement, buffer.cursor.row, buffer.cursor.col);
-  return true;
-}
+// The replacements of one call as its undo group records them: one after another in one
+// record, as long as no other record comes between them.
+class REPLACING {
+ public:
+  REPLACING(BUFFER& buffer, UNDO_GROUP& group, std::string_view pattern,
+            std::string_view replacement)
+      : buffer(buffer), group(group), length(to_int32(pattern.size())), replacement(replacement) {}
+
+  // Replaces the occurrence at the cursor; false, with nothing changed, when its row would grow
+  // longer than a row may be.
+  bool at_cursor() {
+    const CORD at = buffer.cursor;
+    const int64_t growth = static_cast<int64_t>(replacement.size()) - length;
+    if (!fits(buffer, at.row, at.col, std::max<int64_t>(growth, 0))) return false;
+    if (!REPLACEMENTS::takes(buffer, at.row, at.col, length)) {
+      record<DELETE_COLS>(group, buffer, at.row, at.col, length);
+      record<INSERT_COLS>(group, buffer, replacement, at.row, at.col);
+      return true;
+    }
+    if (!made || group.empty() || group.back().get() != made) {
+      made = &record<REPLACEMENTS>(group, buffer, length, replacement);
+    }
+    made->replace(at.row, at.col);
+    return true;
+  }
+
+ private:
+  BUFFER& buffer;
+  UNDO_GROUP& group;
+  int32_t length;
+  std::string_view replacement;
+  // The record the last replacements went to.
+  REPLACEMENTS* made = nullptr;
+};
 
 // From the occurrence found at the cursor: as answered, once, or after 'g' for every further
 // occurrence without asking again.
 int replace_from_cursor(BUFFER& buffer, char& answer, std::string_view pattern,
                         std::string_view replacement, UNDO_GROUP& group, bool& selection_move) {
   REPLACE_STOP& stop = buffer.context.search.replace_stop;
+  REPLACING replacing_in(buffer, group, pattern, replacement);
   int count = 0;
   do {
     if (answer == 0) answer = ask_about(buffer, pattern.size(), selection_move);
     const bool replacing = is_replacing(answer);
-    if (replacing && !replace_at_cursor(buffer, group, pattern, replacement)) {
+    if (replacing && !replacing_in.at_cursor()) {
       buffer.message("the replacement would make the line too long", MESSAGE_KIND::FAILURE);
       stop = REPLACE_STOP::LINE_TOO_LONG;
       break;

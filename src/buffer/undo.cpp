@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 #include <new>
+#include <span>
 #include <utility>
 
 #include "buffer/bytes.h"
@@ -158,6 +160,102 @@ void DELETE_COLS::undo() {
   if (sealed) unseal_last_row(buffer);
   buffer.rows.insert_bytes(row, col, text);
   --buffer.changes;
+}
+
+REPLACEMENTS::REPLACEMENTS(BUFFER& buffer, int32_t pattern_length, std::string_view replacement)
+    : buffer(buffer), old_length(pattern_length), replacement(replacement) {
+  assert(pattern_length > 0);
+}
+
+REPLACEMENTS::~REPLACEMENTS() {
+  // Beyond this, freeing what the record held is worth handing back to the system: pages the
+  // allocator keeps are the process's memory all the same.
+  constexpr std::size_t GIVE_BACK_FROM = std::size_t{1} << 20;
+  std::size_t held = old_bytes.capacity();
+  for (std::size_t block = 0; block < blocks.size(); ++block) {
+    held += block_size(block) * sizeof(PLACE);
+  }
+  blocks.clear();
+  blocks.shrink_to_fit();
+  std::string().swap(old_bytes);
+  if (held >= GIVE_BACK_FROM && buffer.context.give_back_memory) buffer.context.give_back_memory();
+}
+
+bool REPLACEMENTS::takes(const BUFFER& buffer, int32_t row, int32_t col, int32_t pattern_length) {
+  if (row + 1 >= buffer.rows.size()) return false;
+  const int64_t end = int64_t{col} + pattern_length;
+  const int32_t length = buffer.row_length(row);
+  assert(end <= length);  // a match lies inside the visible text
+  // Deleting the occurrence leaves the visible text shorter than col only when it ends the
+  // visible text and line-end bytes come right before it.
+  return end < length || col == 0 || !is_line_end(buffer.rows.byte_at(row, col - 1));
+}
+
+std::size_t REPLACEMENTS::block_size(std::size_t block) {
+  constexpr std::size_t FIRST = 4;
+  constexpr std::size_t MOST = 4096;
+  return block >= 10 ? MOST : FIRST << block;
+}
+
+void REPLACEMENTS::make_room() {
+  if (blocks.empty() || in_last == block_size(blocks.size() - 1)) {
+    auto block = std::make_unique_for_overwrite<PLACE[]>(block_size(blocks.size()));
+    blocks.push_back(std::move(block));
+    in_last = 0;
+  }
+  const auto length = static_cast<std::size_t>(old_length);
+  if (old_bytes.capacity() - old_bytes.size() < length) {
+    old_bytes.reserve(std::max(old_bytes.size() + length, old_bytes.capacity() * 2));
+  }
+}
+
+std::size_t REPLACEMENTS::keep_old_bytes(int32_t row, int32_t col) {
+  const auto length = static_cast<std::size_t>(old_length);
+  const std::size_t at = old_bytes.size();
+  old_bytes.resize(at + length);  // inside the room made for it
+  buffer.rows.copy(row, static_cast<std::size_t>(col), std::span(old_bytes).subspan(at));
+  if (at >= length && old_bytes.compare(at - length, length, old_bytes, at, length) == 0) {
+    old_bytes.resize(at);
+    return at - length;
+  }
+  return at;
+}
+
+void REPLACEMENTS::replace(int32_t row, int32_t col) {
+  make_room();
+  const std::size_t kept_before = old_bytes.size();
+  const std::size_t held = keep_old_bytes(row, col);
+  ROW_STORE& rows = buffer.rows;
+  try {
+    rows.erase_bytes(row, col, old_length);
+  } catch (const std::bad_alloc&) {
+    old_bytes.resize(kept_before);
+    throw;
+  }
+  try {
+    rows.insert_bytes(row, col, replacement);
+  } catch (const std::bad_alloc&) {
+    rows.insert_bytes(row, col, std::string_view(old_bytes).substr(held, old_length));
+    old_bytes.resize(kept_before);
+    throw;
+  }
+  blocks.back()[in_last++] = {row, col, held};
+  buffer.changes += replacement.empty() ? 1 : 2;
+}
+
+void REPLACEMENTS::take_back(const PLACE& place) {
+  ROW_STORE& rows = buffer.rows;
+  if (!replacement.empty()) rows.erase_bytes(place.row, place.col, to_int32(replacement.size()));
+  rows.insert_bytes(place.row, place.col,
+                    std::string_view(old_bytes).substr(place.held, old_length));
+  buffer.changes -= replacement.empty() ? 1 : 2;
+}
+
+void REPLACEMENTS::undo() {
+  for (std::size_t block = blocks.size(); block-- > 0;) {
+    const std::size_t used = block + 1 == blocks.size() ? in_last : block_size(block);
+    for (std::size_t place = used; place-- > 0;) take_back(blocks[block][place]);
+  }
 }
 
 SPLIT_ROW::SPLIT_ROW(BUFFER& buffer, int32_t row, int32_t col) : buffer(buffer), row(row) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "buffer/buffer.h"
 
@@ -124,6 +125,51 @@ class SET_CHAR final : public UNDO {
   bool sealed = false;
 };
 
+// The occurrences one replace command replaced one after another, as one record: for each only
+// where it was and where the bytes it held are kept, bytes equal to the previous occurrence's
+// (as they are unless case is ignored) kept once. A replacement of a million occurrences so
+// costs its undo a few bytes each rather than two heap records, and the memory goes back to the
+// system once it is undone.
+class REPLACEMENTS final : public UNDO {
+ public:
+  REPLACEMENTS(BUFFER& buffer, int32_t pattern_length, std::string_view replacement);
+  ~REPLACEMENTS() override;
+  // Whether the occurrence at (row, col) is one that deleting it and inserting the replacement
+  // change alone: in a row that is not the last (no empty last row is added), whose visible text
+  // still reaches col once it is deleted (no filler spaces go in before the replacement).
+  // Others are recorded as DELETE_COLS and INSERT_COLS.
+  static bool takes(const BUFFER& buffer, int32_t row, int32_t col, int32_t pattern_length);
+  // Replaces an occurrence it takes, whole or, when memory runs out, not at all.
+  void replace(int32_t row, int32_t col);
+  void undo() override;
+
+ private:
+  struct PLACE {
+    int32_t row;
+    int32_t col;
+    // Where the bytes it held start in old_bytes.
+    std::size_t held;
+  };
+  // Blocks hold 4 places, then twice as many as the block before, up to 4096: a record of one
+  // replacement (as each answer y makes) stays small, one of millions grows without copying
+  // what it holds.
+  static std::size_t block_size(std::size_t block);
+  // Room for one more place and the bytes it held, so that nothing a replacement made is lost
+  // on the way into the record.
+  void make_room();
+  // Keeps the bytes of the occurrence at (row, col); where they start in old_bytes.
+  std::size_t keep_old_bytes(int32_t row, int32_t col);
+  void take_back(const PLACE& place);
+
+  BUFFER& buffer;
+  int32_t old_length;
+  std::string replacement;
+  std::vector<std::unique_ptr<PLACE[]>> blocks;
+  // How many places the last block holds.
+  std::size_t in_last = 0;
+  std::string old_bytes;
+};
+
 // Restores one member of a buffer (cursor, origin, anchor or mark kind) to a saved value.
 template <typename T>
 class UNDO_VAL final : public UNDO {
@@ -138,10 +184,13 @@ class UNDO_VAL final : public UNDO {
 
 // Makes a record (which performs its change) and appends it to the group.
 template <typename RECORD, typename... ARGS>
-void record(UNDO_GROUP& group, ARGS&&... args) {
+RECORD& record(UNDO_GROUP& group, ARGS&&... args) {
   // Room first, so that a record whose change is made is never lost on the way into the group.
   if (group.size() == group.capacity()) group.reserve(group.capacity() * 2 + 4);
-  group.push_back(std::make_unique<RECORD>(std::forward<ARGS>(args)...));
+  auto made = std::make_unique<RECORD>(std::forward<ARGS>(args)...);
+  RECORD& kept = *made;
+  group.push_back(std::move(made));
+  return kept;
 }
 
 }  // namespace tazel

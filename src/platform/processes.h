@@ -1,5 +1,5 @@
-// PROCESSES runs outside commands through the system's command processor and waits for them, and
-// tells how many processors this process may use.
+// PROCESSES runs outside commands through the system's command processor and waits for them,
+// tells how many processors this process may use, and hands the memory it freed back.
 #pragma once
 
 #include <optional>
@@ -32,6 +32,9 @@ class PROCESSES {
   // The processors this process may run on (its affinity, which a user can narrow), at least 1:
   // the most threads that help a long job.
   virtual unsigned usable_processors() const = 0;
+  // Hands the memory the allocator keeps free, after much was freed, back to the system where
+  // the allocator can do so; else nothing.
+  virtual void give_back_free_memory() noexcept = 0;
 };
 
 // The command line that run_command hands to the command processor: the command, then the

@@ -168,6 +168,23 @@ TEST(OutOfMemory, ACommandThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
          b.answers.push_back('g');
        },
        {REPLACE, 0, "ab", "longer", 0}},
+      {"replacing occurrences of every case, more than the first blocks of places hold",
+       [](TEST_BUFFER& b, BUFFER_WORLD&) {
+         fill(b, numbered_lines(40, " ab AB x aB ab\n"));
+         b.answers.push_back('g');
+       },
+       {REPLACE, 0, "ab", "", 0}},
+      {"replacing occurrences around ones recorded on their own",
+       [](TEST_BUFFER& b, BUFFER_WORLD&) {
+         std::vector<std::string> lines = numbered_lines(20, " ab\n");
+         lines.emplace_back("a\rab\n");  // the replacement goes in after a filler space
+         for (const std::string& line : numbered_lines(20, " ab ab\n")) lines.push_back(line);
+         b.rows.clear();
+         for (const std::string& line : lines) b.rows.append_row(line);
+         b.rows.append_row("last ab");
+         b.answers.push_back('g');
+       },
+       {REPLACE, 0, "ab", "xy\n", 0}},
       {"Enter inside a long row",
        [](TEST_BUFFER& b, BUFFER_WORLD&) {
          fill(b, {std::string(3000, 'a') + "\n", "below\n"});
@@ -253,6 +270,65 @@ TEST(OutOfMemory, ACommandThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
         if (after != before) break;  // one failing allocation a case is enough to tell
       }
     }
+  }
+}
+
+// Taking a command back needs no memory: once the command of each case above is whole, its undo
+// restores the rows, the cursor, the view, the mark and the change count while every allocation
+// fails.
+TEST(OutOfMemory, ACommandIsTakenBackWithoutMemory) {
+  const std::vector<CASE> cases = {
+      {"a cut of characters over many rows",
+       [](TEST_BUFFER& b, BUFFER_WORLD& w) {
+         marked(b, w, MARK, {2, 3}, {35, 5});
+       },
+       {CUT, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
+      {"a paste of many lines inside a row",
+       [](TEST_BUFFER& b, BUFFER_WORLD& w) {
+         fill(b, numbered_lines(20, " row\n"));
+         w.clipboard.pieces = numbered_lines(40, " pasted\n");
+         w.clipboard.pieces.emplace_back("end");
+         w.clipboard.kind = MARK;
+         b.cursor = {5, 2};
+       },
+       {PASTE, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
+      {"replacing occurrences of every case in many rows, the last one too",
+       [](TEST_BUFFER& b, BUFFER_WORLD&) {
+         std::vector<std::string> lines = numbered_lines(60, " ab AB x aB ab\n");
+         lines.emplace_back("a\rab\n");
+         b.rows.clear();
+         for (const std::string& line : lines) b.rows.append_row(line);
+         b.rows.append_row("last ab");
+         b.answers.push_back('g');
+       },
+       {REPLACE, 0, "ab", "longer", 0}},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    BUFFER_WORLD world;
+    TEST_BUFFER b(world.context, 5, 40);
+    c.set_up(b, world);
+    b.press(NONE);
+    const STATE before = state_of(b, world);
+    COMMAND command = c.command;
+    b.handle(command, UNDO_MERGE::OWN_GROUP);
+    ASSERT_NE(b.lines(), before.rows);
+    fail_allocations(0, RUNNING_OUT::FOR_GOOD);
+    bool ran_out = false;
+    try {
+      b.take_back_newest_group();
+    } catch (const std::bad_alloc&) {
+      ran_out = true;
+    }
+    stop_failing_allocations();
+    EXPECT_FALSE(ran_out);
+    STATE after = state_of(b, world);
+    // What a cut copied stays on the clipboard, and the group is gone.
+    after.clipboard = before.clipboard;
+    after.clipboard_kind = before.clipboard_kind;
+    after.system_clipboard = before.system_clipboard;
+    after.undo_groups = before.undo_groups;
+    EXPECT_EQ(after, before);
   }
 }
 

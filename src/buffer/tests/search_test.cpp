@@ -3,9 +3,11 @@
 // them, with their undo groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "buffer/search.h"
 #include "buffer/tests/dice.h"
 #include "buffer/tests/test_buffer.h"
+#include "buffer/undo.h"
 
 namespace tazel {
 namespace {
@@ -710,6 +713,175 @@ TEST_F(SEARCHES, replace_back_with_g_over_long_rows_replaces_every_occurrence) {
   std::string replaced;
   for (int i = 0; i < 3000; ++i) replaced += "x-";
   EXPECT_EQ(buffer.lines(), (ROWS{replaced + "\n", replaced}));
+}
+
+// Replace g as a record for each deletion and each insertion makes it: what the replace command
+// must make of the rows, the cursor and the change count, and what its undo must give back.
+int replace_record_by_record(TEST_BUFFER& b, UNDO_GROUP& group, std::string_view pattern,
+                             std::string_view replacement) {
+  int count = 0;
+  for (bool found = b.find_next(pattern, SEARCH_START::AT_CURSOR); found;
+       found = b.find_next(pattern, SEARCH_START::AT_CURSOR)) {
+    record<DELETE_COLS>(group, b, b.cursor.row, b.cursor.col, static_cast<int32_t>(pattern.size()));
+    record<INSERT_COLS>(group, b, replacement, b.cursor.row, b.cursor.col);
+    ++count;
+    if (b.step == STEP::FORWARD) {
+      b.cursor.col += static_cast<int32_t>(replacement.size());
+    } else if (!b.step_back()) {
+      break;
+    }
+  }
+  return count;
+}
+
+std::size_t groups_holding_records(const BUFFER& b) {
+  return static_cast<std::size_t>(std::count_if(b.undo_stack.begin(), b.undo_stack.end(),
+                                                [](const UNDO_GROUP& g) { return !g.empty(); }));
+}
+
+// A replace g in `fast` and the same record by record in `slow`, both holding the same rows with
+// the cursor at `from`: the rows, the cursor and the change count must be the same; then, when
+// `undo` and something was replaced, one undo takes the replace back to the rows, cursor and
+// undo groups before it.
+void expect_replace_as_record_by_record(TEST_BUFFER& fast, TEST_BUFFER& slow,
+                                        std::vector<UNDO_GROUP>& slow_groups, ACTION action,
+                                        std::string_view pattern, std::string_view replacement,
+                                        CORD from, bool undo) {
+  for (TEST_BUFFER* b : {&fast, &slow}) {
+    b->cursor = from;
+    b->mark_mode = NO_MARK;
+  }
+  const ROWS before = fast.lines();
+  const std::size_t groups = groups_holding_records(fast);
+  const int32_t changes = fast.changes;
+  fast.answers = "g";
+  COMMAND command{action, 0, std::string(pattern), std::string(replacement), 0};
+  const int replaced = fast.handle(command, UNDO_MERGE::OWN_GROUP);
+  slow.step = action == REPLACE ? STEP::FORWARD : STEP::BACK;
+  UNDO_GROUP& group = slow_groups.emplace_back();
+  ASSERT_EQ(replaced, replace_record_by_record(slow, group, pattern, replacement));
+  ASSERT_EQ(fast.lines(), slow.lines());
+  ASSERT_EQ(fast.cursor, slow.cursor);
+  ASSERT_EQ(fast.changes, slow.changes);
+  if (!undo || replaced == 0) return;
+  fast.press(UNDO_CHANGE);
+  for (auto newest = group.rbegin(); newest != group.rend(); ++newest) (*newest)->undo();
+  slow_groups.pop_back();
+  ASSERT_EQ(fast.lines(), before);
+  ASSERT_EQ(slow.lines(), before);
+  ASSERT_EQ(fast.cursor, from);
+  ASSERT_EQ(fast.changes, changes);
+  ASSERT_EQ(groups_holding_records(fast), groups);
+}
+
+TEST(replace_g, over_many_kinds_of_rows_is_what_a_record_per_edit_made_and_undoes_whole) {
+  std::string long_row;
+  for (int i = 0; i < 6000; ++i) long_row += i % 3 == 0 ? "xAb" : "xab";
+  const ROWS rows = {
+      "ab\n",
+      "ab\n",
+      long_row + "\r\n",
+      "ab ab ab\n",
+      "\n",
+      "at the end ab\r\r\n",
+      // Deleting this one bares the CR before it: the replacement goes in after filler spaces.
+      "a\rab\n",
+      "aB in the middle of aB and Ab\n",
+      "ab",
+  };
+  struct CASE {
+    std::string_view what;
+    ACTION action;
+    std::string_view pattern;
+    std::string_view replacement;
+    SAME_CHAR same_char;
+    CORD from;
+  };
+  const CASE cases[] = {
+      {"longer, ignoring case", REPLACE, "ab", "thimble", SAME_CHAR::IGNORE_CASE, {0, 0}},
+      {"shorter, exact", REPLACE, "ab", "-", SAME_CHAR::EXACT, {0, 0}},
+      {"by nothing", REPLACE, "ab", "", SAME_CHAR::IGNORE_CASE, {0, 0}},
+      {"from the middle of the long row", REPLACE, "ab", "AB", SAME_CHAR::IGNORE_CASE, {2, 9001}},
+      {"back from the end", REPLACE_BACK, "ab", "xyz", SAME_CHAR::IGNORE_CASE, {8, 2}},
+      {"back, by nothing", REPLACE_BACK, "ab", "", SAME_CHAR::EXACT, {8, 2}},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    BUFFER_WORLD world;
+    TEST_BUFFER fast{world.context};
+    TEST_BUFFER slow{world.context};
+    for (TEST_BUFFER* b : {&fast, &slow}) {
+      b->fill({});
+      for (const std::string& row : rows) b->rows.append_row(row);
+      b->same_char = c.same_char;
+    }
+    std::vector<UNDO_GROUP> slow_groups;
+    expect_replace_as_record_by_record(fast, slow, slow_groups, c.action, c.pattern, c.replacement,
+                                       c.from, true);
+  }
+}
+
+TEST(replace_g, gives_what_a_record_per_edit_gave_and_undoes_to_the_start) {
+  const char* seed_text = std::getenv("TAZEL_SEED");
+  const uint32_t first =
+      seed_text ? static_cast<uint32_t>(std::strtoul(seed_text, nullptr, 10)) : 1;
+  const uint32_t last = seed_text ? first : 150;
+  for (uint32_t seed = first; seed <= last; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    DICE dice(seed);
+    BUFFER_WORLD world;
+    TEST_BUFFER fast{world.context};
+    TEST_BUFFER slow{world.context};
+    const ROWS rows = random_rows(dice);
+    for (const std::string& row : rows) {
+      fast.rows.append_row(row);
+      slow.rows.append_row(row);
+    }
+    // Replaces one after another, some taken back at once, the rest at the end.
+    std::vector<UNDO_GROUP> slow_groups;
+    for (int replace = 0; replace < 8; ++replace) {
+      const std::string pattern = random_pattern(dice, rows);
+      static constexpr const char* REPLACEMENTS[] = {"", "x", "bA", "\xe1\xe1\xe1", "a\r"};
+      const std::string_view replacement = dice.pick(REPLACEMENTS);
+      const ACTION action = dice.one_in(2) ? REPLACE : REPLACE_BACK;
+      const auto row = static_cast<int32_t>(dice.below(static_cast<uint32_t>(fast.rows.size())));
+      const CORD from{
+          row, static_cast<int32_t>(dice.below(static_cast<uint32_t>(fast.row_length(row)) + 1))};
+      const SAME_CHAR same = dice.one_in(2) ? SAME_CHAR::EXACT : SAME_CHAR::IGNORE_CASE;
+      fast.same_char = slow.same_char = same;
+      expect_replace_as_record_by_record(fast, slow, slow_groups, action, pattern, replacement,
+                                         from, dice.one_in(2));
+      if (testing::Test::HasFatalFailure()) return;
+    }
+    while (fast.press(UNDO_CHANGE), fast.last_said() == "undone") {
+    }
+    for (auto newest = slow_groups.rbegin(); newest != slow_groups.rend(); ++newest) {
+      for (auto record = newest->rbegin(); record != newest->rend(); ++record) (*record)->undo();
+    }
+    ASSERT_EQ(fast.lines(), rows);
+    ASSERT_EQ(slow.lines(), rows);
+    ASSERT_EQ(fast.changes, 0);
+  }
+}
+
+// What the replacements of a replace held goes back to the system once they are undone, when it
+// is much (else giving back costs more than it brings).
+TEST(replace_g, gives_the_memory_back_after_its_undo_when_it_held_much) {
+  for (const int occurrences : {10, 100'000}) {
+    SCOPED_TRACE(occurrences);
+    BUFFER_WORLD world;
+    int given_back = 0;
+    world.context.give_back_memory = [&given_back] { ++given_back; };
+    TEST_BUFFER buffer{world.context};
+    for (int i = 0; i < occurrences; ++i) buffer.rows.append_row("ab\n");
+    buffer.rows.append_row("");
+    buffer.answers = "g";
+    EXPECT_EQ(buffer.press(REPLACE, 0, "ab", "xyz"), occurrences);
+    EXPECT_EQ(given_back, 0);
+    buffer.press(UNDO_CHANGE);
+    EXPECT_EQ(buffer.changes, 0);
+    EXPECT_EQ(given_back, occurrences > 10 ? 1 : 0);
+  }
 }
 
 }  // namespace

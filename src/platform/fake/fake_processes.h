@@ -33,6 +33,7 @@ class FAKE_PROCESSES final : public PROCESSES {
     return shell_quoted(name);
   }
   unsigned usable_processors() const override { return processors; }
+  void give_back_free_memory() noexcept override { ++memory_given_back; }
 
   // Whether a command processor can be started at all.
   bool can_run = true;
@@ -44,6 +45,7 @@ class FAKE_PROCESSES final : public PROCESSES {
   int shells = 0;
   // Several, so that what runs on threads runs on threads in tests too.
   unsigned processors = 4;
+  int memory_given_back = 0;
 };
 
 }  // namespace tazel

@@ -3,6 +3,9 @@
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -93,6 +96,12 @@ unsigned POSIX_PROCESSES::usable_processors() const {
   }
 #endif
   return static_cast<unsigned>(std::max<long>(sysconf(_SC_NPROCESSORS_ONLN), 1));
+}
+
+void POSIX_PROCESSES::give_back_free_memory() noexcept {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace tazel

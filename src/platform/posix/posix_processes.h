@@ -13,6 +13,9 @@ class POSIX_PROCESSES : public PROCESSES {
   std::optional<std::string> quote(std::string_view file_name) const override;
   // From sched_getaffinity where the system has it.
   unsigned usable_processors() const override;
+  // malloc_trim with the GNU C library; other allocators give their memory back themselves or
+  // not at all.
+  void give_back_free_memory() noexcept override;
 };
 
 }  // namespace tazel

@@ -4,12 +4,16 @@
 #include <windows.h>
 #else
 #include <sched.h>
+#include <unistd.h>
 #endif
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/fake/fake_processes.h"
 #include "platform/tests/services_under_test.h"
@@ -74,6 +78,32 @@ TEST(Processors, FollowTheProcessAffinity) {
 #endif
   EXPECT_EQ(processes->usable_processors(), before);
 }
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// Blocks freed between blocks still in use stay with the GNU allocator, resident, until it is
+// asked to hand them back.
+TEST(FreeMemory, GoesBackToTheSystemWhenAsked) {
+  const auto resident = [] {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long pages = 0;
+    statm >> size >> pages;
+    return pages * sysconf(_SC_PAGESIZE);
+  };
+  constexpr int BLOCKS = 1024;
+  constexpr std::size_t BLOCK = 64 << 10;
+  std::vector<std::unique_ptr<char[]>> freed;
+  std::vector<std::unique_ptr<char[]>> kept;
+  for (int i = 0; i < BLOCKS; ++i) {
+    freed.push_back(std::make_unique<char[]>(BLOCK));  // zeroed, so resident
+    kept.push_back(std::make_unique<char[]>(16));
+  }
+  freed.clear();
+  const long before = resident();
+  make_processes()->give_back_free_memory();
+  EXPECT_LT(resident(), before - static_cast<long>(BLOCKS * BLOCK / 2));
+}
+#endif
 
 // Commands run in a scratch folder that is the current directory during the test.
 class ProcessesTest : public ::testing::Test {

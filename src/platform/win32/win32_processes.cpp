@@ -1,5 +1,7 @@
 #include "platform/win32/win32_processes.h"
 
+#include <malloc.h>
+
 #include <bit>
 #include <optional>
 
@@ -210,6 +212,10 @@ unsigned WIN32_PROCESSES::usable_processors() const {
   }
   // A process spread over several processor groups shows only its first group's mask here.
   return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(process)));
+}
+
+void WIN32_PROCESSES::give_back_free_memory() noexcept {
+  _heapmin();
 }
 
 }  // namespace tazel

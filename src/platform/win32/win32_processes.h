@@ -18,6 +18,8 @@ class WIN32_PROCESSES : public PROCESSES {
   std::optional<std::string> quote(std::string_view file_name) const override;
   // The processors of the process's affinity mask.
   unsigned usable_processors() const override;
+  // The C library's heap gives its free blocks back.
+  void give_back_free_memory() noexcept override;
 };
 
 }  // namespace tazel
