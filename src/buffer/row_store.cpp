@@ -36,7 +36,8 @@ void copy_bytes(char* to, std::string_view from) {
 
 }  // namespace
 
-ROW_STORE::ROW_STORE(const ROW_STORE& other) : segment_limit_(other.segment_limit_) {
+ROW_STORE::ROW_STORE(const ROW_STORE& other)
+    : segment_limit_(other.segment_limit_), near_(other.near_) {
   if (other.empty()) return;
   std::size_t bytes = 0;
   for (int32_t row = 0; row < other.size(); ++row) bytes += other.row_size(row);
@@ -54,6 +55,7 @@ ROW_STORE& ROW_STORE::operator=(const ROW_STORE& other) {
 
 void ROW_STORE::take(ROW_STORE& other) noexcept {
   segment_limit_ = other.segment_limit_;
+  near_ = other.near_;
   index_ = std::move(other.index_);
   capacity_ = std::exchange(other.capacity_, 0);
   gap_start_ = std::exchange(other.gap_start_, 0);
@@ -94,7 +96,7 @@ void ROW_STORE::remove_row(int32_t at) {
   if (at > 0 && at + 1 == count_ && is_plain(at - 1) &&
       segment_of(at - 1) + 1 == segments_.size()) {
     tail_end_ = plain_end(at - 1);
-    if (is_side(removed)) free_side(removed);
+    if (is_side(removed)) free_parts(removed);
   } else if (at > 0 && is_plain(at - 1) && is_side(removed)) {
     // The row above must now say where it ends: it takes the removed row's slot, so that
     // taking side rows out (an undo, the roll-back after memory ran out) needs no memory.
@@ -103,7 +105,7 @@ void ROW_STORE::remove_row(int32_t at) {
     // Only a plain row above needs a side row: taking a side row out never allocates.
     if (at > 0 && is_plain(at - 1)) reserve_side(1);
     detach_before(at);
-    if (is_side(removed)) free_side(removed);
+    if (is_side(removed)) free_parts(removed);
   }
   erase_entry(at);
   shift_segments(at, -1);
@@ -139,60 +141,53 @@ void ROW_STORE::release_row(uint32_t held) noexcept {
   const uint32_t index = held & ~SIDE_TAG;
   if (held == NOT_HELD || index >= side_.size() || !side_[index].held) return;
   --held_sides_;
-  free_side(held);
+  free_parts(held);
 }
 
 void ROW_STORE::insert_bytes(int32_t row, int32_t col, std::string_view bytes) {
   if (bytes.empty()) return;
-  SIDE_ROW& side_row = prepare(row);
-  const auto at = static_cast<std::size_t>(col);
-  open_at(side_row, at);
-  side_row.text.insert(at - side_row.head.length, bytes);
+  const PLACE place = open_place(prepare(row), static_cast<std::size_t>(col), bytes.size());
+  SIDE_ROW& part = side(place.part);
+  open_at(part, place.col);
+  part.text.insert(place.col - part.head.length, bytes);
   check_around(row);
 }
 
-// Bytes between the range and the text are moved into the text first (or, in a row with no text,
-// the range's two sides become its head and tail), so that the range is made of the head's end,
-// part of the text and the tail's start; each of those then goes without a copy.
+namespace {
+
+void take_front(std::size_t& offset, std::size_t& length, std::size_t& left) {
+  const std::size_t taken = std::min(length, left);
+  offset += taken;
+  length -= taken;
+  left -= taken;
+}
+
+}  // namespace
+
+// The range starts at a part's text, which the bytes between are moved into first (or which is
+// cut there, far from them), so that the range is made of part of that text, the part's tail and
+// the starts of the parts after it; each of those then goes without a copy.
 void ROW_STORE::erase_bytes(int32_t row, int32_t col, int32_t count) {
   if (count == 0) return;
-  SIDE_ROW& side_row = prepare(row);
-  VIEW& head = side_row.head;
-  VIEW& tail = side_row.tail;
-  GAP_TEXT& text = side_row.text;
-  if (text.size() == 0) merge_views(side_row);
-  const auto from = static_cast<std::size_t>(col);
-  const std::size_t to = from + static_cast<std::size_t>(count);
-  if (to < head.length) {
-    if (text.size() == 0 && tail.length == 0) {
-      tail = {head.segment, head.offset + to, head.length - to};
-      head.length = to;
-    } else {
-      pull_head(side_row, to);
-    }
-  } else if (from > head.length + text.size()) {
-    const std::size_t before = from - head.length - text.size();
-    if (text.size() == 0 && head.length == 0) {
-      head = {tail.segment, tail.offset, before};
-      tail = {tail.segment, tail.offset + before, tail.length - before};
-    } else {
-      pull_tail(side_row, before);
-    }
-  }
-  const std::size_t text_start = head.length;
-  const std::size_t text_end = text_start + text.size();
+  std::size_t left = static_cast<std::size_t>(count);
+  const PLACE place = open_place(prepare(row), static_cast<std::size_t>(col), left);
+  SIDE_ROW& start = side(place.part);
+  open_at(start, place.col);
+  const std::size_t at = place.col - start.head.length;
+  const std::size_t in_text = std::min(start.text.size() - at, left);
   // The text keeps room for every byte that goes, so that putting them back needs no memory.
-  const std::size_t in_text = std::min(to, text_end) - std::max(from, text_start);
-  text.reserve(to - from - in_text);
-  if (to > text_end) {
-    const std::size_t gone = to - std::max(from, text_end);
-    tail.offset += gone;
-    tail.length -= gone;
+  start.text.reserve(left - in_text);
+  start.text.erase(at, in_text);
+  left -= in_text;
+  take_front(start.tail.offset, start.tail.length, left);
+  for (uint32_t part = start.next; left > 0; part = side(part).next) {
+    SIDE_ROW& next = side(part);
+    take_front(next.head.offset, next.head.length, left);
+    const std::size_t from_text = std::min(next.text.size(), left);
+    next.text.erase(0, from_text);
+    left -= from_text;
+    take_front(next.tail.offset, next.tail.length, left);
   }
-  if (from < text_start) head.length = from;
-  const std::size_t text_from = std::clamp(from, text_start, text_end);
-  const std::size_t text_to = std::clamp(to, text_start, text_end);
-  if (text_to > text_from) text.erase(text_from - text_start, text_to - text_from);
   check_around(row);
 }
 
@@ -202,143 +197,82 @@ void ROW_STORE::split_row(int32_t row, int32_t col, uint32_t held) {
   reserve_entry();
   detach_before(row);
   detach(row);
-  SIDE_ROW& first = side(entry(row));
-  if (first.text.size() == 0) merge_views(first);
-  const auto at = static_cast<std::size_t>(col);
-  const std::size_t head = first.head.length;
-  const std::size_t text = first.text.size();
-  // A held join kept the text it did not build in, with its room: it goes to the side that has
-  // no text of its own, or takes the bytes copied.
-  GAP_TEXT fresh;
-  GAP_TEXT& spare = held == NOT_HELD ? fresh : side(held).text;
-  SIDE_ROW rest;
-  if (at <= head) {
-    rest.head = {first.head.segment, first.head.offset + at, head - at};
-    rest.text = std::move(first.text);
-    rest.tail = std::exchange(first.tail, VIEW());
-    first.text = std::move(spare);
-    first.head.length = at;
-  } else if (at >= head + text) {
-    const std::size_t kept = at - head - text;
-    rest.head = {first.tail.segment, first.tail.offset + kept, first.tail.length - kept};
-    rest.text = std::move(spare);
-    first.tail.length = kept;
-  } else {
-    // The smaller side of the text is the one copied.
-    const std::size_t split = at - head;
-    if (split >= text - split) {
-      first.text.cut_into(split, text, spare);
-      rest.text = std::move(spare);
-    } else {
-      first.text.cut_into(0, split, spare);
-      rest.text = std::exchange(first.text, std::move(spare));
+  const PLACE place = place_of(entry(row), static_cast<std::size_t>(col));
+  SIDE_ROW& first = side(place.part);
+  uint32_t rest_entry;
+  if (place.col == first.size() && first.next != NO_PART) {
+    // Between two parts, as a join left them: the chain is cut there.
+    rest_entry = std::exchange(first.next, NO_PART);
+    if (held != NOT_HELD) {
+      --held_sides_;
+      free_side(held);
     }
-    rest.tail = std::exchange(first.tail, VIEW());
-  }
-  if (held == NOT_HELD) {
-    insert_entry(row + 1, add_side(std::move(rest)));
   } else {
-    side(held) = std::move(rest);
-    --held_sides_;
-    insert_entry(row + 1, held);
+    if (first.text.size() == 0) merge_views(first);
+    const std::size_t at = place.col;
+    const std::size_t head = first.head.length;
+    const std::size_t text = first.text.size();
+    // A held join kept a slot: its text goes to the side that has no text of its own, or takes
+    // the bytes copied.
+    GAP_TEXT fresh;
+    GAP_TEXT& spare = held == NOT_HELD ? fresh : side(held).text;
+    SIDE_ROW rest;
+    if (at <= head) {
+      rest.head = {first.head.segment, first.head.offset + at, head - at};
+      rest.text = std::move(first.text);
+      rest.tail = std::exchange(first.tail, VIEW());
+      first.text = std::move(spare);
+      first.head.length = at;
+    } else if (at >= head + text) {
+      const std::size_t kept = at - head - text;
+      rest.head = {first.tail.segment, first.tail.offset + kept, first.tail.length - kept};
+      rest.text = std::move(spare);
+      first.tail.length = kept;
+    } else {
+      // The smaller side of the text is the one copied.
+      const std::size_t split = at - head;
+      if (split >= text - split) {
+        first.text.cut_into(split, text, spare);
+        rest.text = std::move(spare);
+      } else {
+        first.text.cut_into(0, split, spare);
+        rest.text = std::exchange(first.text, std::move(spare));
+      }
+      rest.tail = std::exchange(first.tail, VIEW());
+    }
+    rest.next = std::exchange(first.next, NO_PART);
+    if (held == NOT_HELD) {
+      rest_entry = add_side(std::move(rest));
+    } else {
+      side(held) = std::move(rest);
+      --held_sides_;
+      rest_entry = held;
+    }
   }
+  insert_entry(row + 1, rest_entry);
   shift_segments(row + 1, 1);
   check_around(row);
   check_around(row + 1);
 }
 
-// The joined row is the pieces of both in order, views that lie side by side made one: a view
-// first stays its head, a view last its tail, and whatever lies between goes into one text,
-// built in the largest text among them that has room for the rest, so that joining what was
-// split needs no memory.
+// The joined row is the chain of both: nothing is copied, and splitting where they met cuts the
+// chain again.
 uint32_t ROW_STORE::join(int32_t row, bool hold) {
-  reserve_detach(row - 1, row + 1);
+  reserve_detach(row - 1, row + 1, hold ? 1 : 0);
   detach_before(row);
   detach(row);
   detach(row + 1);
-  const uint32_t second_entry = entry(row + 1);
-  SIDE_ROW& first = side(entry(row));
-  SIDE_ROW& second = side(second_entry);
-  struct PIECE {
-    VIEW view;
-    GAP_TEXT* text = nullptr;
-    std::size_t size() const { return text ? text->size() : view.length; }
-  };
-  std::array<PIECE, 6> pieces;
-  std::size_t count = 0;
-  for (SIDE_ROW* part : {&first, &second}) {
-    for (PIECE piece : {PIECE{part->head}, PIECE{{}, &part->text}, PIECE{part->tail}}) {
-      if (piece.size() == 0) continue;
-      PIECE* last = count > 0 ? &pieces[count - 1] : nullptr;
-      if (last && !piece.text && !last->text && last->view.segment == piece.view.segment &&
-          last->view.offset + last->view.length == piece.view.offset) {
-        last->view.length += piece.view.length;
-      } else {
-        pieces[count++] = piece;
-      }
-    }
-  }
-  SIDE_ROW joined;
-  joined.head = {first.head.segment, first.head.offset, 0};
-  std::size_t begin = 0;
-  std::size_t end = count;
-  if (begin < end && !pieces[begin].text) joined.head = pieces[begin++].view;
-  if (begin < end && !pieces[end - 1].text) joined.tail = pieces[--end].view;
-  std::size_t others = 0;
-  for (std::size_t at = begin; at < end; ++at) others += pieces[at].size();
-  // The base is the text with room for all the bytes between the views, else the larger; the
-  // second when they are alike, so that a split where the rows met gives each its text back.
-  GAP_TEXT* base = &second.text;
-  GAP_TEXT* other = &first.text;
-  const auto fits = [others](const GAP_TEXT* text) {
-    return text->size() + text->room() >= others;
-  };
-  if (fits(other) != fits(base) ? fits(other) : other->size() > base->size()) {
-    std::swap(base, other);
-  }
-  // The other text keeps its memory for the split of a held join, with room for the smaller side
-  // of the built text around where the rows meet.
-  if (hold) {
-    const std::size_t size = row_size(row);
-    if (size > joined.head.length && size - joined.head.length < others) {
-      const std::size_t meeting = size - joined.head.length;
-      const std::size_t needed = std::min(meeting, others - meeting);
-      if (other->size() + other->room() < needed) other->reserve(needed - other->size());
-    }
-  }
-  const std::size_t base_size = base->size();
-  base->reserve(others - base_size);
-  std::size_t placed = 0;
-  for (std::size_t at = begin; at < end; ++at) {
-    const PIECE& piece = pieces[at];
-    if (piece.text == base) {
-      placed += base_size;
-      continue;
-    }
-    if (piece.text) {
-      base->insert(placed, piece.text->head());
-      base->insert(placed + piece.text->head().size(), piece.text->tail());
-    } else {
-      base->insert(placed, bytes_of(piece.view));
-    }
-    placed += piece.size();
-  }
-  joined.text = std::move(*base);
-  GAP_TEXT kept = std::move(*other);
-  first = std::move(joined);
+  side(last_part(entry(row))).next = entry(row + 1);
   erase_entry(row + 1);
   shift_segments(row + 1, -1);
+  uint32_t held = NOT_HELD;
   if (hold) {
-    kept.clear();
-    side(second_entry) = SIDE_ROW();
-    side(second_entry).text = std::move(kept);
-    side(second_entry).held = true;
+    held = add_side(SIDE_ROW());
+    side(held).held = true;
     ++held_sides_;
-  } else {
-    free_side(second_entry);
   }
   check_around(row);
-  return hold ? second_entry : NOT_HELD;
+  return held;
 }
 
 void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
@@ -349,7 +283,12 @@ void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
     segments_[segment_of(row)].data[start + at] = byte;
     return;
   }
-  SIDE_ROW& row_bytes = side(start);
+  uint32_t part = start;
+  while (at >= side(part).size() && side(part).next != NO_PART) {
+    at -= side(part).size();
+    part = side(part).next;
+  }
+  SIDE_ROW& row_bytes = side(part);
   const std::size_t head = row_bytes.head.length;
   const std::size_t text = row_bytes.text.size();
   if (at < head) {
@@ -362,15 +301,7 @@ void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
 }
 
 void ROW_STORE::clear() {
-  *this = ROW_STORE(segment_limit_);
-}
-
-std::array<std::string_view, 4> ROW_STORE::pieces(int32_t row) const {
-  const uint32_t start = entry(row);
-  if (!is_side(start)) return {(*this)[row], {}, {}, {}};
-  const SIDE_ROW& row_bytes = side(start);
-  return {bytes_of(row_bytes.head), row_bytes.text.head(), row_bytes.text.tail(),
-          bytes_of(row_bytes.tail)};
+  *this = ROW_STORE(segment_limit_, near_);
 }
 
 std::size_t ROW_STORE::row_size(int32_t row) const {
@@ -388,14 +319,14 @@ char ROW_STORE::byte_at(int32_t row, std::size_t col) const {
 }
 
 std::size_t ROW_STORE::visible_size(int32_t row) const {
-  const std::array<std::string_view, 4> parts = pieces(row);
-  std::size_t before = row_size(row);
-  for (auto piece = parts.rbegin(); piece != parts.rend(); ++piece) {
-    before -= piece->size();
-    const std::size_t visible = visible_part(*piece).size();
-    if (visible > 0) return before + visible;
+  std::size_t before = 0;
+  std::size_t visible = 0;
+  for (std::string_view piece : pieces(row)) {
+    const std::size_t kept = visible_part(piece).size();
+    if (kept > 0) visible = before + kept;
+    before += piece.size();
   }
-  return 0;
+  return visible;
 }
 
 std::size_t ROW_STORE::copy(int32_t row, std::size_t from, std::span<char> to) const {
@@ -561,16 +492,40 @@ void ROW_STORE::add_windows(std::size_t bytes, std::span<const int32_t> first_ro
 
 std::string_view ROW_STORE::side_view(uint32_t tagged) const {
   const SIDE_ROW& row = side(tagged);
-  if (row.text.size() == 0 && row.tail.length == 0) return bytes_of(row.head);
-  if (row.head.length > 0) {
-    row.text.insert(0, bytes_of(row.head));
-    row.head.length = 0;
+  if (row.next == NO_PART && row.text.size() == 0 && row.tail.length == 0) {
+    return bytes_of(row.head);
   }
-  if (row.tail.length > 0) {
-    row.text.insert(row.text.size(), bytes_of(row.tail));
-    row.tail = VIEW();
-  }
+  fold(row);
   return row.text.whole();
+}
+
+// The other parts stay, empty, in the chain: a handle may name one. The first text takes their
+// room too, so that what an undo puts back anywhere in the row fits without memory.
+void ROW_STORE::fold(const SIDE_ROW& first) const {
+  std::size_t outside = first.head.length + first.tail.length;
+  std::size_t room = 0;
+  for (uint32_t part = first.next; part != NO_PART; part = side(part).next) {
+    outside += side(part).size();
+    room += side(part).text.room();
+  }
+  GAP_TEXT& text = first.text;
+  text.reserve(outside + room);
+  if (first.head.length > 0) {
+    text.insert(0, bytes_of(first.head));
+    first.head.length = 0;
+  }
+  text.insert(text.size(), bytes_of(first.tail));
+  first.tail = VIEW();
+  for (uint32_t part = first.next; part != NO_PART; part = side(part).next) {
+    const SIDE_ROW& next = side(part);
+    text.insert(text.size(), bytes_of(next.head));
+    text.insert(text.size(), next.text.head());
+    text.insert(text.size(), next.text.tail());
+    text.insert(text.size(), bytes_of(next.tail));
+    next.head = VIEW();
+    next.text.clear();
+    next.tail = VIEW();
+  }
 }
 
 uint32_t ROW_STORE::segment_of_many(int32_t row) const {
@@ -652,6 +607,14 @@ void ROW_STORE::free_side(uint32_t tagged) {
   free_sides_.push_back(tagged & ~SIDE_TAG);
 }
 
+void ROW_STORE::free_parts(uint32_t first) {
+  while (first != NO_PART) {
+    const uint32_t next = side(first).next;
+    free_side(first);
+    first = next;
+  }
+}
+
 void ROW_STORE::detach(int32_t row) {
   uint32_t start = entry(row);
   if (is_side(start)) return;
@@ -666,6 +629,7 @@ ROW_STORE::SIDE_ROW ROW_STORE::view_of(int32_t row) const {
 }
 
 void ROW_STORE::detach_into(int32_t row, uint32_t slot) {
+  free_parts(side(slot).next);
   side(slot) = view_of(row);
   entry(row) = slot;
 }
@@ -719,11 +683,70 @@ void ROW_STORE::start_segment(std::size_t capacity) {
   segments_.push_back(std::move(fresh));
 }
 
-ROW_STORE::SIDE_ROW& ROW_STORE::prepare(int32_t row) {
+uint32_t ROW_STORE::prepare(int32_t row) {
   reserve_detach(row - 1, row);
   detach_before(row);
   detach(row);
-  return side(entry(row));
+  return entry(row);
+}
+
+ROW_STORE::PLACE ROW_STORE::place_of(uint32_t first, std::size_t col) const {
+  uint32_t part = first;
+  while (col > side(part).size() && side(part).next != NO_PART) {
+    col -= side(part).size();
+    part = side(part).next;
+  }
+  return {part, col};
+}
+
+uint32_t ROW_STORE::last_part(uint32_t first) const {
+  while (side(first).next != NO_PART) first = side(first).next;
+  return first;
+}
+
+std::size_t ROW_STORE::distance(const SIDE_ROW& part, std::size_t col) {
+  // A part of views alone is cut where the text goes in.
+  if (part.text.size() == 0 && views_meet(part)) return 0;
+  const std::size_t start = part.head.length;
+  const std::size_t end = start + part.text.size();
+  return col < start ? start - col : col > end ? col - end : 0;
+}
+
+ROW_STORE::PLACE ROW_STORE::open_place(uint32_t first, std::size_t col, std::size_t bytes) {
+  const PLACE located = place_of(first, col);
+  // Every part the column touches: it can end one part and start the next, empty ones between.
+  std::optional<PLACE> near;
+  for (PLACE at = located;; at = {side(at.part).next, 0}) {
+    const SIDE_ROW& part = side(at.part);
+    const std::size_t away = distance(part, at.col);
+    if (away == 0 && part.text.room() >= bytes) return at;
+    if (!near && away <= near_) near = at;
+    if (at.col < part.size() || part.next == NO_PART) break;
+  }
+  if (near) return *near;
+  reserve_side(1);
+  return cut_part(located);
+}
+
+ROW_STORE::PLACE ROW_STORE::cut_part(PLACE place) {
+  SIDE_ROW rest;
+  SIDE_ROW& part = side(place.part);
+  const bool in_head = place.col < part.head.length;
+  if (in_head) {
+    rest.head = {part.head.segment, part.head.offset + place.col, part.head.length - place.col};
+    rest.text = std::move(part.text);
+    rest.tail = std::exchange(part.tail, VIEW());
+    part.text = GAP_TEXT();
+    part.head.length = place.col;
+  } else {
+    const std::size_t kept = place.col - part.head.length - part.text.size();
+    rest.tail = {part.tail.segment, part.tail.offset + kept, part.tail.length - kept};
+    part.tail.length = kept;
+  }
+  rest.next = part.next;
+  // The slot was reserved: the parts stay where they are.
+  part.next = add_side(std::move(rest));
+  return in_head ? place : PLACE{part.next, 0};
 }
 
 void ROW_STORE::open_at(SIDE_ROW& row, std::size_t col) {
@@ -758,14 +781,16 @@ void ROW_STORE::pull_tail(SIDE_ROW& row, std::size_t count) {
   row.tail.length -= count;
 }
 
-void ROW_STORE::merge_views(SIDE_ROW& row) {
-  VIEW& head = row.head;
+bool ROW_STORE::views_meet(const SIDE_ROW& row) {
+  const VIEW& head = row.head;
   const VIEW& tail = row.tail;
-  if (tail.length == 0 || head.length == 0 || head.segment != tail.segment ||
-      head.offset + head.length != tail.offset) {
-    return;
-  }
-  head.length += tail.length;
+  return tail.length == 0 || head.length == 0 ||
+         (head.segment == tail.segment && head.offset + head.length == tail.offset);
+}
+
+void ROW_STORE::merge_views(SIDE_ROW& row) {
+  if (row.tail.length == 0 || row.head.length == 0 || !views_meet(row)) return;
+  row.head.length += row.tail.length;
   row.tail = VIEW();
 }
 
@@ -784,7 +809,8 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
       return "segments out of row order";
     }
   }
-  // Over the whole store every side row is either free or named by exactly one row.
+  // Over the whole store every side slot is either free or a part of exactly one row, one named
+  // by the index or held aside.
   bool whole = first <= 0 && last >= count_;
   enum : char { UNUSED, FREE, NAMED };
   std::vector<char> sides(whole ? side_.size() : 0, UNUSED);
@@ -792,11 +818,12 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
     if (index >= side_.size()) return "free side row out of range";
     if (whole && std::exchange(sides[index], FREE) != UNUSED) return "side row freed twice";
   }
-  for (int32_t row = std::max(first, 0); row < std::min(last, count_); ++row) {
-    uint32_t value = entry(row);
-    if (is_side(value)) {
-      std::size_t index = value & ~SIDE_TAG;
-      if (index >= side_.size()) return "side row out of range";
+  const auto walk = [&](uint32_t part) -> std::optional<std::string_view> {
+    // A chain longer than the slots loops.
+    for (std::size_t steps = 0; part != NO_PART; ++steps, part = side(part).next) {
+      const std::size_t index = part & ~SIDE_TAG;
+      if (!is_side(part) || index >= side_.size()) return "side row out of range";
+      if (steps > side_.size()) return "side row parts loop";
       if (whole && std::exchange(sides[index], NAMED) != UNUSED) {
         return "side row freed or named twice";
       }
@@ -806,6 +833,13 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
           return "view outside its segment";
         }
       }
+    }
+    return std::nullopt;
+  };
+  for (int32_t row = std::max(first, 0); row < std::min(last, count_); ++row) {
+    uint32_t value = entry(row);
+    if (is_side(value)) {
+      if (const auto broken = walk(value)) return broken;
       continue;
     }
     if (segments_.empty()) return "plain row without a segment";
@@ -821,8 +855,15 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
       return "plain row not followed by its neighbour in the same segment";
     }
   }
-  if (whole &&
-      static_cast<std::size_t>(std::count(sides.begin(), sides.end(), UNUSED)) != held_sides_) {
+  if (!whole) return std::nullopt;
+  std::size_t held = 0;
+  for (std::size_t index = 0; index < side_.size(); ++index) {
+    if (!side_[index].held) continue;
+    ++held;
+    if (sides[index] != UNUSED) return "held side row named or free";
+    if (const auto broken = walk(static_cast<uint32_t>(index) | SIDE_TAG)) return broken;
+  }
+  if (held != held_sides_ || std::count(sides.begin(), sides.end(), UNUSED) != 0) {
     return "side row lost";
   }
   return std::nullopt;

@@ -2,11 +2,11 @@
 #include "buffer/search.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "buffer/bytes.h"
 #include "buffer/limits.h"
@@ -112,7 +112,7 @@ class PATTERN {
 };
 
 // A row's visible text where the store holds it: an edited row in pieces, where it was loaded
-// and on either side of the gap where it was last changed. It is searched there, never joined: a
+// and on either side of the gaps where its parts were last changed. It is searched there, never joined: a
 // replace over a long row changes it again and again, and joining it for every search moved half
 // the row each time.
 struct ROW_TEXT {
@@ -123,8 +123,8 @@ struct ROW_TEXT {
       piece = piece.substr(0, std::min(piece.size(), left));
       left -= piece.size();
       if (piece.empty()) continue;
-      parts[count] = piece;
-      starts[count++] = at;
+      parts.push_back(piece);
+      starts.push_back(at);
       at += piece.size();
     }
     size = at;
@@ -136,7 +136,7 @@ struct ROW_TEXT {
   // piece can lie.
   std::string window(std::size_t from, std::size_t length) const {
     std::string bytes;
-    for (std::size_t part = 0; part < count && bytes.size() < length; ++part) {
+    for (std::size_t part = 0; part < parts.size() && bytes.size() < length; ++part) {
       if (end_of(part) <= from) continue;
       const std::size_t skip = from > starts[part] ? from - starts[part] : 0;
       bytes.append(parts[part].substr(skip, length - bytes.size()));
@@ -144,9 +144,8 @@ struct ROW_TEXT {
     return bytes;
   }
 
-  std::array<std::string_view, 4> parts;
-  std::array<std::size_t, 4> starts{};
-  std::size_t count = 0;
+  std::vector<std::string_view> parts;
+  std::vector<std::size_t> starts;
   std::size_t size = 0;
 };
 
@@ -154,7 +153,7 @@ struct ROW_TEXT {
 // before those of the next piece.
 std::size_t first_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size_t from) {
   const std::size_t reach = pattern.size() - 1;
-  for (std::size_t part = 0; part < text.count; ++part) {
+  for (std::size_t part = 0; part < text.parts.size(); ++part) {
     const std::size_t start = text.starts[part];
     const std::size_t end = text.end_of(part);
     if (from >= end) continue;
@@ -172,7 +171,7 @@ std::size_t first_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size
 
 std::size_t last_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size_t upto) {
   const std::size_t reach = pattern.size() - 1;
-  for (std::size_t part = text.count; part-- > 0;) {
+  for (std::size_t part = text.parts.size(); part-- > 0;) {
     const std::size_t start = text.starts[part];
     const std::size_t end = text.end_of(part);
     if (upto < start) continue;

@@ -258,7 +258,8 @@ TEST(OutOfMemory, ACommandThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
 
 // The row store's own edits are whole too: wherever memory runs out in one, its rows are as
 // before, read without putting any in one piece. Long rows as loaded, as edited and as split,
-// so that the edits copy bytes between a row's views and its text.
+// so that the edits copy bytes between a row's views and its text; a join links the rows' parts
+// and needs no memory at all.
 TEST(OutOfMemory, ARowStoreEditThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
   const auto rows_of = [](const ROW_STORE& store) {
     std::vector<std::string> all;
@@ -283,20 +284,22 @@ TEST(OutOfMemory, ARowStoreEditThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
     std::string name;
     std::function<void(ROW_STORE&)> set_up;
     std::function<void(ROW_STORE&)> change;
+    bool needs_memory = true;
   };
   const std::vector<STORE_CASE> cases = {
       {"a split inside a row's text, the end copied", edited,
        [](ROW_STORE& store) { store.split_row(0, 1250); }},
       {"a split inside a row's text, the start copied", edited,
        [](ROW_STORE& store) { store.split_row(0, 1050); }},
-      {"a join of two edited rows", edited, [](ROW_STORE& store) { store.join_rows(0); }},
+      {"a join of two edited rows", edited, [](ROW_STORE& store) { store.join_rows(0); }, false},
       {"a join of rows that lie apart",
        [&](ROW_STORE& store) {
          load(store);
          store.erase_bytes(0, 3000, 1);
          store.insert_bytes(1, 1000, "z");
        },
-       [](ROW_STORE& store) { store.join_rows(0); }},
+       [](ROW_STORE& store) { store.join_rows(0); },
+       false},
       {"bytes inserted far from a row's text", edited,
        [](ROW_STORE& store) { store.insert_bytes(0, 2900, "far"); }},
       {"bytes erased inside a row's head", edited,
@@ -321,7 +324,7 @@ TEST(OutOfMemory, ARowStoreEditThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
         stop_failing_allocations();
         ASSERT_EQ(store.broken_invariant(), std::nullopt) << "allocation " << failing << " failed";
         if (!ran_out) {
-          EXPECT_GE(failing, 1) << "the edit allocates along the way";
+          EXPECT_EQ(failing >= 1, c.needs_memory) << "the edit allocates along the way";
           EXPECT_NE(rows_of(store), before) << "the edit changes the rows";
           break;
         }

@@ -19,6 +19,16 @@ MODEL rows_of(const ROW_STORE& store) {
   return rows;
 }
 
+// The rows read through copy(), which leaves them as the store holds them.
+MODEL copies_of(const ROW_STORE& store) {
+  MODEL rows;
+  for (int32_t row = 0; row < store.size(); ++row) {
+    std::string& bytes = rows.emplace_back(store.row_size(row), '\0');
+    bytes.resize(store.copy(row, 0, bytes));
+  }
+  return rows;
+}
+
 void expect_same(const ROW_STORE& store, const MODEL& model) {
   ASSERT_EQ(store.broken_invariant(), std::nullopt);
   ASSERT_EQ(rows_of(store), model);
@@ -85,13 +95,16 @@ void expect_pieces_read(const ROW_STORE& store, const MODEL& model, int32_t row,
 }
 
 // Random edits near a wandering cursor, as an editor makes them, compared with a plain vector of
-// strings; small segment limits make rows cross segments and start past the offset limit.
-class row_store_random : public testing::TestWithParam<std::tuple<std::size_t, unsigned>> {};
+// strings; small segment limits make rows cross segments and start past the offset limit, a small
+// reach makes edits a few bytes apart start parts of their own. The rows are mostly read as the
+// store holds them, now and then in one piece, which folds their parts.
+class row_store_random
+    : public testing::TestWithParam<std::tuple<std::size_t, std::size_t, unsigned>> {};
 
 TEST_P(row_store_random, matches_a_vector_of_strings) {
-  auto [segment_limit, seed] = GetParam();
+  auto [segment_limit, near_bytes, seed] = GetParam();
   std::mt19937 random(seed);
-  ROW_STORE store(segment_limit);
+  ROW_STORE store(segment_limit, near_bytes);
   MODEL model;
   auto pick = [&](int32_t below) {
     return static_cast<int32_t>(std::uniform_int_distribution<int32_t>(0, below - 1)(random));
@@ -196,12 +209,13 @@ TEST_P(row_store_random, matches_a_vector_of_strings) {
     ASSERT_EQ(store.broken_invariant(), std::nullopt) << "step " << step;
     // Before the rows are read whole, which closes the gap of an edited row.
     if (!model.empty()) expect_pieces_read(store, model, std::min(cursor, store.size() - 1), pick);
-    ASSERT_EQ(rows_of(store), model) << "step " << step;
+    ASSERT_EQ(pick(10) == 0 ? rows_of(store) : copies_of(store), model) << "step " << step;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(segment_limits, row_store_random,
                          testing::Combine(testing::Values(std::size_t{1} << 31, 4096, 64, 7, 1),
+                                          testing::Values(std::size_t{1} << 14, 2),
                                           testing::Values(1u, 2u)));
 
 TEST(row_store, loaded_rows_survive_edits_of_their_neighbours) {
