@@ -34,8 +34,7 @@ class ROW_STORE {
   // Segments hold at most `segment_limit` bytes of row starts (tests make it small).
   // An edit farther than `near_bytes` from a part's own bytes starts a part (tests make it small).
   explicit ROW_STORE(std::size_t segment_limit, std::size_t near_bytes = NEAR_BYTES)
-      : segment_limit_(std::clamp<std::size_t>(segment_limit, 1, MAX_OFFSET)),
-        near_(near_bytes) {}
+      : segment_limit_(std::clamp<std::size_t>(segment_limit, 1, MAX_OFFSET)), near_(near_bytes) {}
   ROW_STORE(const ROW_STORE& other);
   ROW_STORE& operator=(const ROW_STORE& other);
   // A store moved from is empty.

@@ -112,9 +112,9 @@ class PATTERN {
 };
 
 // A row's visible text where the store holds it: an edited row in pieces, where it was loaded
-// and on either side of the gaps where its parts were last changed. It is searched there, never joined: a
-// replace over a long row changes it again and again, and joining it for every search moved half
-// the row each time.
+// and on either side of the gaps where its parts were last changed. It is searched there, never
+// joined: a replace over a long row changes it again and again, and joining it for every search
+// moved half the row each time.
 struct ROW_TEXT {
   ROW_TEXT(const ROW_STORE& rows, int32_t row) {
     std::size_t left = rows.visible_size(row);

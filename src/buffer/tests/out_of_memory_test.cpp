@@ -298,8 +298,7 @@ TEST(OutOfMemory, ARowStoreEditThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
          store.erase_bytes(0, 3000, 1);
          store.insert_bytes(1, 1000, "z");
        },
-       [](ROW_STORE& store) { store.join_rows(0); },
-       false},
+       [](ROW_STORE& store) { store.join_rows(0); }, false},
       {"bytes inserted far from a row's text", edited,
        [](ROW_STORE& store) { store.insert_bytes(0, 2900, "far"); }},
       {"bytes erased inside a row's head", edited,
