@@ -280,6 +280,12 @@ TEST(OutOfMemory, ARowStoreEditThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
     store.insert_bytes(0, 1000, std::string(300, 'x'));
     store.insert_bytes(1, 10, std::string(200, 'y'));
   };
+  // Edits 100 bytes apart start parts of their own: the first row has three.
+  const auto parted = [&](ROW_STORE& store) {
+    store = ROW_STORE(std::size_t{1} << 31, 100);
+    edited(store);
+    store.insert_bytes(0, 2500, "far");
+  };
   struct STORE_CASE {
     std::string name;
     std::function<void(ROW_STORE&)> set_up;
@@ -305,6 +311,13 @@ TEST(OutOfMemory, ARowStoreEditThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
        [](ROW_STORE& store) { store.erase_bytes(0, 10, 20); }},
       {"bytes erased inside a row's tail", edited,
        [](ROW_STORE& store) { store.erase_bytes(1, 1000, 20); }},
+      {"bytes inserted far from every part", parted,
+       [](ROW_STORE& store) { store.insert_bytes(0, 2000, "farther"); }},
+      {"bytes erased over three parts", parted,
+       [](ROW_STORE& store) { store.erase_bytes(0, 1200, 1400); }},
+      {"bytes erased far from every part", parted,
+       [](ROW_STORE& store) { store.erase_bytes(0, 1800, 30); }},
+      {"a join of a row of parts", parted, [](ROW_STORE& store) { store.join_rows(0); }, false},
   };
   for (const STORE_CASE& c : cases) {
     for (const RUNNING_OUT running_out : {RUNNING_OUT::ONCE, RUNNING_OUT::FOR_GOOD}) {
@@ -384,6 +397,19 @@ TEST(OutOfMemory, ARowStoreEditIsTakenBackWithoutMemory) {
     store.insert_bytes(1, 1500, "y");
     store.erase_bytes(0, 3300, 1);
   };
+  const auto parted = [&](ROW_STORE& store) {
+    store = ROW_STORE(std::size_t{1} << 31, 100);
+    edited(store);
+    store.insert_bytes(0, 2500, "far");
+  };
+  // A split joined again after the row was read in one piece in between.
+  const auto split_folded = [](int32_t row, int32_t col) -> EDIT {
+    return [=](ROW_STORE& store) -> std::function<void()> {
+      store.split_row(row, col);
+      (void)store[row];
+      return [&store, row] { store.join_rows(row); };
+    };
+  };
   struct UNDO_CASE {
     std::string name;
     std::function<void(ROW_STORE&)> set_up;
@@ -403,6 +429,12 @@ TEST(OutOfMemory, ARowStoreEditIsTakenBackWithoutMemory) {
          store.erase_bytes(0, 3000, 1);
        },
        join(0)},
+      {"bytes erased over three parts", parted, erase(0, 1200, 1400)},
+      {"bytes erased far from every part", parted, erase(0, 1800, 30)},
+      {"a split far from every part", parted, split(0, 2000)},
+      {"a split where two parts meet", parted, split(0, 2500)},
+      {"a join of rows of parts", parted, join(0)},
+      {"a split of a row read in one piece after it", parted, split_folded(0, 2000)},
   };
   for (const UNDO_CASE& c : cases) {
     SCOPED_TRACE(c.name);
