@@ -1,8 +1,9 @@
 // Search and replace on large files, loaded as the editor loads them: a search that finds nothing
 // in 1 GiB of 80-byte lines, exact and ignoring case, one that finds the last line, and replace
-// g over 100 MB with a quarter, a half and one million occurrences, with its peak memory and the
-// undo of the whole replacement. bench/search_bench.sh runs grep on the same files next to it.
-// The files are made under /tmp/tazel-search-bench (or $TAZEL_BENCH_DIR) on the first run.
+// g over 100 MB with a quarter, a half and one million occurrences, with its peak memory, the
+// undo of the whole replacement and the memory after it. bench/search_bench.sh runs grep on the
+// same files next to it. The files are made under /tmp/tazel-search-bench (or $TAZEL_BENCH_DIR) on
+// the first run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -117,6 +118,7 @@ void replace_all_100m(benchmark::State& state) {
   const std::string path = needle_file(needles);
   const int64_t baseline = baseline_bytes();
   int64_t peak = 0;
+  int64_t after_undo = 0;
   double undo_seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -135,12 +137,15 @@ void replace_all_100m(benchmark::State& state) {
     undo_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - undo_start).count();
     if (world->buffer.changes != 0) state.SkipWithError("the undo left changes");
+    after_undo = bench::resident_bytes() - baseline;
     world.reset();
     state.ResumeTiming();
   }
   state.counters["occurrences"] = double(needles);
   state.counters["peak_over_file"] = double(peak) / double(NEEDLE_LINES * LINE_BYTES);
   state.counters["undo_ms"] = undo_seconds * 1000;
+  // The file is loaded still: 1 when the undo gave back every byte the replacement took.
+  state.counters["after_undo_over_file"] = double(after_undo) / double(NEEDLE_LINES * LINE_BYTES);
 }
 
 BENCHMARK(replace_all_100m)

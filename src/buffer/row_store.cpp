@@ -684,8 +684,7 @@ void ROW_STORE::start_segment(std::size_t capacity) {
 }
 
 uint32_t ROW_STORE::prepare(int32_t row) {
-  reserve_detach(row - 1, row);
-  detach_before(row);
+  reserve_detach(row, row);
   detach(row);
   return entry(row);
 }
@@ -740,6 +739,7 @@ ROW_STORE::PLACE ROW_STORE::cut_part(PLACE place) {
     part.head.length = place.col;
   } else {
     const std::size_t kept = place.col - part.head.length - part.text.size();
+    rest.head = {part.tail.segment, part.tail.offset + kept, 0};
     rest.tail = {part.tail.segment, part.tail.offset + kept, part.tail.length - kept};
     part.tail.length = kept;
   }
@@ -760,7 +760,7 @@ void ROW_STORE::open_at(SIDE_ROW& row, std::size_t col) {
       head.length = col;
       return;
     }
-    if (head.length == 0 && col > 0 && col <= tail.length) {
+    if (head.length == 0 && col > 0 && col <= tail.length && views_meet(row)) {
       head = {tail.segment, tail.offset, col};
       tail = {tail.segment, tail.offset + col, tail.length - col};
       return;
@@ -784,7 +784,7 @@ void ROW_STORE::pull_tail(SIDE_ROW& row, std::size_t count) {
 bool ROW_STORE::views_meet(const SIDE_ROW& row) {
   const VIEW& head = row.head;
   const VIEW& tail = row.tail;
-  return tail.length == 0 || head.length == 0 ||
+  return tail.length == 0 ||
          (head.segment == tail.segment && head.offset + head.length == tail.offset);
 }
 

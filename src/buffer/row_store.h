@@ -158,8 +158,8 @@ class ROW_STORE {
   static constexpr uint32_t NO_PART = 0;
   static constexpr std::size_t NEAR_BYTES = 16 * 1024;
   // One part of a side row; the first names the row. Reading a row in one piece folds its views
-  // into its first text, which changes no byte of it: the parts are mutable for that. A first
-  // head emptied keeps its offset: a plain row before this one ends there.
+  // into its first text, which changes no byte of it: the parts are mutable for that. The first
+  // part's head keeps its offset, emptied or not: a plain row before this one ends there.
   struct SIDE_ROW {
     mutable VIEW head;
     mutable GAP_TEXT text;
@@ -202,8 +202,7 @@ class ROW_STORE {
                ? std::string_view()
                : std::string_view(segments_[view.segment].data + view.offset, view.length);
   }
-  // The row as a side row of its own, its neighbour before it too, ready to be changed: its
-  // first part.
+  // The row as a side row of its own, ready to be changed: its first part.
   uint32_t prepare(int32_t row);
   // The first part where the column lies, at its end when it lies between two.
   PLACE place_of(uint32_t first, std::size_t col) const;
