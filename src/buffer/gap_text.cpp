@@ -9,8 +9,10 @@ namespace tazel {
 
 namespace {
 
+// An eighth of the size, at least a few bytes: the text of a short edit, and the room to take it
+// back, fit in the string itself without a block of its own.
 std::size_t spare_for(std::size_t size) {
-  return std::max<std::size_t>(size / 8, 64);
+  return std::max<std::size_t>(size / 8, 8);
 }
 
 }  // namespace

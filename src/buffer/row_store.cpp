@@ -300,6 +300,82 @@ void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
   }
 }
 
+void ROW_STORE::compact() noexcept {
+  // With few side rows among many rows, the scan of every row would cost more than the memory
+  // it gives back.
+  constexpr std::size_t ROWS_PER_SIDE_ROW = 64;
+  if (held_sides_ > 0 || side_.empty() ||
+      side_.size() * ROWS_PER_SIDE_ROW < static_cast<std::size_t>(count_)) {
+    return;
+  }
+  for (int32_t row = 0; row < count_; ++row) {
+    const uint32_t value = entry(row);
+    if (!is_side(value) || !lies_as_loaded(row)) continue;
+    const VIEW start = side(value).head;
+    const std::size_t end = start.offset + row_size(row);
+    if (row + 1 == count_) {
+      tail_end_ = end;
+    } else if (is_side(entry(row + 1)) && side(entry(row + 1)).head.length == 0) {
+      // A next row that starts with none of its loaded bytes starts here.
+      side(entry(row + 1)).head = {start.segment, end, 0};
+    }
+    entry(row) = static_cast<uint32_t>(start.offset);
+    free_parts(value);
+  }
+  try {
+    pack_sides();
+  } catch (const std::bad_alloc&) {
+    return;  // the slots stay free for later edits
+  }
+}
+
+bool ROW_STORE::lies_as_loaded(int32_t row) const {
+  const VIEW& start = side(entry(row)).head;
+  if (start.segment != segment_of(row) || start.offset >= MAX_OFFSET) return false;
+  std::size_t end = start.offset + row_size(row);
+  if (row + 1 == count_) {
+    if (start.segment + 1 != segments_.size()) return false;
+  } else {
+    const uint32_t next = entry(row + 1);
+    if (is_side(next)) {
+      const VIEW& next_start = side(next).head;
+      const bool here = next_start.segment == start.segment && next_start.offset == end;
+      if (!here && next_start.length > 0) return false;
+    } else if (segment_of(row + 1) != start.segment || next != end) {
+      return false;
+    }
+  }
+  const SEGMENT& segment = segments_[start.segment];
+  if (end > segment.used) return false;
+  const char* loaded = segment.data + start.offset;
+  for (std::string_view piece : pieces(row)) {
+    if (std::memcmp(loaded, piece.data(), piece.size()) != 0) return false;
+    loaded += piece.size();
+  }
+  return true;
+}
+
+void ROW_STORE::pack_sides() {
+  if (free_sides_.empty()) return;
+  std::vector<SIDE_ROW> kept;
+  kept.reserve(side_.size() - free_sides_.size());
+  std::vector<uint32_t> free;
+  free.reserve(kept.capacity());
+  // Nothing below allocates: the rows' parts move into the new table.
+  for (int32_t row = 0; row < count_; ++row) {
+    const uint32_t value = entry(row);
+    if (!is_side(value)) continue;
+    entry(row) = static_cast<uint32_t>(kept.size()) | SIDE_TAG;
+    for (uint32_t part = value; part != NO_PART; part = side(part).next) {
+      kept.push_back(std::move(side(part)));
+      if (kept.back().next != NO_PART)
+        kept.back().next = static_cast<uint32_t>(kept.size()) | SIDE_TAG;
+    }
+  }
+  side_ = std::move(kept);
+  free_sides_ = std::move(free);
+}
+
 void ROW_STORE::clear() {
   *this = ROW_STORE(segment_limit_, near_);
 }

@@ -110,6 +110,11 @@ class ROW_STORE {
   static constexpr uint32_t NOT_HELD = 0;
   void append_row(std::string_view text) { insert_row(size(), text); }
   void clear();
+  // Gives back the memory of edited rows once no undo record can need it (none holds a row or
+  // will put bytes back): a row whose bytes are again those where it was loaded is a plain row
+  // again, and the side table keeps only the rows still edited. A table of few side rows among
+  // many rows is left as it is.
+  void compact() noexcept;
 
   // Loading a whole file at once, from any number of threads:
   // - start_load(bytes) empties the store and gives one block for the file's bytes, which the
@@ -238,6 +243,11 @@ class ROW_STORE {
   void free_side(uint32_t entry);
   // Every part of the row.
   void free_parts(uint32_t first);
+  // Whether a side row's bytes are those that lie from its start to where the next row starts,
+  // or to where one starts that holds none of its loaded bytes first.
+  bool lies_as_loaded(int32_t row) const;
+  // The side table with only the slots in use, in row order.
+  void pack_sides();
   void detach(int32_t row);
   // A plain row as a view of where it lies.
   SIDE_ROW view_of(int32_t row) const;

@@ -312,7 +312,7 @@ TEST(OutOfMemory, ARowStoreEditThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
       {"bytes erased inside a row's tail", edited,
        [](ROW_STORE& store) { store.erase_bytes(1, 1000, 20); }},
       {"bytes inserted far from every part", parted,
-       [](ROW_STORE& store) { store.insert_bytes(0, 2000, "farther"); }},
+       [](ROW_STORE& store) { store.insert_bytes(0, 2000, std::string(50, 'f')); }},
       {"bytes erased over three parts", parted,
        [](ROW_STORE& store) { store.erase_bytes(0, 1200, 1400); }},
       {"bytes erased far from every part", parted,

@@ -120,7 +120,7 @@ TEST_P(row_store_random, matches_a_vector_of_strings) {
     cursor = rows == 0 ? 0 : std::clamp(cursor + pick(7) - 3, 0, rows - 1);
     if (pick(50) == 0) cursor = rows == 0 ? 0 : pick(rows);
     // Rows are removed whenever the store is large, so that its size stays around a few hundred.
-    int operation = rows > 300 ? 3 : pick(rows == 0 ? 3 : 13);
+    int operation = rows > 300 ? 3 : pick(rows == 0 ? 3 : 14);
     auto col = [&](int32_t extra) {
       return pick(static_cast<int32_t>(model[static_cast<std::size_t>(cursor)].size()) + extra);
     };
@@ -204,6 +204,9 @@ TEST_P(row_store_random, matches_a_vector_of_strings) {
         store.join_rows(cursor);
         *row += model[static_cast<std::size_t>(cursor) + 1];
         model.erase(model.begin() + cursor + 1);
+        break;
+      case 13:
+        store.compact();
         break;
     }
     ASSERT_EQ(store.broken_invariant(), std::nullopt) << "step " << step;
