@@ -153,16 +153,16 @@ void ROW_STORE::insert_bytes(int32_t row, int32_t col, std::string_view bytes) {
   check_around(row);
 }
 
-namespace {
+namespace {}  // namespace
 
-void take_front(std::size_t& offset, std::size_t& length, std::size_t& left) {
-  const std::size_t taken = std::min(length, left);
-  offset += taken;
-  length -= taken;
+void ROW_STORE::take_front(VIEW& view, std::size_t& left) {
+  const std::size_t taken = std::min<std::size_t>(view.length, left);
+  view.offset += static_cast<uint32_t>(taken);
+  view.length -= static_cast<uint32_t>(taken);
   left -= taken;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 // The range starts at a part's text, which the bytes between are moved into first (or which is
 // cut there, far from them), so that the range is made of part of that text, the part's tail and
@@ -179,14 +179,14 @@ void ROW_STORE::erase_bytes(int32_t row, int32_t col, int32_t count) {
   start.text.reserve(left - in_text);
   start.text.erase(at, in_text);
   left -= in_text;
-  take_front(start.tail.offset, start.tail.length, left);
+  take_front(start.tail, left);
   for (uint32_t part = start.next; left > 0; part = side(part).next) {
     SIDE_ROW& next = side(part);
-    take_front(next.head.offset, next.head.length, left);
+    take_front(next.head, left);
     const std::size_t from_text = std::min(next.text.size(), left);
     next.text.erase(0, from_text);
     left -= from_text;
-    take_front(next.tail.offset, next.tail.length, left);
+    take_front(next.tail, left);
   }
   check_around(row);
 }
@@ -218,14 +218,14 @@ void ROW_STORE::split_row(int32_t row, int32_t col, uint32_t held) {
     GAP_TEXT& spare = held == NOT_HELD ? fresh : side(held).text;
     SIDE_ROW rest;
     if (at <= head) {
-      rest.head = {first.head.segment, first.head.offset + at, head - at};
+      rest.head = view_at(first.head.segment, first.head.offset + at, head - at);
       rest.text = std::move(first.text);
       rest.tail = std::exchange(first.tail, VIEW());
       first.text = std::move(spare);
       first.head.length = at;
     } else if (at >= head + text) {
       const std::size_t kept = at - head - text;
-      rest.head = {first.tail.segment, first.tail.offset + kept, first.tail.length - kept};
+      rest.head = view_at(first.tail.segment, first.tail.offset + kept, first.tail.length - kept);
       rest.text = std::move(spare);
       first.tail.length = kept;
     } else {
@@ -317,7 +317,7 @@ void ROW_STORE::compact() noexcept {
       tail_end_ = end;
     } else if (is_side(entry(row + 1)) && side(entry(row + 1)).head.length == 0) {
       // A next row that starts with none of its loaded bytes starts here.
-      side(entry(row + 1)).head = {start.segment, end, 0};
+      side(entry(row + 1)).head = view_at(start.segment, end, 0);
     }
     entry(row) = static_cast<uint32_t>(start.offset);
     free_parts(value);
@@ -560,7 +560,7 @@ void ROW_STORE::add_windows(std::size_t bytes, std::span<const int32_t> first_ro
     const auto next_start =
         static_cast<std::size_t>(segments_[s + 1].data - segments_[s].data) + entry(last + 1);
     SIDE_ROW view;
-    view.head = {static_cast<uint32_t>(s), start, next_start - start};
+    view.head = view_at(static_cast<uint32_t>(s), start, next_start - start);
     entry(last) = add_side(std::move(view));
   }
   tail_end_ = bytes - static_cast<std::size_t>(segments_.back().data - block);
@@ -700,7 +700,7 @@ void ROW_STORE::detach(int32_t row) {
 ROW_STORE::SIDE_ROW ROW_STORE::view_of(int32_t row) const {
   const uint32_t start = entry(row);
   SIDE_ROW view;
-  view.head = {segment_of(row), start, plain_end(row) - start};
+  view.head = view_at(segment_of(row), start, plain_end(row) - start);
   return view;
 }
 
@@ -723,7 +723,7 @@ void ROW_STORE::add_last_row(std::size_t start, std::size_t length) {
     tail_end_ = start + length;
   } else {
     SIDE_ROW view;
-    view.head = {static_cast<uint32_t>(segments_.size() - 1), start, length};
+    view.head = view_at(static_cast<uint32_t>(segments_.size() - 1), start, length);
     insert_entry(count_, add_side(std::move(view)));
   }
 }
@@ -808,15 +808,16 @@ ROW_STORE::PLACE ROW_STORE::cut_part(PLACE place) {
   SIDE_ROW& part = side(place.part);
   const bool in_head = place.col < part.head.length;
   if (in_head) {
-    rest.head = {part.head.segment, part.head.offset + place.col, part.head.length - place.col};
+    rest.head =
+        view_at(part.head.segment, part.head.offset + place.col, part.head.length - place.col);
     rest.text = std::move(part.text);
     rest.tail = std::exchange(part.tail, VIEW());
     part.text = GAP_TEXT();
     part.head.length = place.col;
   } else {
     const std::size_t kept = place.col - part.head.length - part.text.size();
-    rest.head = {part.tail.segment, part.tail.offset + kept, 0};
-    rest.tail = {part.tail.segment, part.tail.offset + kept, part.tail.length - kept};
+    rest.head = view_at(part.tail.segment, part.tail.offset + kept, 0);
+    rest.tail = view_at(part.tail.segment, part.tail.offset + kept, part.tail.length - kept);
     part.tail.length = kept;
   }
   rest.next = part.next;
@@ -832,13 +833,13 @@ void ROW_STORE::open_at(SIDE_ROW& row, std::size_t col) {
     merge_views(row);
     // A row of views alone is cut where the text goes in.
     if (tail.length == 0 && col < head.length) {
-      tail = {head.segment, head.offset + col, head.length - col};
+      tail = view_at(head.segment, head.offset + col, head.length - col);
       head.length = col;
       return;
     }
     if (head.length == 0 && col > 0 && col <= tail.length && views_meet(row)) {
-      head = {tail.segment, tail.offset, col};
-      tail = {tail.segment, tail.offset + col, tail.length - col};
+      head = view_at(tail.segment, tail.offset, col);
+      tail = view_at(tail.segment, tail.offset + col, tail.length - col);
       return;
     }
   }
@@ -904,8 +905,9 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
         return "side row freed or named twice";
       }
       for (const VIEW& view : {side_[index].head, side_[index].tail}) {
-        if (view.length > 0 && (view.segment >= segments_.size() ||
-                                view.offset + view.length > segments_[view.segment].used)) {
+        if (view.length > 0 &&
+            (view.segment >= segments_.size() ||
+             std::size_t{view.offset} + view.length > segments_[view.segment].used)) {
           return "view outside its segment";
         }
       }

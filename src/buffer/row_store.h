@@ -152,12 +152,18 @@ class ROW_STORE {
     int32_t first_row = 0;
   };
   static constexpr uint32_t NO_SEGMENT = UINT32_MAX;
-  // Bytes where they lie in a segment.
+  // Bytes where they lie in a segment. A row starts below the offset limit and is shorter than
+  // it, so that a view of it fits in 32 bits.
   struct VIEW {
     uint32_t segment = NO_SEGMENT;
-    std::size_t offset = 0;
-    std::size_t length = 0;
+    uint32_t offset = 0;
+    uint32_t length = 0;
   };
+  static VIEW view_at(uint32_t segment, std::size_t offset, std::size_t length) {
+    return {segment, static_cast<uint32_t>(offset), static_cast<uint32_t>(length)};
+  }
+  // The view's first bytes, up to `left` of them, go; `left` is what is still to go.
+  static void take_front(VIEW& view, std::size_t& left);
   static constexpr uint32_t SIDE_TAG = 0x8000'0000u;
   // Tagged slots are never 0.
   static constexpr uint32_t NO_PART = 0;
@@ -167,10 +173,10 @@ class ROW_STORE {
   // part's head keeps its offset, emptied or not: a plain row before this one ends there.
   struct SIDE_ROW {
     mutable VIEW head;
-    mutable GAP_TEXT text;
     mutable VIEW tail;
     uint32_t next = NO_PART;  // the part that holds the row's bytes after these
     bool held = false;        // a row taken out, named by no row and not free
+    mutable GAP_TEXT text;
     std::size_t size() const { return head.length + text.size() + tail.length; }
   };
   // A column of a row as a part and the column in it.
