@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "buffer/bytes.h"
@@ -42,7 +43,13 @@ ROW_STORE::ROW_STORE(const ROW_STORE& other)
   std::size_t bytes = 0;
   for (int32_t row = 0; row < other.size(); ++row) bytes += other.row_size(row);
   ensure_room(bytes);
-  for (int32_t row = 0; row < other.size(); ++row) append_row(other[row]);
+  // Read as the other store holds them: reading them whole would fold its rows' parts.
+  std::string row_bytes;
+  for (int32_t row = 0; row < other.size(); ++row) {
+    row_bytes.resize(other.row_size(row));
+    other.copy(row, 0, row_bytes);
+    append_row(row_bytes);
+  }
 }
 
 ROW_STORE& ROW_STORE::operator=(const ROW_STORE& other) {
