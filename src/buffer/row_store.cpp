@@ -387,54 +387,83 @@ void ROW_STORE::clear() {
   *this = ROW_STORE(segment_limit_, near_);
 }
 
+// Each piece of the row in order, empty ones too, until `visit` says it has seen enough: the
+// loop of the reads below, without the iterator's steps.
+template <typename VISIT>
+void ROW_STORE::visit_pieces(int32_t row, VISIT&& visit) const {
+  const uint32_t start = entry(row);
+  if (!is_side(start)) {
+    visit(std::string_view(segments_[segment_of(row)].data + start, plain_end(row) - start));
+    return;
+  }
+  for (uint32_t part = start; part != NO_PART; part = side(part).next) {
+    const SIDE_ROW& bytes = side(part);
+    for (std::string_view piece :
+         {bytes_of(bytes.head), bytes.text.head(), bytes.text.tail(), bytes_of(bytes.tail)}) {
+      if (!visit(piece)) return;
+    }
+  }
+}
+
 std::size_t ROW_STORE::row_size(int32_t row) const {
+  const uint32_t start = entry(row);
+  if (!is_side(start)) return plain_end(row) - start;
   std::size_t size = 0;
-  for (std::string_view piece : pieces(row)) size += piece.size();
+  for (uint32_t part = start; part != NO_PART; part = side(part).next) size += side(part).size();
   return size;
 }
 
 char ROW_STORE::byte_at(int32_t row, std::size_t col) const {
-  for (std::string_view piece : pieces(row)) {
-    if (col < piece.size()) return piece[col];
+  char byte = 0;
+  visit_pieces(row, [&](std::string_view piece) {
+    if (col < piece.size()) {
+      byte = piece[col];
+      return false;
+    }
     col -= piece.size();
-  }
-  return 0;
+    return true;
+  });
+  return byte;
 }
 
 std::size_t ROW_STORE::visible_size(int32_t row) const {
   std::size_t before = 0;
   std::size_t visible = 0;
-  for (std::string_view piece : pieces(row)) {
+  visit_pieces(row, [&](std::string_view piece) {
     const std::size_t kept = visible_part(piece).size();
     if (kept > 0) visible = before + kept;
     before += piece.size();
-  }
+    return true;
+  });
   return visible;
 }
 
 std::size_t ROW_STORE::copy(int32_t row, std::size_t from, std::span<char> to) const {
   std::size_t copied = 0;
-  for (std::string_view piece : pieces(row)) {
+  visit_pieces(row, [&](std::string_view piece) {
     if (from >= piece.size()) {
       from -= piece.size();
-      continue;
+      return true;
     }
     const std::size_t count = std::min(piece.size() - from, to.size() - copied);
     copy_bytes(to.data() + copied, piece.substr(from, count));
     copied += count;
     from = 0;
-  }
+    return copied < to.size();
+  });
   return copied;
 }
 
 std::size_t ROW_STORE::first_not_of(int32_t row, std::string_view bytes) const {
   std::size_t before = 0;
-  for (std::string_view piece : pieces(row)) {
+  std::size_t found = std::string_view::npos;
+  visit_pieces(row, [&](std::string_view piece) {
     const std::size_t at = piece.find_first_not_of(bytes);
-    if (at != std::string_view::npos) return before + at;
+    if (at != std::string_view::npos) found = before + at;
     before += piece.size();
-  }
-  return std::string_view::npos;
+    return found == std::string_view::npos;
+  });
+  return found;
 }
 
 ROW_STORE::RUN ROW_STORE::run_from(int32_t row, int32_t most) const {

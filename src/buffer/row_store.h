@@ -208,6 +208,8 @@ class ROW_STORE {
   RUN run_of(int32_t begin, int32_t end) const;
   std::size_t plain_end(int32_t row) const;
   std::string_view side_view(uint32_t entry) const;
+  template <typename VISIT>
+  void visit_pieces(int32_t row, VISIT&& visit) const;
   std::string_view bytes_of(const VIEW& view) const {
     return view.length == 0
                ? std::string_view()
