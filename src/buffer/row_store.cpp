@@ -37,6 +37,24 @@ void copy_bytes(char* to, std::string_view from) {
 
 }  // namespace
 
+// Each piece of the row in order, empty ones too, until `visit` says it has seen enough: the
+// loop of the reads below, without the iterator's steps.
+template <typename VISIT>
+void ROW_STORE::visit_pieces(int32_t row, VISIT&& visit) const {
+  const uint32_t start = entry(row);
+  if (!is_side(start)) {
+    visit(std::string_view(segments_[segment_of(row)].data + start, plain_end(row) - start));
+    return;
+  }
+  for (uint32_t part = start; part != NO_PART; part = side(part).next) {
+    const SIDE_ROW& bytes = side(part);
+    for (std::string_view piece :
+         {bytes_of(bytes.head), bytes.text.head(), bytes.text.tail(), bytes_of(bytes.tail)}) {
+      if (!visit(piece)) return;
+    }
+  }
+}
+
 ROW_STORE::ROW_STORE(const ROW_STORE& other)
     : segment_limit_(other.segment_limit_), near_(other.near_) {
   if (other.empty()) return;
@@ -355,11 +373,13 @@ bool ROW_STORE::lies_as_loaded(int32_t row) const {
   const SEGMENT& segment = segments_[start.segment];
   if (end > segment.used) return false;
   const char* loaded = segment.data + start.offset;
-  for (std::string_view piece : pieces(row)) {
-    if (std::memcmp(loaded, piece.data(), piece.size()) != 0) return false;
+  bool same = true;
+  visit_pieces(row, [&](std::string_view piece) {
+    same = std::memcmp(loaded, piece.data(), piece.size()) == 0;
     loaded += piece.size();
-  }
-  return true;
+    return same;
+  });
+  return same;
 }
 
 void ROW_STORE::pack_sides() {
@@ -385,24 +405,6 @@ void ROW_STORE::pack_sides() {
 
 void ROW_STORE::clear() {
   *this = ROW_STORE(segment_limit_, near_);
-}
-
-// Each piece of the row in order, empty ones too, until `visit` says it has seen enough: the
-// loop of the reads below, without the iterator's steps.
-template <typename VISIT>
-void ROW_STORE::visit_pieces(int32_t row, VISIT&& visit) const {
-  const uint32_t start = entry(row);
-  if (!is_side(start)) {
-    visit(std::string_view(segments_[segment_of(row)].data + start, plain_end(row) - start));
-    return;
-  }
-  for (uint32_t part = start; part != NO_PART; part = side(part).next) {
-    const SIDE_ROW& bytes = side(part);
-    for (std::string_view piece :
-         {bytes_of(bytes.head), bytes.text.head(), bytes.text.tail(), bytes_of(bytes.tail)}) {
-      if (!visit(piece)) return;
-    }
-  }
 }
 
 std::size_t ROW_STORE::row_size(int32_t row) const {
