@@ -242,7 +242,9 @@ void ROW_STORE::split_row(int32_t row, int32_t col, uint32_t held) {
     GAP_TEXT fresh;
     GAP_TEXT& spare = held == NOT_HELD ? fresh : side(held).text;
     SIDE_ROW rest;
-    if (at <= head) {
+    // Where both would do (the text is empty and the split is at its place), the first row
+    // keeps its text: room an undo put there stays with it.
+    if (at <= head && !(text == 0 && at == head)) {
       rest.head = view_at(first.head.segment, first.head.offset + at, head - at);
       rest.text = std::move(first.text);
       rest.tail = std::exchange(first.tail, VIEW());
@@ -287,7 +289,9 @@ uint32_t ROW_STORE::join(int32_t row, bool hold) {
   detach_before(row);
   detach(row);
   detach(row + 1);
-  side(last_part(entry(row))).next = entry(row + 1);
+  const uint32_t last = last_part(entry(row));
+  side(last).next = entry(row + 1);
+  absorb_next(last);
   erase_entry(row + 1);
   shift_segments(row + 1, -1);
   uint32_t held = NOT_HELD;
@@ -298,6 +302,26 @@ uint32_t ROW_STORE::join(int32_t row, bool hold) {
   }
   check_around(row);
   return held;
+}
+
+void ROW_STORE::absorb_next(uint32_t part) {
+  SIDE_ROW& first = side(part);
+  const uint32_t next_part = first.next;
+  SIDE_ROW& next = side(next_part);
+  // A text of its own, even an empty one with room an undo may need, keeps the part.
+  if (next.text.size() != 0 || next.text.room() != 0 || !views_meet(next)) return;
+  merge_views(next);
+  const VIEW stretch = next.tail.length > 0 ? next.tail : next.head;
+  const bool text_less = first.text.size() == 0 && first.text.room() == 0;
+  VIEW& end = first.tail.length == 0 && text_less ? first.head : first.tail;
+  if (end.length == 0 && &end == &first.tail) {
+    end = stretch;
+  } else if (stretch.length > 0) {
+    if (end.segment != stretch.segment || end.offset + end.length != stretch.offset) return;
+    end.length += stretch.length;
+  }
+  first.next = next.next;
+  free_side(next_part);
 }
 
 void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
@@ -375,7 +399,7 @@ bool ROW_STORE::lies_as_loaded(int32_t row) const {
   const char* loaded = segment.data + start.offset;
   bool same = true;
   visit_pieces(row, [&](std::string_view piece) {
-    same = std::memcmp(loaded, piece.data(), piece.size()) == 0;
+    same = piece.empty() || std::memcmp(loaded, piece.data(), piece.size()) == 0;
     loaded += piece.size();
     return same;
   });

@@ -227,6 +227,9 @@ class ROW_STORE {
   // The part's bytes from col on become a part after it, with an empty text at the cut.
   PLACE cut_part(PLACE place);
   uint32_t last_part(uint32_t first) const;
+  // The part after this one, when it is loaded bytes alone that continue this part's last view
+  // (lines loaded one after another), becomes part of it: a join of such rows adds no part.
+  void absorb_next(uint32_t part);
   // Every part of a row folded into the first one's text, with the room the others had.
   void fold(const SIDE_ROW& first) const;
   // Room to make side rows of the plain ones from `first` up to `last`, and `more` others:
