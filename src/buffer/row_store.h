@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -299,8 +300,11 @@ class ROW_STORE::PIECES {
  public:
   class iterator {
    public:
+    using iterator_category = std::input_iterator_tag;
     using value_type = std::string_view;
     using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
     std::string_view operator*() const { return piece_; }
     iterator& operator++() {
       if (part_ == NO_PART) {

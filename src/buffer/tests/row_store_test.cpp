@@ -345,6 +345,29 @@ TEST(row_store, runs_are_the_unedited_rows_one_after_another) {
   }
 }
 
+// Joining short lines that lie one after another, their line ends deleted, as Delete at the end
+// of a row does over and over: the row stays a few pieces, so that reading and editing it never
+// walks one piece per line joined.
+TEST(row_store, rows_joined_one_after_another_stay_a_few_pieces) {
+  ROW_STORE store;
+  MODEL model;
+  for (int i = 0; i < 1000; ++i) model.push_back("line " + std::to_string(i) + "\n");
+  std::string text;
+  for (const std::string& line : model) text += line;
+  load_lines(store, text);
+  std::string joined = model[0];
+  for (std::size_t i = 1; i < model.size(); ++i) {
+    joined.pop_back();
+    joined += model[i];
+    store.erase_bytes(0, static_cast<int32_t>(store.row_size(0)) - 1, 1);
+    store.join_rows(0);
+  }
+  ASSERT_EQ(copies_of(store), MODEL{joined});
+  const auto pieces = store.pieces(0);
+  EXPECT_LE(std::distance(pieces.begin(), pieces.end()), 4);
+  ASSERT_EQ(store.broken_invariant(), std::nullopt);
+}
+
 TEST(row_store, set_byte_changes_only_its_row) {
   ROW_STORE store;
   load_lines(store, "abc\ndef\nghi");
