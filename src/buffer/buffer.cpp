@@ -271,6 +271,7 @@ void BUFFER::draw() {
 
 void BUFFER::clear_undo() {
   undo_stack.clear();
+  rows.compact();
 }
 
 void BUFFER::check_invariants() const {

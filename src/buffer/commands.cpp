@@ -634,6 +634,8 @@ bool BUFFER::take_back_newest_group() {
     (*newest)->undo();
     newest->reset();
   }
+  // With every record taken back, none can need what the store kept for them.
+  if (undo_stack.empty()) rows.compact();
   return !group.empty();
 }
 

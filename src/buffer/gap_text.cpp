@@ -9,18 +9,21 @@ namespace tazel {
 
 namespace {
 
+// An eighth of the size, at least a few bytes: the text of a short edit, and the room to take it
+// back, fit in the string itself without a block of its own.
 std::size_t spare_for(std::size_t size) {
-  return std::max<std::size_t>(size / 8, 64);
+  return std::max<std::size_t>(size / 8, 8);
 }
 
 }  // namespace
 
 GAP_TEXT::GAP_TEXT(std::string_view text, std::size_t room) {
+  if (text.size() + room > UINT32_MAX) throw std::bad_alloc();
   bytes_.reserve(text.size() + room);
   bytes_.assign(text);
   bytes_.resize(text.size() + room);
-  gap_at_ = text.size();
-  gap_size_ = room;
+  gap_at_ = static_cast<uint32_t>(text.size());
+  gap_size_ = static_cast<uint32_t>(room);
 }
 
 GAP_TEXT GAP_TEXT::to_edit(std::string_view text, std::size_t growth) {
@@ -37,7 +40,7 @@ std::string_view GAP_TEXT::whole() const {
 void GAP_TEXT::move_gap(std::size_t to) const {
   char* bytes = bytes_.data();
   if (gap_size_ == 0) {
-    gap_at_ = to;
+    gap_at_ = static_cast<uint32_t>(to);
     return;
   }
   if (to < gap_at_) {
@@ -45,20 +48,21 @@ void GAP_TEXT::move_gap(std::size_t to) const {
   } else if (to > gap_at_) {
     std::memmove(bytes + gap_at_, bytes + gap_at_ + gap_size_, to - gap_at_);
   }
-  gap_at_ = to;
+  gap_at_ = static_cast<uint32_t>(to);
 }
 
 void GAP_TEXT::widen_gap(std::size_t at, std::size_t more) {
   move_gap(at);
   if (more <= gap_size_) return;
-  const std::size_t gap = more + std::max(spare_for(size() + more), gap_size_);
+  const std::size_t gap = more + std::max<std::size_t>(spare_for(size() + more), gap_size_);
+  if (size() + gap > UINT32_MAX) throw std::bad_alloc();
   std::string grown;
   grown.reserve(size() + gap);
   grown.append(head());
   grown.append(gap, '\0');
   grown.append(tail());
   bytes_ = std::move(grown);
-  gap_size_ = gap;
+  gap_size_ = static_cast<uint32_t>(gap);
 }
 
 void GAP_TEXT::insert(std::size_t at, std::string_view text) {
@@ -72,13 +76,13 @@ void GAP_TEXT::insert(std::size_t at, std::string_view text) {
   }
   widen_gap(at, text.size());
   std::memcpy(bytes_.data() + gap_at_, text.data(), text.size());
-  gap_at_ += text.size();
-  gap_size_ -= text.size();
+  gap_at_ += static_cast<uint32_t>(text.size());
+  gap_size_ -= static_cast<uint32_t>(text.size());
 }
 
 void GAP_TEXT::erase(std::size_t at, std::size_t count) noexcept {
   move_gap(at);
-  gap_size_ += count;
+  gap_size_ += static_cast<uint32_t>(count);
 }
 
 void GAP_TEXT::cut_into(std::size_t from, std::size_t to, GAP_TEXT& into) {
@@ -90,10 +94,10 @@ void GAP_TEXT::cut_into(std::size_t from, std::size_t to, GAP_TEXT& into) {
     // Within its capacity the string keeps its memory.
     into.bytes_.assign(taken);
     into.bytes_.resize(into.bytes_.capacity());
-    into.gap_at_ = taken.size();
-    into.gap_size_ = into.bytes_.size() - taken.size();
+    into.gap_at_ = static_cast<uint32_t>(taken.size());
+    into.gap_size_ = static_cast<uint32_t>(into.bytes_.size() - taken.size());
   }
-  gap_size_ += to - from;
+  gap_size_ += static_cast<uint32_t>(to - from);
 }
 
 }  // namespace tazel

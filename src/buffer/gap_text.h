@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@ class GAP_TEXT {
   // The text with room for `room` more bytes.
   explicit GAP_TEXT(std::string_view text, std::size_t room = 0);
   // The text about to be edited: room for `growth` more bytes and an eighth of its size (at
-  // least 64 bytes), so that growth is amortised without doubling a long row.
+  // least 8 bytes), so that growth is amortised without doubling a long row.
   static GAP_TEXT to_edit(std::string_view text, std::size_t growth);
 
   std::size_t size() const { return bytes_.size() - gap_size_; }
@@ -51,9 +52,11 @@ class GAP_TEXT {
   void widen_gap(std::size_t at, std::size_t more);
 
   // The head, the gap, the tail. Reading the whole text moves the gap, not the bytes' order.
+  // A text holds at most 4 GiB with its gap (a row is shorter than 2 GiB), so that one of a
+  // short edited row is small.
   mutable std::string bytes_;
-  mutable std::size_t gap_at_ = 0;
-  std::size_t gap_size_ = 0;
+  mutable uint32_t gap_at_ = 0;
+  uint32_t gap_size_ = 0;
 };
 
 }  // namespace tazel

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "buffer/bytes.h"
@@ -36,12 +37,37 @@ void copy_bytes(char* to, std::string_view from) {
 
 }  // namespace
 
-ROW_STORE::ROW_STORE(const ROW_STORE& other) : segment_limit_(other.segment_limit_) {
+// Each piece of the row in order, empty ones too, until `visit` says it has seen enough: the
+// loop of the reads below, without the iterator's steps.
+template <typename VISIT>
+void ROW_STORE::visit_pieces(int32_t row, VISIT&& visit) const {
+  const uint32_t start = entry(row);
+  if (!is_side(start)) {
+    visit(std::string_view(segments_[segment_of(row)].data + start, plain_end(row) - start));
+    return;
+  }
+  for (uint32_t part = start; part != NO_PART; part = side(part).next) {
+    const SIDE_ROW& bytes = side(part);
+    for (std::string_view piece :
+         {bytes_of(bytes.head), bytes.text.head(), bytes.text.tail(), bytes_of(bytes.tail)}) {
+      if (!visit(piece)) return;
+    }
+  }
+}
+
+ROW_STORE::ROW_STORE(const ROW_STORE& other)
+    : segment_limit_(other.segment_limit_), near_(other.near_) {
   if (other.empty()) return;
   std::size_t bytes = 0;
   for (int32_t row = 0; row < other.size(); ++row) bytes += other.row_size(row);
   ensure_room(bytes);
-  for (int32_t row = 0; row < other.size(); ++row) append_row(other[row]);
+  // Read as the other store holds them: reading them whole would fold its rows' parts.
+  std::string row_bytes;
+  for (int32_t row = 0; row < other.size(); ++row) {
+    row_bytes.resize(other.row_size(row));
+    other.copy(row, 0, row_bytes);
+    append_row(row_bytes);
+  }
 }
 
 ROW_STORE& ROW_STORE::operator=(const ROW_STORE& other) {
@@ -54,6 +80,7 @@ ROW_STORE& ROW_STORE::operator=(const ROW_STORE& other) {
 
 void ROW_STORE::take(ROW_STORE& other) noexcept {
   segment_limit_ = other.segment_limit_;
+  near_ = other.near_;
   index_ = std::move(other.index_);
   capacity_ = std::exchange(other.capacity_, 0);
   gap_start_ = std::exchange(other.gap_start_, 0);
@@ -94,7 +121,7 @@ void ROW_STORE::remove_row(int32_t at) {
   if (at > 0 && at + 1 == count_ && is_plain(at - 1) &&
       segment_of(at - 1) + 1 == segments_.size()) {
     tail_end_ = plain_end(at - 1);
-    if (is_side(removed)) free_side(removed);
+    if (is_side(removed)) free_parts(removed);
   } else if (at > 0 && is_plain(at - 1) && is_side(removed)) {
     // The row above must now say where it ends: it takes the removed row's slot, so that
     // taking side rows out (an undo, the roll-back after memory ran out) needs no memory.
@@ -103,7 +130,7 @@ void ROW_STORE::remove_row(int32_t at) {
     // Only a plain row above needs a side row: taking a side row out never allocates.
     if (at > 0 && is_plain(at - 1)) reserve_side(1);
     detach_before(at);
-    if (is_side(removed)) free_side(removed);
+    if (is_side(removed)) free_parts(removed);
   }
   erase_entry(at);
   shift_segments(at, -1);
@@ -139,60 +166,53 @@ void ROW_STORE::release_row(uint32_t held) noexcept {
   const uint32_t index = held & ~SIDE_TAG;
   if (held == NOT_HELD || index >= side_.size() || !side_[index].held) return;
   --held_sides_;
-  free_side(held);
+  free_parts(held);
 }
 
 void ROW_STORE::insert_bytes(int32_t row, int32_t col, std::string_view bytes) {
   if (bytes.empty()) return;
-  SIDE_ROW& side_row = prepare(row);
-  const auto at = static_cast<std::size_t>(col);
-  open_at(side_row, at);
-  side_row.text.insert(at - side_row.head.length, bytes);
+  const PLACE place = open_place(prepare(row), static_cast<std::size_t>(col), bytes.size());
+  SIDE_ROW& part = side(place.part);
+  open_at(part, place.col);
+  part.text.insert(place.col - part.head.length, bytes);
   check_around(row);
 }
 
-// Bytes between the range and the text are moved into the text first (or, in a row with no text,
-// the range's two sides become its head and tail), so that the range is made of the head's end,
-// part of the text and the tail's start; each of those then goes without a copy.
+namespace {}  // namespace
+
+void ROW_STORE::take_front(VIEW& view, std::size_t& left) {
+  const std::size_t taken = std::min<std::size_t>(view.length, left);
+  view.offset += static_cast<uint32_t>(taken);
+  view.length -= static_cast<uint32_t>(taken);
+  left -= taken;
+}
+
+namespace {}  // namespace
+
+// The range starts at a part's text, which the bytes between are moved into first (or which is
+// cut there, far from them), so that the range is made of part of that text, the part's tail and
+// the starts of the parts after it; each of those then goes without a copy.
 void ROW_STORE::erase_bytes(int32_t row, int32_t col, int32_t count) {
   if (count == 0) return;
-  SIDE_ROW& side_row = prepare(row);
-  VIEW& head = side_row.head;
-  VIEW& tail = side_row.tail;
-  GAP_TEXT& text = side_row.text;
-  if (text.size() == 0) merge_views(side_row);
-  const auto from = static_cast<std::size_t>(col);
-  const std::size_t to = from + static_cast<std::size_t>(count);
-  if (to < head.length) {
-    if (text.size() == 0 && tail.length == 0) {
-      tail = {head.segment, head.offset + to, head.length - to};
-      head.length = to;
-    } else {
-      pull_head(side_row, to);
-    }
-  } else if (from > head.length + text.size()) {
-    const std::size_t before = from - head.length - text.size();
-    if (text.size() == 0 && head.length == 0) {
-      head = {tail.segment, tail.offset, before};
-      tail = {tail.segment, tail.offset + before, tail.length - before};
-    } else {
-      pull_tail(side_row, before);
-    }
-  }
-  const std::size_t text_start = head.length;
-  const std::size_t text_end = text_start + text.size();
+  std::size_t left = static_cast<std::size_t>(count);
+  const PLACE place = open_place(prepare(row), static_cast<std::size_t>(col), left);
+  SIDE_ROW& start = side(place.part);
+  open_at(start, place.col);
+  const std::size_t at = place.col - start.head.length;
+  const std::size_t in_text = std::min(start.text.size() - at, left);
   // The text keeps room for every byte that goes, so that putting them back needs no memory.
-  const std::size_t in_text = std::min(to, text_end) - std::max(from, text_start);
-  text.reserve(to - from - in_text);
-  if (to > text_end) {
-    const std::size_t gone = to - std::max(from, text_end);
-    tail.offset += gone;
-    tail.length -= gone;
+  start.text.reserve(left - in_text);
+  start.text.erase(at, in_text);
+  left -= in_text;
+  take_front(start.tail, left);
+  for (uint32_t part = start.next; left > 0; part = side(part).next) {
+    SIDE_ROW& next = side(part);
+    take_front(next.head, left);
+    const std::size_t from_text = std::min(next.text.size(), left);
+    next.text.erase(0, from_text);
+    left -= from_text;
+    take_front(next.tail, left);
   }
-  if (from < text_start) head.length = from;
-  const std::size_t text_from = std::clamp(from, text_start, text_end);
-  const std::size_t text_to = std::clamp(to, text_start, text_end);
-  if (text_to > text_from) text.erase(text_from - text_start, text_to - text_from);
   check_around(row);
 }
 
@@ -202,143 +222,106 @@ void ROW_STORE::split_row(int32_t row, int32_t col, uint32_t held) {
   reserve_entry();
   detach_before(row);
   detach(row);
-  SIDE_ROW& first = side(entry(row));
-  if (first.text.size() == 0) merge_views(first);
-  const auto at = static_cast<std::size_t>(col);
-  const std::size_t head = first.head.length;
-  const std::size_t text = first.text.size();
-  // A held join kept the text it did not build in, with its room: it goes to the side that has
-  // no text of its own, or takes the bytes copied.
-  GAP_TEXT fresh;
-  GAP_TEXT& spare = held == NOT_HELD ? fresh : side(held).text;
-  SIDE_ROW rest;
-  if (at <= head) {
-    rest.head = {first.head.segment, first.head.offset + at, head - at};
-    rest.text = std::move(first.text);
-    rest.tail = std::exchange(first.tail, VIEW());
-    first.text = std::move(spare);
-    first.head.length = at;
-  } else if (at >= head + text) {
-    const std::size_t kept = at - head - text;
-    rest.head = {first.tail.segment, first.tail.offset + kept, first.tail.length - kept};
-    rest.text = std::move(spare);
-    first.tail.length = kept;
-  } else {
-    // The smaller side of the text is the one copied.
-    const std::size_t split = at - head;
-    if (split >= text - split) {
-      first.text.cut_into(split, text, spare);
-      rest.text = std::move(spare);
-    } else {
-      first.text.cut_into(0, split, spare);
-      rest.text = std::exchange(first.text, std::move(spare));
+  const PLACE place = place_of(entry(row), static_cast<std::size_t>(col));
+  SIDE_ROW& first = side(place.part);
+  uint32_t rest_entry;
+  if (place.col == first.size() && first.next != NO_PART) {
+    // Between two parts, as a join left them: the chain is cut there.
+    rest_entry = std::exchange(first.next, NO_PART);
+    if (held != NOT_HELD) {
+      --held_sides_;
+      free_side(held);
     }
-    rest.tail = std::exchange(first.tail, VIEW());
-  }
-  if (held == NOT_HELD) {
-    insert_entry(row + 1, add_side(std::move(rest)));
   } else {
-    side(held) = std::move(rest);
-    --held_sides_;
-    insert_entry(row + 1, held);
+    if (first.text.size() == 0) merge_views(first);
+    const std::size_t at = place.col;
+    const std::size_t head = first.head.length;
+    const std::size_t text = first.text.size();
+    // A held join kept a slot: its text goes to the side that has no text of its own, or takes
+    // the bytes copied.
+    GAP_TEXT fresh;
+    GAP_TEXT& spare = held == NOT_HELD ? fresh : side(held).text;
+    SIDE_ROW rest;
+    // Where both would do (the text is empty and the split is at its place), the first row
+    // keeps its text: room an undo put there stays with it.
+    if (at <= head && !(text == 0 && at == head)) {
+      rest.head = view_at(first.head.segment, first.head.offset + at, head - at);
+      rest.text = std::move(first.text);
+      rest.tail = std::exchange(first.tail, VIEW());
+      first.text = std::move(spare);
+      first.head.length = at;
+    } else if (at >= head + text) {
+      const std::size_t kept = at - head - text;
+      rest.head = view_at(first.tail.segment, first.tail.offset + kept, first.tail.length - kept);
+      rest.text = std::move(spare);
+      first.tail.length = kept;
+    } else {
+      // The smaller side of the text is the one copied.
+      const std::size_t split = at - head;
+      if (split >= text - split) {
+        first.text.cut_into(split, text, spare);
+        rest.text = std::move(spare);
+      } else {
+        first.text.cut_into(0, split, spare);
+        rest.text = std::exchange(first.text, std::move(spare));
+      }
+      rest.tail = std::exchange(first.tail, VIEW());
+    }
+    rest.next = std::exchange(first.next, NO_PART);
+    if (held == NOT_HELD) {
+      rest_entry = add_side(std::move(rest));
+    } else {
+      side(held) = std::move(rest);
+      --held_sides_;
+      rest_entry = held;
+    }
   }
+  insert_entry(row + 1, rest_entry);
   shift_segments(row + 1, 1);
   check_around(row);
   check_around(row + 1);
 }
 
-// The joined row is the pieces of both in order, views that lie side by side made one: a view
-// first stays its head, a view last its tail, and whatever lies between goes into one text,
-// built in the largest text among them that has room for the rest, so that joining what was
-// split needs no memory.
+// The joined row is the chain of both: nothing is copied, and splitting where they met cuts the
+// chain again.
 uint32_t ROW_STORE::join(int32_t row, bool hold) {
-  reserve_detach(row - 1, row + 1);
+  reserve_detach(row - 1, row + 1, hold ? 1 : 0);
   detach_before(row);
   detach(row);
   detach(row + 1);
-  const uint32_t second_entry = entry(row + 1);
-  SIDE_ROW& first = side(entry(row));
-  SIDE_ROW& second = side(second_entry);
-  struct PIECE {
-    VIEW view;
-    GAP_TEXT* text = nullptr;
-    std::size_t size() const { return text ? text->size() : view.length; }
-  };
-  std::array<PIECE, 6> pieces;
-  std::size_t count = 0;
-  for (SIDE_ROW* part : {&first, &second}) {
-    for (PIECE piece : {PIECE{part->head}, PIECE{{}, &part->text}, PIECE{part->tail}}) {
-      if (piece.size() == 0) continue;
-      PIECE* last = count > 0 ? &pieces[count - 1] : nullptr;
-      if (last && !piece.text && !last->text && last->view.segment == piece.view.segment &&
-          last->view.offset + last->view.length == piece.view.offset) {
-        last->view.length += piece.view.length;
-      } else {
-        pieces[count++] = piece;
-      }
-    }
-  }
-  SIDE_ROW joined;
-  joined.head = {first.head.segment, first.head.offset, 0};
-  std::size_t begin = 0;
-  std::size_t end = count;
-  if (begin < end && !pieces[begin].text) joined.head = pieces[begin++].view;
-  if (begin < end && !pieces[end - 1].text) joined.tail = pieces[--end].view;
-  std::size_t others = 0;
-  for (std::size_t at = begin; at < end; ++at) others += pieces[at].size();
-  // The base is the text with room for all the bytes between the views, else the larger; the
-  // second when they are alike, so that a split where the rows met gives each its text back.
-  GAP_TEXT* base = &second.text;
-  GAP_TEXT* other = &first.text;
-  const auto fits = [others](const GAP_TEXT* text) {
-    return text->size() + text->room() >= others;
-  };
-  if (fits(other) != fits(base) ? fits(other) : other->size() > base->size()) {
-    std::swap(base, other);
-  }
-  // The other text keeps its memory for the split of a held join, with room for the smaller side
-  // of the built text around where the rows meet.
-  if (hold) {
-    const std::size_t size = row_size(row);
-    if (size > joined.head.length && size - joined.head.length < others) {
-      const std::size_t meeting = size - joined.head.length;
-      const std::size_t needed = std::min(meeting, others - meeting);
-      if (other->size() + other->room() < needed) other->reserve(needed - other->size());
-    }
-  }
-  const std::size_t base_size = base->size();
-  base->reserve(others - base_size);
-  std::size_t placed = 0;
-  for (std::size_t at = begin; at < end; ++at) {
-    const PIECE& piece = pieces[at];
-    if (piece.text == base) {
-      placed += base_size;
-      continue;
-    }
-    if (piece.text) {
-      base->insert(placed, piece.text->head());
-      base->insert(placed + piece.text->head().size(), piece.text->tail());
-    } else {
-      base->insert(placed, bytes_of(piece.view));
-    }
-    placed += piece.size();
-  }
-  joined.text = std::move(*base);
-  GAP_TEXT kept = std::move(*other);
-  first = std::move(joined);
+  const uint32_t last = last_part(entry(row));
+  side(last).next = entry(row + 1);
+  absorb_next(last);
   erase_entry(row + 1);
   shift_segments(row + 1, -1);
+  uint32_t held = NOT_HELD;
   if (hold) {
-    kept.clear();
-    side(second_entry) = SIDE_ROW();
-    side(second_entry).text = std::move(kept);
-    side(second_entry).held = true;
+    held = add_side(SIDE_ROW());
+    side(held).held = true;
     ++held_sides_;
-  } else {
-    free_side(second_entry);
   }
   check_around(row);
-  return hold ? second_entry : NOT_HELD;
+  return held;
+}
+
+void ROW_STORE::absorb_next(uint32_t part) {
+  SIDE_ROW& first = side(part);
+  const uint32_t next_part = first.next;
+  SIDE_ROW& next = side(next_part);
+  // A text of its own, even an empty one with room an undo may need, keeps the part.
+  if (next.text.size() != 0 || next.text.room() != 0 || !views_meet(next)) return;
+  merge_views(next);
+  const VIEW stretch = next.tail.length > 0 ? next.tail : next.head;
+  const bool text_less = first.text.size() == 0 && first.text.room() == 0;
+  VIEW& end = first.tail.length == 0 && text_less ? first.head : first.tail;
+  if (end.length == 0 && &end == &first.tail) {
+    end = stretch;
+  } else if (stretch.length > 0) {
+    if (end.segment != stretch.segment || end.offset + end.length != stretch.offset) return;
+    end.length += stretch.length;
+  }
+  first.next = next.next;
+  free_side(next_part);
 }
 
 void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
@@ -349,7 +332,12 @@ void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
     segments_[segment_of(row)].data[start + at] = byte;
     return;
   }
-  SIDE_ROW& row_bytes = side(start);
+  uint32_t part = start;
+  while (at >= side(part).size() && side(part).next != NO_PART) {
+    at -= side(part).size();
+    part = side(part).next;
+  }
+  SIDE_ROW& row_bytes = side(part);
   const std::size_t head = row_bytes.head.length;
   const std::size_t text = row_bytes.text.size();
   if (at < head) {
@@ -361,66 +349,147 @@ void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
   }
 }
 
-void ROW_STORE::clear() {
-  *this = ROW_STORE(segment_limit_);
+void ROW_STORE::compact() noexcept {
+  // With few side rows among many rows, the scan of every row would cost more than the memory
+  // it gives back.
+  constexpr std::size_t ROWS_PER_SIDE_ROW = 64;
+  if (held_sides_ > 0 || side_.empty() ||
+      side_.size() * ROWS_PER_SIDE_ROW < static_cast<std::size_t>(count_)) {
+    return;
+  }
+  for (int32_t row = 0; row < count_; ++row) {
+    const uint32_t value = entry(row);
+    if (!is_side(value) || !lies_as_loaded(row)) continue;
+    const VIEW start = side(value).head;
+    const std::size_t end = start.offset + row_size(row);
+    if (row + 1 == count_) {
+      tail_end_ = end;
+    } else if (is_side(entry(row + 1)) && side(entry(row + 1)).head.length == 0) {
+      // A next row that starts with none of its loaded bytes starts here.
+      side(entry(row + 1)).head = view_at(start.segment, end, 0);
+    }
+    entry(row) = static_cast<uint32_t>(start.offset);
+    free_parts(value);
+  }
+  try {
+    pack_sides();
+  } catch (const std::bad_alloc&) {
+    return;  // the slots stay free for later edits
+  }
 }
 
-std::array<std::string_view, 4> ROW_STORE::pieces(int32_t row) const {
-  const uint32_t start = entry(row);
-  if (!is_side(start)) return {(*this)[row], {}, {}, {}};
-  const SIDE_ROW& row_bytes = side(start);
-  return {bytes_of(row_bytes.head), row_bytes.text.head(), row_bytes.text.tail(),
-          bytes_of(row_bytes.tail)};
+bool ROW_STORE::lies_as_loaded(int32_t row) const {
+  const VIEW& start = side(entry(row)).head;
+  if (start.segment != segment_of(row) || start.offset >= MAX_OFFSET) return false;
+  std::size_t end = start.offset + row_size(row);
+  if (row + 1 == count_) {
+    if (start.segment + 1 != segments_.size()) return false;
+  } else {
+    const uint32_t next = entry(row + 1);
+    if (is_side(next)) {
+      const VIEW& next_start = side(next).head;
+      const bool here = next_start.segment == start.segment && next_start.offset == end;
+      if (!here && next_start.length > 0) return false;
+    } else if (segment_of(row + 1) != start.segment || next != end) {
+      return false;
+    }
+  }
+  const SEGMENT& segment = segments_[start.segment];
+  if (end > segment.used) return false;
+  const char* loaded = segment.data + start.offset;
+  bool same = true;
+  visit_pieces(row, [&](std::string_view piece) {
+    same = piece.empty() || std::memcmp(loaded, piece.data(), piece.size()) == 0;
+    loaded += piece.size();
+    return same;
+  });
+  return same;
+}
+
+void ROW_STORE::pack_sides() {
+  if (free_sides_.empty()) return;
+  std::vector<SIDE_ROW> kept;
+  kept.reserve(side_.size() - free_sides_.size());
+  std::vector<uint32_t> free;
+  free.reserve(kept.capacity());
+  // Nothing below allocates: the rows' parts move into the new table.
+  for (int32_t row = 0; row < count_; ++row) {
+    const uint32_t value = entry(row);
+    if (!is_side(value)) continue;
+    entry(row) = static_cast<uint32_t>(kept.size()) | SIDE_TAG;
+    for (uint32_t part = value; part != NO_PART; part = side(part).next) {
+      kept.push_back(std::move(side(part)));
+      if (kept.back().next != NO_PART)
+        kept.back().next = static_cast<uint32_t>(kept.size()) | SIDE_TAG;
+    }
+  }
+  side_ = std::move(kept);
+  free_sides_ = std::move(free);
+}
+
+void ROW_STORE::clear() {
+  *this = ROW_STORE(segment_limit_, near_);
 }
 
 std::size_t ROW_STORE::row_size(int32_t row) const {
+  const uint32_t start = entry(row);
+  if (!is_side(start)) return plain_end(row) - start;
   std::size_t size = 0;
-  for (std::string_view piece : pieces(row)) size += piece.size();
+  for (uint32_t part = start; part != NO_PART; part = side(part).next) size += side(part).size();
   return size;
 }
 
 char ROW_STORE::byte_at(int32_t row, std::size_t col) const {
-  for (std::string_view piece : pieces(row)) {
-    if (col < piece.size()) return piece[col];
+  char byte = 0;
+  visit_pieces(row, [&](std::string_view piece) {
+    if (col < piece.size()) {
+      byte = piece[col];
+      return false;
+    }
     col -= piece.size();
-  }
-  return 0;
+    return true;
+  });
+  return byte;
 }
 
 std::size_t ROW_STORE::visible_size(int32_t row) const {
-  const std::array<std::string_view, 4> parts = pieces(row);
-  std::size_t before = row_size(row);
-  for (auto piece = parts.rbegin(); piece != parts.rend(); ++piece) {
-    before -= piece->size();
-    const std::size_t visible = visible_part(*piece).size();
-    if (visible > 0) return before + visible;
-  }
-  return 0;
+  std::size_t before = 0;
+  std::size_t visible = 0;
+  visit_pieces(row, [&](std::string_view piece) {
+    const std::size_t kept = visible_part(piece).size();
+    if (kept > 0) visible = before + kept;
+    before += piece.size();
+    return true;
+  });
+  return visible;
 }
 
 std::size_t ROW_STORE::copy(int32_t row, std::size_t from, std::span<char> to) const {
   std::size_t copied = 0;
-  for (std::string_view piece : pieces(row)) {
+  visit_pieces(row, [&](std::string_view piece) {
     if (from >= piece.size()) {
       from -= piece.size();
-      continue;
+      return true;
     }
     const std::size_t count = std::min(piece.size() - from, to.size() - copied);
     copy_bytes(to.data() + copied, piece.substr(from, count));
     copied += count;
     from = 0;
-  }
+    return copied < to.size();
+  });
   return copied;
 }
 
 std::size_t ROW_STORE::first_not_of(int32_t row, std::string_view bytes) const {
   std::size_t before = 0;
-  for (std::string_view piece : pieces(row)) {
+  std::size_t found = std::string_view::npos;
+  visit_pieces(row, [&](std::string_view piece) {
     const std::size_t at = piece.find_first_not_of(bytes);
-    if (at != std::string_view::npos) return before + at;
+    if (at != std::string_view::npos) found = before + at;
     before += piece.size();
-  }
-  return std::string_view::npos;
+    return found == std::string_view::npos;
+  });
+  return found;
 }
 
 ROW_STORE::RUN ROW_STORE::run_from(int32_t row, int32_t most) const {
@@ -553,7 +622,7 @@ void ROW_STORE::add_windows(std::size_t bytes, std::span<const int32_t> first_ro
     const auto next_start =
         static_cast<std::size_t>(segments_[s + 1].data - segments_[s].data) + entry(last + 1);
     SIDE_ROW view;
-    view.head = {static_cast<uint32_t>(s), start, next_start - start};
+    view.head = view_at(static_cast<uint32_t>(s), start, next_start - start);
     entry(last) = add_side(std::move(view));
   }
   tail_end_ = bytes - static_cast<std::size_t>(segments_.back().data - block);
@@ -561,16 +630,40 @@ void ROW_STORE::add_windows(std::size_t bytes, std::span<const int32_t> first_ro
 
 std::string_view ROW_STORE::side_view(uint32_t tagged) const {
   const SIDE_ROW& row = side(tagged);
-  if (row.text.size() == 0 && row.tail.length == 0) return bytes_of(row.head);
-  if (row.head.length > 0) {
-    row.text.insert(0, bytes_of(row.head));
-    row.head.length = 0;
+  if (row.next == NO_PART && row.text.size() == 0 && row.tail.length == 0) {
+    return bytes_of(row.head);
   }
-  if (row.tail.length > 0) {
-    row.text.insert(row.text.size(), bytes_of(row.tail));
-    row.tail = VIEW();
-  }
+  fold(row);
   return row.text.whole();
+}
+
+// The other parts stay, empty, in the chain: a handle may name one. The first text takes their
+// room too, so that what an undo puts back anywhere in the row fits without memory.
+void ROW_STORE::fold(const SIDE_ROW& first) const {
+  std::size_t outside = first.head.length + first.tail.length;
+  std::size_t room = 0;
+  for (uint32_t part = first.next; part != NO_PART; part = side(part).next) {
+    outside += side(part).size();
+    room += side(part).text.room();
+  }
+  GAP_TEXT& text = first.text;
+  text.reserve(outside + room);
+  if (first.head.length > 0) {
+    text.insert(0, bytes_of(first.head));
+    first.head.length = 0;
+  }
+  text.insert(text.size(), bytes_of(first.tail));
+  first.tail = VIEW();
+  for (uint32_t part = first.next; part != NO_PART; part = side(part).next) {
+    const SIDE_ROW& next = side(part);
+    text.insert(text.size(), bytes_of(next.head));
+    text.insert(text.size(), next.text.head());
+    text.insert(text.size(), next.text.tail());
+    text.insert(text.size(), bytes_of(next.tail));
+    next.head = VIEW();
+    next.text.clear();
+    next.tail = VIEW();
+  }
 }
 
 uint32_t ROW_STORE::segment_of_many(int32_t row) const {
@@ -652,6 +745,14 @@ void ROW_STORE::free_side(uint32_t tagged) {
   free_sides_.push_back(tagged & ~SIDE_TAG);
 }
 
+void ROW_STORE::free_parts(uint32_t first) {
+  while (first != NO_PART) {
+    const uint32_t next = side(first).next;
+    free_side(first);
+    first = next;
+  }
+}
+
 void ROW_STORE::detach(int32_t row) {
   uint32_t start = entry(row);
   if (is_side(start)) return;
@@ -661,11 +762,12 @@ void ROW_STORE::detach(int32_t row) {
 ROW_STORE::SIDE_ROW ROW_STORE::view_of(int32_t row) const {
   const uint32_t start = entry(row);
   SIDE_ROW view;
-  view.head = {segment_of(row), start, plain_end(row) - start};
+  view.head = view_at(segment_of(row), start, plain_end(row) - start);
   return view;
 }
 
 void ROW_STORE::detach_into(int32_t row, uint32_t slot) {
+  free_parts(side(slot).next);
   side(slot) = view_of(row);
   entry(row) = slot;
 }
@@ -683,7 +785,7 @@ void ROW_STORE::add_last_row(std::size_t start, std::size_t length) {
     tail_end_ = start + length;
   } else {
     SIDE_ROW view;
-    view.head = {static_cast<uint32_t>(segments_.size() - 1), start, length};
+    view.head = view_at(static_cast<uint32_t>(segments_.size() - 1), start, length);
     insert_entry(count_, add_side(std::move(view)));
   }
 }
@@ -719,11 +821,71 @@ void ROW_STORE::start_segment(std::size_t capacity) {
   segments_.push_back(std::move(fresh));
 }
 
-ROW_STORE::SIDE_ROW& ROW_STORE::prepare(int32_t row) {
-  reserve_detach(row - 1, row);
-  detach_before(row);
+uint32_t ROW_STORE::prepare(int32_t row) {
+  reserve_detach(row, row);
   detach(row);
-  return side(entry(row));
+  return entry(row);
+}
+
+ROW_STORE::PLACE ROW_STORE::place_of(uint32_t first, std::size_t col) const {
+  uint32_t part = first;
+  while (col > side(part).size() && side(part).next != NO_PART) {
+    col -= side(part).size();
+    part = side(part).next;
+  }
+  return {part, col};
+}
+
+uint32_t ROW_STORE::last_part(uint32_t first) const {
+  while (side(first).next != NO_PART) first = side(first).next;
+  return first;
+}
+
+std::size_t ROW_STORE::distance(const SIDE_ROW& part, std::size_t col) {
+  // A part of views alone is cut where the text goes in.
+  if (part.text.size() == 0 && views_meet(part)) return 0;
+  const std::size_t start = part.head.length;
+  const std::size_t end = start + part.text.size();
+  return col < start ? start - col : col > end ? col - end : 0;
+}
+
+ROW_STORE::PLACE ROW_STORE::open_place(uint32_t first, std::size_t col, std::size_t bytes) {
+  const PLACE located = place_of(first, col);
+  // Every part the column touches: it can end one part and start the next, empty ones between.
+  std::optional<PLACE> near;
+  for (PLACE at = located;; at = {side(at.part).next, 0}) {
+    const SIDE_ROW& part = side(at.part);
+    const std::size_t away = distance(part, at.col);
+    if (away == 0 && part.text.room() >= bytes) return at;
+    if (!near && away <= near_) near = at;
+    if (at.col < part.size() || part.next == NO_PART) break;
+  }
+  if (near) return *near;
+  reserve_side(1);
+  return cut_part(located);
+}
+
+ROW_STORE::PLACE ROW_STORE::cut_part(PLACE place) {
+  SIDE_ROW rest;
+  SIDE_ROW& part = side(place.part);
+  const bool in_head = place.col < part.head.length;
+  if (in_head) {
+    rest.head =
+        view_at(part.head.segment, part.head.offset + place.col, part.head.length - place.col);
+    rest.text = std::move(part.text);
+    rest.tail = std::exchange(part.tail, VIEW());
+    part.text = GAP_TEXT();
+    part.head.length = place.col;
+  } else {
+    const std::size_t kept = place.col - part.head.length - part.text.size();
+    rest.head = view_at(part.tail.segment, part.tail.offset + kept, 0);
+    rest.tail = view_at(part.tail.segment, part.tail.offset + kept, part.tail.length - kept);
+    part.tail.length = kept;
+  }
+  rest.next = part.next;
+  // The slot was reserved: the parts stay where they are.
+  part.next = add_side(std::move(rest));
+  return in_head ? place : PLACE{part.next, 0};
 }
 
 void ROW_STORE::open_at(SIDE_ROW& row, std::size_t col) {
@@ -733,13 +895,13 @@ void ROW_STORE::open_at(SIDE_ROW& row, std::size_t col) {
     merge_views(row);
     // A row of views alone is cut where the text goes in.
     if (tail.length == 0 && col < head.length) {
-      tail = {head.segment, head.offset + col, head.length - col};
+      tail = view_at(head.segment, head.offset + col, head.length - col);
       head.length = col;
       return;
     }
-    if (head.length == 0 && col > 0 && col <= tail.length) {
-      head = {tail.segment, tail.offset, col};
-      tail = {tail.segment, tail.offset + col, tail.length - col};
+    if (head.length == 0 && col > 0 && col <= tail.length && views_meet(row)) {
+      head = view_at(tail.segment, tail.offset, col);
+      tail = view_at(tail.segment, tail.offset + col, tail.length - col);
       return;
     }
   }
@@ -758,14 +920,16 @@ void ROW_STORE::pull_tail(SIDE_ROW& row, std::size_t count) {
   row.tail.length -= count;
 }
 
-void ROW_STORE::merge_views(SIDE_ROW& row) {
-  VIEW& head = row.head;
+bool ROW_STORE::views_meet(const SIDE_ROW& row) {
+  const VIEW& head = row.head;
   const VIEW& tail = row.tail;
-  if (tail.length == 0 || head.length == 0 || head.segment != tail.segment ||
-      head.offset + head.length != tail.offset) {
-    return;
-  }
-  head.length += tail.length;
+  return tail.length == 0 ||
+         (head.segment == tail.segment && head.offset + head.length == tail.offset);
+}
+
+void ROW_STORE::merge_views(SIDE_ROW& row) {
+  if (row.tail.length == 0 || row.head.length == 0 || !views_meet(row)) return;
+  row.head.length += row.tail.length;
   row.tail = VIEW();
 }
 
@@ -784,7 +948,8 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
       return "segments out of row order";
     }
   }
-  // Over the whole store every side row is either free or named by exactly one row.
+  // Over the whole store every side slot is either free or a part of exactly one row, one named
+  // by the index or held aside.
   bool whole = first <= 0 && last >= count_;
   enum : char { UNUSED, FREE, NAMED };
   std::vector<char> sides(whole ? side_.size() : 0, UNUSED);
@@ -792,20 +957,29 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
     if (index >= side_.size()) return "free side row out of range";
     if (whole && std::exchange(sides[index], FREE) != UNUSED) return "side row freed twice";
   }
-  for (int32_t row = std::max(first, 0); row < std::min(last, count_); ++row) {
-    uint32_t value = entry(row);
-    if (is_side(value)) {
-      std::size_t index = value & ~SIDE_TAG;
-      if (index >= side_.size()) return "side row out of range";
+  const auto walk = [&](uint32_t part) -> std::optional<std::string_view> {
+    // A chain longer than the slots loops.
+    for (std::size_t steps = 0; part != NO_PART; ++steps, part = side(part).next) {
+      const std::size_t index = part & ~SIDE_TAG;
+      if (!is_side(part) || index >= side_.size()) return "side row out of range";
+      if (steps > side_.size()) return "side row parts loop";
       if (whole && std::exchange(sides[index], NAMED) != UNUSED) {
         return "side row freed or named twice";
       }
       for (const VIEW& view : {side_[index].head, side_[index].tail}) {
-        if (view.length > 0 && (view.segment >= segments_.size() ||
-                                view.offset + view.length > segments_[view.segment].used)) {
+        if (view.length > 0 &&
+            (view.segment >= segments_.size() ||
+             std::size_t{view.offset} + view.length > segments_[view.segment].used)) {
           return "view outside its segment";
         }
       }
+    }
+    return std::nullopt;
+  };
+  for (int32_t row = std::max(first, 0); row < std::min(last, count_); ++row) {
+    uint32_t value = entry(row);
+    if (is_side(value)) {
+      if (const auto broken = walk(value)) return broken;
       continue;
     }
     if (segments_.empty()) return "plain row without a segment";
@@ -821,8 +995,15 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
       return "plain row not followed by its neighbour in the same segment";
     }
   }
-  if (whole &&
-      static_cast<std::size_t>(std::count(sides.begin(), sides.end(), UNUSED)) != held_sides_) {
+  if (!whole) return std::nullopt;
+  std::size_t held = 0;
+  for (std::size_t index = 0; index < side_.size(); ++index) {
+    if (!side_[index].held) continue;
+    ++held;
+    if (sides[index] != UNUSED) return "held side row named or free";
+    if (const auto broken = walk(static_cast<uint32_t>(index) | SIDE_TAG)) return broken;
+  }
+  if (held != held_sides_ || std::count(sides.begin(), sides.end(), UNUSED) != 0) {
     return "side row lost";
   }
   return std::nullopt;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -21,17 +22,20 @@ namespace tazel {
 // Rows are kept compactly: bytes that were loaded or appended lie in a few large segments, and an
 // unedited row is one 32-bit entry of a gap-buffer index holding where it starts; it ends where
 // the next row starts. Edited rows, and rows whose neighbour changed, are tagged entries naming a
-// side row: bytes where they lie in a segment, then the bytes it was edited in (its own, with a
-// gap where it was last changed), then bytes where they lie again. An edit copies only the bytes
-// between it and the last one into the row's own, so that the first edit of a long loaded row,
-// splitting it and joining it again move none of it. A file larger than the offsets can reach is
-// loaded as one block seen through several segments, each a window of it.
+// side row: a chain of parts, each bytes where they lie in a segment, then bytes it was edited in
+// (its own, with a gap where it was last changed), then bytes where they lie again. An edit near
+// a part's own bytes copies the bytes between into them; one farther away starts a part of its
+// own there, so that no edit copies more than a few kilobytes of a long row. Splitting a row cuts
+// its chain, joining two links them: neither moves the bytes of a long loaded row. A file larger
+// than the offsets can reach is loaded as one block seen through several segments, each a window
+// of it.
 class ROW_STORE {
  public:
   ROW_STORE() = default;
   // Segments hold at most `segment_limit` bytes of row starts (tests make it small).
-  explicit ROW_STORE(std::size_t segment_limit)
-      : segment_limit_(std::clamp<std::size_t>(segment_limit, 1, MAX_OFFSET)) {}
+  // An edit farther than `near_bytes` from a part's own bytes starts a part (tests make it small).
+  explicit ROW_STORE(std::size_t segment_limit, std::size_t near_bytes = NEAR_BYTES)
+      : segment_limit_(std::clamp<std::size_t>(segment_limit, 1, MAX_OFFSET)), near_(near_bytes) {}
   ROW_STORE(const ROW_STORE& other);
   ROW_STORE& operator=(const ROW_STORE& other);
   // A store moved from is empty.
@@ -53,10 +57,11 @@ class ROW_STORE {
   char byte_at(int32_t row, std::size_t col) const;
   // The row's length without its trailing CR and LF bytes.
   std::size_t visible_size(int32_t row) const;
-  // The row's bytes in at most four pieces, in order, terminator included: an edited row's lie
-  // where they were loaded, on both sides of its gap, and where they were loaded again. Valid
-  // until the store changes.
-  std::array<std::string_view, 4> pieces(int32_t row) const;
+  // The row's bytes in pieces, in order, terminator included, none empty: an edited row's lie
+  // where they were loaded and on both sides of the gaps of its parts. Valid until the store
+  // changes.
+  class PIECES;
+  PIECES pieces(int32_t row) const;
   // Copies up to to.size() bytes of the row from `from` on; the count copied.
   std::size_t copy(int32_t row, std::size_t from, std::span<char> to) const;
   // Where the row's first byte that is none of `bytes` lies; npos when there is none.
@@ -100,12 +105,17 @@ class ROW_STORE {
   // The next row's bytes are appended to the row, and the next row goes: what a split at the
   // row's end undoes, as cheaply, and without memory.
   void join_rows(int32_t row) { join(row, false); }
-  // A join whose next row is held aside with room for the bytes a split where they were joined
-  // moves, so that it needs no memory; the handle goes to split_row or release_row.
+  // A join that holds a side slot aside, so that splitting it again needs no memory even when
+  // the row was read in one piece in between; the handle goes to split_row or release_row.
   uint32_t join_rows_held(int32_t row) { return join(row, true); }
   static constexpr uint32_t NOT_HELD = 0;
   void append_row(std::string_view text) { insert_row(size(), text); }
   void clear();
+  // Gives back the memory of edited rows once no undo record can need it (none holds a row or
+  // will put bytes back): a row whose bytes are again those where it was loaded is a plain row
+  // again, and the side table keeps only the rows still edited. A table of few side rows among
+  // many rows is left as it is.
+  void compact() noexcept;
 
   // Loading a whole file at once, from any number of threads:
   // - start_load(bytes) empties the store and gives one block for the file's bytes, which the
@@ -143,26 +153,43 @@ class ROW_STORE {
     int32_t first_row = 0;
   };
   static constexpr uint32_t NO_SEGMENT = UINT32_MAX;
-  // Bytes where they lie in a segment.
+  // Bytes where they lie in a segment. A row starts below the offset limit and is shorter than
+  // it, so that a view of it fits in 32 bits.
   struct VIEW {
     uint32_t segment = NO_SEGMENT;
-    std::size_t offset = 0;
-    std::size_t length = 0;
+    uint32_t offset = 0;
+    uint32_t length = 0;
   };
-  // Reading a row in one piece folds its views into its text, which changes no byte of it: the
-  // parts are mutable for that. A head emptied keeps its offset: a plain row before this one
-  // ends there.
+  static VIEW view_at(uint32_t segment, std::size_t offset, std::size_t length) {
+    return {segment, static_cast<uint32_t>(offset), static_cast<uint32_t>(length)};
+  }
+  // The view's first bytes, up to `left` of them, go; `left` is what is still to go.
+  static void take_front(VIEW& view, std::size_t& left);
+  static constexpr uint32_t SIDE_TAG = 0x8000'0000u;
+  // Tagged slots are never 0.
+  static constexpr uint32_t NO_PART = 0;
+  static constexpr std::size_t NEAR_BYTES = 16 * 1024;
+  // One part of a side row; the first names the row. Reading a row in one piece folds its views
+  // into its first text, which changes no byte of it: the parts are mutable for that. The first
+  // part's head keeps its offset, emptied or not: a plain row before this one ends there.
   struct SIDE_ROW {
     mutable VIEW head;
-    mutable GAP_TEXT text;
     mutable VIEW tail;
-    bool held = false;  // a row taken out, named by no row and not free
+    uint32_t next = NO_PART;  // the part that holds the row's bytes after these
+    bool held = false;        // a row taken out, named by no row and not free
+    mutable GAP_TEXT text;
+    std::size_t size() const { return head.length + text.size() + tail.length; }
+  };
+  // A column of a row as a part and the column in it.
+  struct PLACE {
+    uint32_t part;
+    std::size_t col;
   };
 
-  static constexpr uint32_t SIDE_TAG = 0x8000'0000u;
   // An untagged entry holds a start offset, so it must be below the tag bit.
   static constexpr std::size_t MAX_OFFSET = SIDE_TAG;
   std::size_t segment_limit_ = MAX_OFFSET;
+  std::size_t near_ = NEAR_BYTES;
 
   uint32_t entry(int32_t row) const { return index_[slot(row)]; }
   uint32_t& entry(int32_t row) { return index_[slot(row)]; }
@@ -182,13 +209,30 @@ class ROW_STORE {
   RUN run_of(int32_t begin, int32_t end) const;
   std::size_t plain_end(int32_t row) const;
   std::string_view side_view(uint32_t entry) const;
+  template <typename VISIT>
+  void visit_pieces(int32_t row, VISIT&& visit) const;
   std::string_view bytes_of(const VIEW& view) const {
     return view.length == 0
                ? std::string_view()
                : std::string_view(segments_[view.segment].data + view.offset, view.length);
   }
-  // The row as a side row of its own, its neighbour before it too, ready to be changed.
-  SIDE_ROW& prepare(int32_t row);
+  // The row as a side row of its own, ready to be changed: its first part.
+  uint32_t prepare(int32_t row);
+  // The first part where the column lies, at its end when it lies between two.
+  PLACE place_of(uint32_t first, std::size_t col) const;
+  // How many bytes lie between the column of a part and its text.
+  static std::size_t distance(const SIDE_ROW& part, std::size_t col);
+  // A part that can take bytes at the column, whose text has room for `bytes` or lies near it;
+  // else one cut there, so that no long stretch of bytes is copied.
+  PLACE open_place(uint32_t first, std::size_t col, std::size_t bytes);
+  // The part's bytes from col on become a part after it, with an empty text at the cut.
+  PLACE cut_part(PLACE place);
+  uint32_t last_part(uint32_t first) const;
+  // The part after this one, when it is loaded bytes alone that continue this part's last view
+  // (lines loaded one after another), becomes part of it: a join of such rows adds no part.
+  void absorb_next(uint32_t part);
+  // Every part of a row folded into the first one's text, with the room the others had.
+  void fold(const SIDE_ROW& first) const;
   // Room to make side rows of the plain ones from `first` up to `last`, and `more` others:
   // none when they are side rows already, as when an undo changes rows its edit prepared.
   void reserve_detach(int32_t first, int32_t last, std::size_t more = 0);
@@ -200,6 +244,8 @@ class ROW_STORE {
   void pull_tail(SIDE_ROW& row, std::size_t count);
   // A text-less row's tail, when it lies right after its head, becomes part of the head.
   static void merge_views(SIDE_ROW& row);
+  // Whether a part's views hold one stretch of bytes, as one or the two halves of one.
+  static bool views_meet(const SIDE_ROW& row);
   void insert_entry(int32_t at, uint32_t value);
   void erase_entry(int32_t at);
   void move_gap(std::size_t to);
@@ -207,6 +253,13 @@ class ROW_STORE {
   void reserve_side(std::size_t count);
   uint32_t add_side(SIDE_ROW row);
   void free_side(uint32_t entry);
+  // Every part of the row.
+  void free_parts(uint32_t first);
+  // Whether a side row's bytes are those that lie from its start to where the next row starts,
+  // or to where one starts that holds none of its loaded bytes first.
+  bool lies_as_loaded(int32_t row) const;
+  // The side table with only the slots in use, in row order.
+  void pack_sides();
   void detach(int32_t row);
   // A plain row as a view of where it lies.
   SIDE_ROW view_of(int32_t row) const;
@@ -225,6 +278,7 @@ class ROW_STORE {
   void add_windows(std::size_t bytes, std::span<const int32_t> first_rows);
   void take(ROW_STORE& other) noexcept;
   std::optional<std::string_view> broken_invariant(int32_t first, int32_t last) const;
+  std::optional<std::string_view> broken_parts(uint32_t first) const;
   // Checks the rows near an edit in debug builds.
   void check_around(int32_t row) const;
 
@@ -240,6 +294,84 @@ class ROW_STORE {
   // The end of the last row while it is untagged (it has no next row to end at).
   std::size_t tail_end_ = 0;
 };
+
+// Walks the pieces of a row part by part, skipping the empty ones.
+class ROW_STORE::PIECES {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+    std::string_view operator*() const { return piece_; }
+    iterator& operator++() {
+      if (part_ == NO_PART) {
+        which_ = 4;
+      } else {
+        ++which_;
+        settle();
+      }
+      return *this;
+    }
+    bool operator==(const iterator& other) const {
+      return part_ == other.part_ && which_ == other.which_;
+    }
+    bool operator!=(const iterator& other) const { return !(*this == other); }
+
+   private:
+    friend class PIECES;
+    iterator(const ROW_STORE* store, uint32_t part, int which, std::string_view piece)
+        : store_(store), part_(part), which_(which), piece_(piece) {
+      if (part_ != NO_PART) settle();
+    }
+    void settle();
+
+    const ROW_STORE* store_;
+    uint32_t part_;
+    int which_;  // head, the text's two sides, tail; 4 at the end
+    std::string_view piece_;
+  };
+
+  iterator begin() const {
+    return first_ == NO_PART ? iterator(store_, NO_PART, plain_.empty() ? 4 : 0, plain_)
+                             : iterator(store_, first_, 0, {});
+  }
+  iterator end() const { return iterator(store_, NO_PART, 4, {}); }
+
+ private:
+  friend class ROW_STORE;
+  PIECES(const ROW_STORE* store, uint32_t first, std::string_view plain)
+      : store_(store), first_(first), plain_(plain) {}
+
+  const ROW_STORE* store_;
+  uint32_t first_;
+  std::string_view plain_;
+};
+
+inline void ROW_STORE::PIECES::iterator::settle() {
+  while (part_ != NO_PART) {
+    const SIDE_ROW& part = store_->side(part_);
+    if (which_ == 4) {
+      part_ = part.next;
+      which_ = part_ == NO_PART ? 4 : 0;
+      continue;
+    }
+    piece_ = which_ == 0   ? store_->bytes_of(part.head)
+             : which_ == 1 ? part.text.head()
+             : which_ == 2 ? part.text.tail()
+                           : store_->bytes_of(part.tail);
+    if (!piece_.empty()) return;
+    ++which_;
+  }
+}
+
+inline ROW_STORE::PIECES ROW_STORE::pieces(int32_t row) const {
+  const uint32_t start = entry(row);
+  if (is_side(start)) return {this, start, {}};
+  return {this, NO_PART, {segments_[segment_of(row)].data + start, plain_end(row) - start}};
+}
 
 inline std::string_view ROW_STORE::operator[](int32_t row) const {
   uint32_t start = entry(row);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "buffer/bytes.h"
 #include "buffer/limits.h"
@@ -112,9 +113,9 @@ class PATTERN {
 };
 
 // A row's visible text where the store holds it: an edited row in pieces, where it was loaded
-// and on either side of the gap where it was last changed. It is searched there, never joined: a
-// replace over a long row changes it again and again, and joining it for every search moved half
-// the row each time.
+// and on either side of the gaps where its parts were last changed. It is searched there, never
+// joined: a replace over a long row changes it again and again, and joining it for every search
+// moved half the row each time.
 struct ROW_TEXT {
   ROW_TEXT(const ROW_STORE& rows, int32_t row) {
     std::size_t left = rows.visible_size(row);
@@ -123,43 +124,65 @@ struct ROW_TEXT {
       piece = piece.substr(0, std::min(piece.size(), left));
       left -= piece.size();
       if (piece.empty()) continue;
-      parts[count] = piece;
-      starts[count++] = at;
+      add({piece, at});
       at += piece.size();
     }
     size = at;
   }
 
-  std::size_t end_of(std::size_t part) const { return starts[part] + parts[part].size(); }
+  struct PIECE {
+    std::string_view bytes;
+    std::size_t start = 0;
+  };
+  std::size_t count() const { return count_; }
+  std::string_view part(std::size_t index) const { return pieces()[index].bytes; }
+  std::size_t start_of(std::size_t index) const { return pieces()[index].start; }
+  std::size_t end_of(std::size_t index) const { return start_of(index) + part(index).size(); }
 
   // Up to `length` bytes from `from` on, across the pieces: where a match across the end of a
   // piece can lie.
   std::string window(std::size_t from, std::size_t length) const {
     std::string bytes;
-    for (std::size_t part = 0; part < count && bytes.size() < length; ++part) {
-      if (end_of(part) <= from) continue;
-      const std::size_t skip = from > starts[part] ? from - starts[part] : 0;
-      bytes.append(parts[part].substr(skip, length - bytes.size()));
+    for (std::size_t index = 0; index < count_ && bytes.size() < length; ++index) {
+      if (end_of(index) <= from) continue;
+      const std::size_t skip = from > start_of(index) ? from - start_of(index) : 0;
+      bytes.append(part(index).substr(skip, length - bytes.size()));
     }
     return bytes;
   }
 
-  std::array<std::string_view, 4> parts;
-  std::array<std::size_t, 4> starts{};
-  std::size_t count = 0;
   std::size_t size = 0;
+
+ private:
+  // Most rows have a few pieces: those are kept without a block of their own, which a replace
+  // over a long row would allocate at every occurrence.
+  static constexpr std::size_t FEW = 8;
+  const PIECE* pieces() const { return count_ <= FEW ? few_.data() : many_.data(); }
+  void add(PIECE piece) {
+    if (count_ < FEW) {
+      few_[count_++] = piece;
+      return;
+    }
+    if (count_ == FEW) many_.assign(few_.begin(), few_.end());
+    many_.push_back(piece);
+    ++count_;
+  }
+
+  std::array<PIECE, FEW> few_;
+  std::vector<PIECE> many_;
+  std::size_t count_ = 0;
 };
 
 // Piece by piece: the matches inside a piece start before those across its end, which start
 // before those of the next piece.
 std::size_t first_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size_t from) {
   const std::size_t reach = pattern.size() - 1;
-  for (std::size_t part = 0; part < text.count; ++part) {
-    const std::size_t start = text.starts[part];
+  for (std::size_t part = 0; part < text.count(); ++part) {
+    const std::size_t start = text.start_of(part);
     const std::size_t end = text.end_of(part);
     if (from >= end) continue;
     const std::size_t skip = from > start ? from - start : 0;
-    std::size_t at = pattern.first_in(text.parts[part], skip);
+    std::size_t at = pattern.first_in(text.part(part), skip);
     if (at != NOT_FOUND) return start + at;
     if (reach == 0 || end == text.size) continue;
     const std::size_t window_start = std::max(start, end - std::min(end, reach));
@@ -172,8 +195,8 @@ std::size_t first_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size
 
 std::size_t last_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size_t upto) {
   const std::size_t reach = pattern.size() - 1;
-  for (std::size_t part = text.count; part-- > 0;) {
-    const std::size_t start = text.starts[part];
+  for (std::size_t part = text.count(); part-- > 0;) {
+    const std::size_t start = text.start_of(part);
     const std::size_t end = text.end_of(part);
     if (upto < start) continue;
     if (reach > 0 && end < text.size) {
@@ -184,7 +207,7 @@ std::size_t last_in_row(const PATTERN& pattern, const ROW_TEXT& text, std::size_
         if (at != NOT_FOUND) return window_start + at;
       }
     }
-    const std::size_t at = pattern.last_in(text.parts[part], upto - start);
+    const std::size_t at = pattern.last_in(text.part(part), upto - start);
     if (at != NOT_FOUND) return start + at;
   }
   return NOT_FOUND;

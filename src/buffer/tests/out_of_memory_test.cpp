@@ -334,7 +334,8 @@ TEST(OutOfMemory, ACommandIsTakenBackWithoutMemory) {
 
 // The row store's own edits are whole too: wherever memory runs out in one, its rows are as
 // before, read without putting any in one piece. Long rows as loaded, as edited and as split,
-// so that the edits copy bytes between a row's views and its text.
+// so that the edits copy bytes between a row's views and its text; a join links the rows' parts
+// and needs no memory at all.
 TEST(OutOfMemory, ARowStoreEditThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
   const auto rows_of = [](const ROW_STORE& store) {
     std::vector<std::string> all;
@@ -355,30 +356,44 @@ TEST(OutOfMemory, ARowStoreEditThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
     store.insert_bytes(0, 1000, std::string(300, 'x'));
     store.insert_bytes(1, 10, std::string(200, 'y'));
   };
+  // Edits 100 bytes apart start parts of their own: the first row has three.
+  const auto parted = [&](ROW_STORE& store) {
+    store = ROW_STORE(std::size_t{1} << 31, 100);
+    edited(store);
+    store.insert_bytes(0, 2500, "far");
+  };
   struct STORE_CASE {
     std::string name;
     std::function<void(ROW_STORE&)> set_up;
     std::function<void(ROW_STORE&)> change;
+    bool needs_memory = true;
   };
   const std::vector<STORE_CASE> cases = {
       {"a split inside a row's text, the end copied", edited,
        [](ROW_STORE& store) { store.split_row(0, 1250); }},
       {"a split inside a row's text, the start copied", edited,
        [](ROW_STORE& store) { store.split_row(0, 1050); }},
-      {"a join of two edited rows", edited, [](ROW_STORE& store) { store.join_rows(0); }},
+      {"a join of two edited rows", edited, [](ROW_STORE& store) { store.join_rows(0); }, false},
       {"a join of rows that lie apart",
        [&](ROW_STORE& store) {
          load(store);
          store.erase_bytes(0, 3000, 1);
          store.insert_bytes(1, 1000, "z");
        },
-       [](ROW_STORE& store) { store.join_rows(0); }},
+       [](ROW_STORE& store) { store.join_rows(0); }, false},
       {"bytes inserted far from a row's text", edited,
        [](ROW_STORE& store) { store.insert_bytes(0, 2900, "far"); }},
       {"bytes erased inside a row's head", edited,
        [](ROW_STORE& store) { store.erase_bytes(0, 10, 20); }},
       {"bytes erased inside a row's tail", edited,
        [](ROW_STORE& store) { store.erase_bytes(1, 1000, 20); }},
+      {"bytes inserted far from every part", parted,
+       [](ROW_STORE& store) { store.insert_bytes(0, 2000, std::string(50, 'f')); }},
+      {"bytes erased over three parts", parted,
+       [](ROW_STORE& store) { store.erase_bytes(0, 1200, 1400); }},
+      {"bytes erased far from every part", parted,
+       [](ROW_STORE& store) { store.erase_bytes(0, 1800, 30); }},
+      {"a join of a row of parts", parted, [](ROW_STORE& store) { store.join_rows(0); }, false},
   };
   for (const STORE_CASE& c : cases) {
     for (const RUNNING_OUT running_out : {RUNNING_OUT::ONCE, RUNNING_OUT::FOR_GOOD}) {
@@ -397,7 +412,7 @@ TEST(OutOfMemory, ARowStoreEditThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
         stop_failing_allocations();
         ASSERT_EQ(store.broken_invariant(), std::nullopt) << "allocation " << failing << " failed";
         if (!ran_out) {
-          EXPECT_GE(failing, 1) << "the edit allocates along the way";
+          EXPECT_EQ(failing >= 1, c.needs_memory) << "the edit allocates along the way";
           EXPECT_NE(rows_of(store), before) << "the edit changes the rows";
           break;
         }
@@ -458,6 +473,19 @@ TEST(OutOfMemory, ARowStoreEditIsTakenBackWithoutMemory) {
     store.insert_bytes(1, 1500, "y");
     store.erase_bytes(0, 3300, 1);
   };
+  const auto parted = [&](ROW_STORE& store) {
+    store = ROW_STORE(std::size_t{1} << 31, 100);
+    edited(store);
+    store.insert_bytes(0, 2500, "far");
+  };
+  // A split joined again after the row was read in one piece in between.
+  const auto split_folded = [](int32_t row, int32_t col) -> EDIT {
+    return [=](ROW_STORE& store) -> std::function<void()> {
+      store.split_row(row, col);
+      (void)store[row];
+      return [&store, row] { store.join_rows(row); };
+    };
+  };
   struct UNDO_CASE {
     std::string name;
     std::function<void(ROW_STORE&)> set_up;
@@ -477,6 +505,12 @@ TEST(OutOfMemory, ARowStoreEditIsTakenBackWithoutMemory) {
          store.erase_bytes(0, 3000, 1);
        },
        join(0)},
+      {"bytes erased over three parts", parted, erase(0, 1200, 1400)},
+      {"bytes erased far from every part", parted, erase(0, 1800, 30)},
+      {"a split far from every part", parted, split(0, 2000)},
+      {"a split where two parts meet", parted, split(0, 2500)},
+      {"a join of rows of parts", parted, join(0)},
+      {"a split of a row read in one piece after it", parted, split_folded(0, 2000)},
   };
   for (const UNDO_CASE& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,6 +19,16 @@ MODEL rows_of(const ROW_STORE& store) {
   return rows;
 }
 
+// The rows read through copy(), which leaves them as the store holds them.
+MODEL copies_of(const ROW_STORE& store) {
+  MODEL rows;
+  for (int32_t row = 0; row < store.size(); ++row) {
+    std::string& bytes = rows.emplace_back(store.row_size(row), '\0');
+    bytes.resize(store.copy(row, 0, bytes));
+  }
+  return rows;
+}
+
 void expect_same(const ROW_STORE& store, const MODEL& model) {
   ASSERT_EQ(store.broken_invariant(), std::nullopt);
   ASSERT_EQ(rows_of(store), model);
@@ -85,13 +95,16 @@ void expect_pieces_read(const ROW_STORE& store, const MODEL& model, int32_t row,
 }
 
 // Random edits near a wandering cursor, as an editor makes them, compared with a plain vector of
-// strings; small segment limits make rows cross segments and start past the offset limit.
-class row_store_random : public testing::TestWithParam<std::tuple<std::size_t, unsigned>> {};
+// strings; small segment limits make rows cross segments and start past the offset limit, a small
+// reach makes edits a few bytes apart start parts of their own. The rows are mostly read as the
+// store holds them, now and then in one piece, which folds their parts.
+class row_store_random
+    : public testing::TestWithParam<std::tuple<std::size_t, std::size_t, unsigned>> {};
 
 TEST_P(row_store_random, matches_a_vector_of_strings) {
-  auto [segment_limit, seed] = GetParam();
+  auto [segment_limit, near_bytes, seed] = GetParam();
   std::mt19937 random(seed);
-  ROW_STORE store(segment_limit);
+  ROW_STORE store(segment_limit, near_bytes);
   MODEL model;
   auto pick = [&](int32_t below) {
     return static_cast<int32_t>(std::uniform_int_distribution<int32_t>(0, below - 1)(random));
@@ -107,7 +120,7 @@ TEST_P(row_store_random, matches_a_vector_of_strings) {
     cursor = rows == 0 ? 0 : std::clamp(cursor + pick(7) - 3, 0, rows - 1);
     if (pick(50) == 0) cursor = rows == 0 ? 0 : pick(rows);
     // Rows are removed whenever the store is large, so that its size stays around a few hundred.
-    int operation = rows > 300 ? 3 : pick(rows == 0 ? 3 : 13);
+    int operation = rows > 300 ? 3 : pick(rows == 0 ? 3 : 14);
     auto col = [&](int32_t extra) {
       return pick(static_cast<int32_t>(model[static_cast<std::size_t>(cursor)].size()) + extra);
     };
@@ -192,16 +205,20 @@ TEST_P(row_store_random, matches_a_vector_of_strings) {
         *row += model[static_cast<std::size_t>(cursor) + 1];
         model.erase(model.begin() + cursor + 1);
         break;
+      case 13:
+        store.compact();
+        break;
     }
     ASSERT_EQ(store.broken_invariant(), std::nullopt) << "step " << step;
     // Before the rows are read whole, which closes the gap of an edited row.
     if (!model.empty()) expect_pieces_read(store, model, std::min(cursor, store.size() - 1), pick);
-    ASSERT_EQ(rows_of(store), model) << "step " << step;
+    ASSERT_EQ(pick(10) == 0 ? rows_of(store) : copies_of(store), model) << "step " << step;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(segment_limits, row_store_random,
                          testing::Combine(testing::Values(std::size_t{1} << 31, 4096, 64, 7, 1),
+                                          testing::Values(std::size_t{1} << 14, 2),
                                           testing::Values(1u, 2u)));
 
 TEST(row_store, loaded_rows_survive_edits_of_their_neighbours) {
@@ -326,6 +343,29 @@ TEST(row_store, runs_are_the_unedited_rows_one_after_another) {
                     run.end - 1, model[static_cast<std::size_t>(run.end - 1)].size() - 2}));
     }
   }
+}
+
+// Joining short lines that lie one after another, their line ends deleted, as Delete at the end
+// of a row does over and over: the row stays a few pieces, so that reading and editing it never
+// walks one piece per line joined.
+TEST(row_store, rows_joined_one_after_another_stay_a_few_pieces) {
+  ROW_STORE store;
+  MODEL model;
+  for (int i = 0; i < 1000; ++i) model.push_back("line " + std::to_string(i) + "\n");
+  std::string text;
+  for (const std::string& line : model) text += line;
+  load_lines(store, text);
+  std::string joined = model[0];
+  for (std::size_t i = 1; i < model.size(); ++i) {
+    joined.pop_back();
+    joined += model[i];
+    store.erase_bytes(0, static_cast<int32_t>(store.row_size(0)) - 1, 1);
+    store.join_rows(0);
+  }
+  ASSERT_EQ(copies_of(store), MODEL{joined});
+  const auto pieces = store.pieces(0);
+  EXPECT_LE(std::distance(pieces.begin(), pieces.end()), 4);
+  ASSERT_EQ(store.broken_invariant(), std::nullopt);
 }
 
 TEST(row_store, set_byte_changes_only_its_row) {

@@ -246,6 +246,32 @@ TEST_F(UNDO_GROUPS, at_most_2001_commands_can_be_taken_back) {
   EXPECT_EQ(buffer.changes, 5);
 }
 
+// Once every step is taken back, the edited rows lie where they were stored again, one run of
+// plain rows as before any edit, so that their side rows give their memory back.
+TEST_F(UNDO_GROUPS, taking_every_step_back_leaves_the_rows_as_they_were_stored) {
+  for (int i = 0; i < 40; ++i) {
+    buffer.rows.append_row((i % 3 == 0 ? "needle " : "hay ") + std::to_string(i) + "\n");
+  }
+  buffer.rows.append_row("");
+  const ROWS before = buffer.lines();
+  buffer.cursor = {3, 4};
+  buffer.type("xy");
+  buffer.press(ENTER);
+  buffer.cursor = {10, 2};
+  buffer.press(DELETE);
+  buffer.cursor = {11, buffer.row_length(11)};
+  buffer.press(DELETE);
+  buffer.cursor = {0, 0};
+  buffer.answers = "g";
+  buffer.press(REPLACE, 0, "needle", "thimble");
+  EXPECT_EQ(buffer.lines()[11], "hay 10hay 11\n");
+  EXPECT_EQ(buffer.rows.run_from(0, buffer.rows.size()).end, 0);
+  while (!buffer.undo_stack.empty()) buffer.press(UNDO_CHANGE);
+  EXPECT_EQ(buffer.lines(), before);
+  EXPECT_EQ(buffer.rows.run_from(0, buffer.rows.size()).end, buffer.rows.size());
+  EXPECT_EQ(buffer.rows.broken_invariant(), std::nullopt);
+}
+
 TEST_F(UNDO_GROUPS, clear_undo_makes_the_text_the_new_start) {
   buffer.type("ab");
   buffer.clear_undo();
