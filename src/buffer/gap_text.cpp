@@ -80,6 +80,12 @@ void GAP_TEXT::insert(std::size_t at, std::string_view text) {
   gap_size_ -= static_cast<uint32_t>(text.size());
 }
 
+void GAP_TEXT::insert_copy(std::size_t at, std::string_view text) {
+  // Bytes of this text itself never come in as a copy: they lie in the row already.
+  widen_gap(at, owed_ + text.size());
+  insert(at, text);
+}
+
 void GAP_TEXT::erase(std::size_t at, std::size_t count) noexcept {
   move_gap(at);
   gap_size_ += static_cast<uint32_t>(count);

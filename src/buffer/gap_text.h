@@ -35,6 +35,13 @@ class GAP_TEXT {
 
   // Growing keeps the room there was besides the bytes that go in.
   void insert(std::size_t at, std::string_view text);
+  // Inserts bytes copied in from where the row's bytes lie elsewhere, which no undo takes out
+  // again: they never take the room owed to undo, so that taking erases back needs no memory.
+  void insert_copy(std::size_t at, std::string_view text);
+  // Room owed to undo: how many bytes taking back the erases made in this text may put in.
+  std::size_t owed() const { return owed_; }
+  // Notes `count` more bytes owed; the room for them must be there (reserve).
+  void owe(std::size_t count) noexcept { owed_ += static_cast<uint32_t>(count); }
   void erase(std::size_t at, std::size_t count) noexcept;
   // Every byte goes; the room stays.
   void clear() noexcept { erase(0, size()); }
@@ -57,6 +64,7 @@ class GAP_TEXT {
   mutable std::string bytes_;
   mutable uint32_t gap_at_ = 0;
   uint32_t gap_size_ = 0;
+  uint32_t owed_ = 0;
 };
 
 }  // namespace tazel

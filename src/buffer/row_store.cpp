@@ -200,9 +200,12 @@ void ROW_STORE::erase_bytes(int32_t row, int32_t col, int32_t count) {
   open_at(start, place.col);
   const std::size_t at = place.col - start.head.length;
   const std::size_t in_text = std::min(start.text.size() - at, left);
-  // The text keeps room for every byte that goes, so that putting them back needs no memory.
-  start.text.reserve(left - in_text);
+  // The text keeps room for every byte that goes, besides what it owes earlier erases, so that
+  // putting them all back needs no memory. Bytes of the text leave their own room, so that an
+  // erase of text alone, as undoing an insert is, needs none.
+  if (left > in_text) start.text.reserve(start.text.owed() + left - in_text);
   start.text.erase(at, in_text);
+  start.text.owe(left);
   left -= in_text;
   take_front(start.tail, left);
   for (uint32_t part = start.next; left > 0; part = side(part).next) {
@@ -642,12 +645,15 @@ std::string_view ROW_STORE::side_view(uint32_t tagged) const {
 void ROW_STORE::fold(const SIDE_ROW& first) const {
   std::size_t outside = first.head.length + first.tail.length;
   std::size_t room = 0;
+  std::size_t owed = 0;
   for (uint32_t part = first.next; part != NO_PART; part = side(part).next) {
     outside += side(part).size();
     room += side(part).text.room();
+    owed += side(part).text.owed();
   }
   GAP_TEXT& text = first.text;
-  text.reserve(outside + room);
+  // The copies take none of the room the first text owes, and it owes what the others did.
+  text.reserve(text.owed() + outside + std::max(room, owed));
   if (first.head.length > 0) {
     text.insert(0, bytes_of(first.head));
     first.head.length = 0;
@@ -664,6 +670,7 @@ void ROW_STORE::fold(const SIDE_ROW& first) const {
     next.text.clear();
     next.tail = VIEW();
   }
+  text.owe(owed);
 }
 
 uint32_t ROW_STORE::segment_of_many(int32_t row) const {
@@ -910,12 +917,12 @@ void ROW_STORE::open_at(SIDE_ROW& row, std::size_t col) {
 }
 
 void ROW_STORE::pull_head(SIDE_ROW& row, std::size_t from) {
-  row.text.insert(0, bytes_of(row.head).substr(from));
+  row.text.insert_copy(0, bytes_of(row.head).substr(from));
   row.head.length = from;
 }
 
 void ROW_STORE::pull_tail(SIDE_ROW& row, std::size_t count) {
-  row.text.insert(row.text.size(), bytes_of(row.tail).substr(0, count));
+  row.text.insert_copy(row.text.size(), bytes_of(row.tail).substr(0, count));
   row.tail.offset += count;
   row.tail.length -= count;
 }

@@ -302,6 +302,27 @@ TEST(OutOfMemory, ACommandIsTakenBackWithoutMemory) {
          b.answers.push_back('g');
        },
        {REPLACE, 0, "ab", "longer", 0}},
+      {"replacing many occurrences in one long row by fewer bytes",
+       [](TEST_BUFFER& b, BUFFER_WORLD&) {
+         std::string row;
+         for (int i = 0; i < 2000; ++i) row += "x ab";
+         b.rows.clear();
+         b.rows.append_row(row + "\n");
+         b.rows.append_row(row + "\n");
+         b.rows.append_row("last");
+         b.answers.push_back('g');
+       },
+       {REPLACE, 0, "ab", "-", 0}},
+      {"replacing many occurrences in one long row by nothing",
+       [](TEST_BUFFER& b, BUFFER_WORLD&) {
+         std::string row;
+         for (int i = 0; i < 2000; ++i) row += "x ab";
+         b.rows.clear();
+         b.rows.append_row(row + "\n");
+         b.rows.append_row("last");
+         b.answers.push_back('g');
+       },
+       {REPLACE, 0, "ab", "", 0}},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.name);
