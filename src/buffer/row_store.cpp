@@ -411,7 +411,7 @@ bool ROW_STORE::lies_as_loaded(int32_t row) const {
 
 void ROW_STORE::pack_sides() {
   if (free_sides_.empty()) return;
-  std::vector<SIDE_ROW> kept;
+  CHUNKED_TABLE<SIDE_ROW> kept;
   kept.reserve(side_.size() - free_sides_.size());
   std::vector<uint32_t> free;
   free.reserve(kept.capacity());
@@ -729,9 +729,11 @@ void ROW_STORE::reserve_detach(int32_t first, int32_t last, std::size_t more) {
 
 void ROW_STORE::reserve_side(std::size_t count) {
   if (free_sides_.size() >= count) return;
-  reserve_more(side_, count - free_sides_.size());
+  side_.reserve(side_.size() + count - free_sides_.size());
   // Freeing a side row must not allocate: it can happen in the middle of an edit.
-  if (free_sides_.capacity() < side_.capacity()) free_sides_.reserve(side_.capacity());
+  if (free_sides_.capacity() < side_.capacity()) {
+    free_sides_.reserve(std::max(side_.capacity(), 2 * free_sides_.capacity()));
+  }
 }
 
 uint32_t ROW_STORE::add_side(SIDE_ROW row) {

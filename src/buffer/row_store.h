@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "buffer/chunked_table.h"
 #include "buffer/gap_text.h"
 
 namespace tazel {
@@ -288,7 +289,8 @@ class ROW_STORE {
   std::size_t gap_end_ = 0;
   int32_t count_ = 0;
   std::vector<SEGMENT> segments_;
-  std::vector<SIDE_ROW> side_;
+  // Millions of rows edited at once grow it without a copy: a slot never moves.
+  CHUNKED_TABLE<SIDE_ROW> side_;
   std::vector<uint32_t> free_sides_;
   std::size_t held_sides_ = 0;
   // The end of the last row while it is untagged (it has no next row to end at).
