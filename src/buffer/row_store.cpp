@@ -88,7 +88,8 @@ void ROW_STORE::take(ROW_STORE& other) noexcept {
   count_ = std::exchange(other.count_, 0);
   segments_ = std::exchange(other.segments_, {});
   side_ = std::exchange(other.side_, {});
-  free_sides_ = std::exchange(other.free_sides_, {});
+  free_head_ = std::exchange(other.free_head_, NO_PART);
+  free_count_ = std::exchange(other.free_count_, 0);
   held_sides_ = std::exchange(other.held_sides_, 0);
   tail_end_ = std::exchange(other.tail_end_, 0);
 }
@@ -410,11 +411,9 @@ bool ROW_STORE::lies_as_loaded(int32_t row) const {
 }
 
 void ROW_STORE::pack_sides() {
-  if (free_sides_.empty()) return;
+  if (free_count_ == 0) return;
   CHUNKED_TABLE<SIDE_ROW> kept;
-  kept.reserve(side_.size() - free_sides_.size());
-  std::vector<uint32_t> free;
-  free.reserve(kept.capacity());
+  kept.reserve(side_.size() - free_count_);
   // Nothing below allocates: the rows' parts move into the new table.
   for (int32_t row = 0; row < count_; ++row) {
     const uint32_t value = entry(row);
@@ -427,7 +426,8 @@ void ROW_STORE::pack_sides() {
     }
   }
   side_ = std::move(kept);
-  free_sides_ = std::move(free);
+  free_head_ = NO_PART;
+  free_count_ = 0;
 }
 
 void ROW_STORE::clear() {
@@ -728,30 +728,27 @@ void ROW_STORE::reserve_detach(int32_t first, int32_t last, std::size_t more) {
 }
 
 void ROW_STORE::reserve_side(std::size_t count) {
-  if (free_sides_.size() >= count) return;
-  side_.reserve(side_.size() + count - free_sides_.size());
-  // Freeing a side row must not allocate: it can happen in the middle of an edit.
-  if (free_sides_.capacity() < side_.capacity()) {
-    free_sides_.reserve(std::max(side_.capacity(), 2 * free_sides_.capacity()));
-  }
+  if (free_count_ >= count) return;
+  side_.reserve(side_.size() + count - free_count_);
 }
 
 uint32_t ROW_STORE::add_side(SIDE_ROW row) {
-  uint32_t index;
-  if (free_sides_.empty()) {
-    index = static_cast<uint32_t>(side_.size());
+  if (free_head_ == NO_PART) {
+    const auto index = static_cast<uint32_t>(side_.size());
     side_.push_back(std::move(row));
-  } else {
-    index = free_sides_.back();
-    free_sides_.pop_back();
-    side_[index] = std::move(row);
+    return index | SIDE_TAG;
   }
-  return index | SIDE_TAG;
+  const uint32_t tagged = free_head_;
+  free_head_ = side(tagged).next;
+  --free_count_;
+  side(tagged) = std::move(row);
+  return tagged;
 }
 
 void ROW_STORE::free_side(uint32_t tagged) {
   side(tagged) = SIDE_ROW();
-  free_sides_.push_back(tagged & ~SIDE_TAG);
+  side(tagged).next = std::exchange(free_head_, tagged);
+  ++free_count_;
 }
 
 void ROW_STORE::free_parts(uint32_t first) {
@@ -962,10 +959,14 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
   bool whole = first <= 0 && last >= count_;
   enum : char { UNUSED, FREE, NAMED };
   std::vector<char> sides(whole ? side_.size() : 0, UNUSED);
-  for (uint32_t index : free_sides_) {
-    if (index >= side_.size()) return "free side row out of range";
+  std::size_t freed = 0;
+  for (uint32_t slot = free_head_; slot != NO_PART; slot = side(slot).next, ++freed) {
+    const std::size_t index = slot & ~SIDE_TAG;
+    if (!is_side(slot) || index >= side_.size()) return "free side row out of range";
+    if (freed > side_.size()) return "free side rows loop";
     if (whole && std::exchange(sides[index], FREE) != UNUSED) return "side row freed twice";
   }
+  if (freed != free_count_) return "free side rows miscounted";
   const auto walk = [&](uint32_t part) -> std::optional<std::string_view> {
     // A chain longer than the slots loops.
     for (std::size_t steps = 0; part != NO_PART; ++steps, part = side(part).next) {

@@ -291,7 +291,9 @@ class ROW_STORE {
   std::vector<SEGMENT> segments_;
   // Millions of rows edited at once grow it without a copy: a slot never moves.
   CHUNKED_TABLE<SIDE_ROW> side_;
-  std::vector<uint32_t> free_sides_;
+  // The free slots, each naming the next as a part would: freeing one never allocates.
+  uint32_t free_head_ = NO_PART;
+  std::size_t free_count_ = 0;
   std::size_t held_sides_ = 0;
   // The end of the last row while it is untagged (it has no next row to end at).
   std::size_t tail_end_ = 0;
