@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "buffer/gap_text.h"
+#include "buffer/row_index.h"
 
 namespace tazel {
 
@@ -42,8 +43,8 @@ class ROW_STORE {
   }
   ~ROW_STORE() = default;
 
-  int32_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
+  int32_t size() const { return index_.size(); }
+  bool empty() const { return index_.size() == 0; }
   // The row's bytes, terminator included; valid until the store changes. An edited row is put
   // in one piece for this, which moves bytes of a long row: what runs on every keystroke reads
   // through the calls below instead.
@@ -159,17 +160,12 @@ class ROW_STORE {
     bool held = false;  // a row taken out, named by no row and not free
   };
 
-  static constexpr uint32_t SIDE_TAG = 0x8000'0000u;
+  static constexpr uint32_t SIDE_TAG = ROW_INDEX::MARK;
   // An untagged entry holds a start offset, so it must be below the tag bit.
   static constexpr std::size_t MAX_OFFSET = SIDE_TAG;
   std::size_t segment_limit_ = MAX_OFFSET;
 
-  uint32_t entry(int32_t row) const { return index_[slot(row)]; }
-  uint32_t& entry(int32_t row) { return index_[slot(row)]; }
-  std::size_t slot(int32_t row) const {
-    auto r = static_cast<std::size_t>(row);
-    return r < gap_start_ ? r : r + (gap_end_ - gap_start_);
-  }
+  uint32_t entry(int32_t row) const { return index_[row]; }
   static bool is_side(uint32_t entry) { return (entry & SIDE_TAG) != 0; }
   bool is_plain(int32_t row) const { return !is_side(entry(row)); }
   const SIDE_ROW& side(uint32_t entry) const { return side_[entry & ~SIDE_TAG]; }
@@ -200,10 +196,6 @@ class ROW_STORE {
   void pull_tail(SIDE_ROW& row, std::size_t count);
   // A text-less row's tail, when it lies right after its head, becomes part of the head.
   static void merge_views(SIDE_ROW& row);
-  void insert_entry(int32_t at, uint32_t value);
-  void erase_entry(int32_t at);
-  void move_gap(std::size_t to);
-  void reserve_entry();
   void reserve_side(std::size_t count);
   uint32_t add_side(SIDE_ROW row);
   void free_side(uint32_t entry);
@@ -228,11 +220,7 @@ class ROW_STORE {
   // Checks the rows near an edit in debug builds.
   void check_around(int32_t row) const;
 
-  MEMORY<uint32_t> index_;
-  std::size_t capacity_ = 0;
-  std::size_t gap_start_ = 0;
-  std::size_t gap_end_ = 0;
-  int32_t count_ = 0;
+  ROW_INDEX index_;
   std::vector<SEGMENT> segments_;
   std::vector<SIDE_ROW> side_;
   std::vector<uint32_t> free_sides_;
@@ -248,7 +236,7 @@ inline std::string_view ROW_STORE::operator[](int32_t row) const {
 }
 
 inline std::size_t ROW_STORE::plain_end(int32_t row) const {
-  if (row + 1 == count_) return tail_end_;
+  if (row + 1 == size()) return tail_end_;
   uint32_t next = entry(row + 1);
   return is_side(next) ? side(next).head.offset : next;
 }
