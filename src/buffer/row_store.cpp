@@ -65,7 +65,6 @@ void ROW_STORE::insert_row(int32_t at, std::string_view text) {
   if (at == size()) {
     ensure_room(text.size());
     reserve_side(2);
-    index_.reserve();
     SEGMENT& last = segments_.back();
     std::size_t start = last.used;
     copy_bytes(last.data + start, text);
@@ -75,7 +74,6 @@ void ROW_STORE::insert_row(int32_t at, std::string_view text) {
     SIDE_ROW row;
     row.text = GAP_TEXT(text);
     reserve_side(2);
-    index_.reserve();
     detach_before(at);
     index_.insert(at, add_side(std::move(row)));
     shift_segments(at, 1);
@@ -194,7 +192,6 @@ void ROW_STORE::erase_bytes(int32_t row, int32_t col, int32_t count) {
 void ROW_STORE::split_row(int32_t row, int32_t col, uint32_t held) {
   // The row above becomes a side row too, so that joining the two again needs no side row.
   reserve_detach(row - 1, row, held == NOT_HELD ? 1 : 0);
-  index_.reserve();
   detach_before(row);
   detach(row);
   SIDE_ROW& first = side(entry(row));
@@ -469,16 +466,18 @@ std::span<char> ROW_STORE::grow_block(std::size_t bytes) {
   return {block.data, bytes};
 }
 
-std::span<uint32_t> ROW_STORE::load_index(std::size_t rows) {
-  return index_.load(rows);
+ROW_INDEX& ROW_STORE::load_index(std::size_t rows) {
+  index_.load(rows);
+  return index_;
 }
 
-void ROW_STORE::end_load(std::size_t bytes, int32_t rows, std::span<const int32_t> first_rows) {
+void ROW_STORE::end_load(std::size_t bytes, int32_t rows, std::span<const int32_t> first_rows,
+                         std::span<ROW_INDEX::LOAD_PART> parts) {
   if (rows == 0) {
     clear();
     return;
   }
-  index_.end_load(rows);
+  index_.end_load(rows, parts);
   segments_.front().used = bytes;
   tail_end_ = bytes;
   add_windows(bytes, first_rows);
@@ -545,6 +544,8 @@ void ROW_STORE::reserve_detach(int32_t first, int32_t last, std::size_t more) {
 }
 
 void ROW_STORE::reserve_side(std::size_t count) {
+  // Each side row can make its entry and the next one escapes; a held row, put back, too.
+  index_.reserve(2 * (count + held_sides_));
   if (free_sides_.size() >= count) return;
   reserve_more(side_, count - free_sides_.size());
   // Freeing a side row must not allocate: it can happen in the middle of an edit.
@@ -691,7 +692,7 @@ std::optional<std::string_view> ROW_STORE::broken_invariant() const {
 }
 
 std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32_t last) const {
-  if (auto broken = index_.broken_invariant()) return broken;
+  if (auto broken = index_.broken_invariant(first, last)) return broken;
   for (std::size_t s = 0; s < segments_.size(); ++s) {
     if (segments_[s].used > segments_[s].capacity) return "segment used past its capacity";
     if (s > 0 && segments_[s].first_row < segments_[s - 1].first_row) {

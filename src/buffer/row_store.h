@@ -112,16 +112,18 @@ class ROW_STORE {
   // - start_load(bytes) empties the store and gives one block for the file's bytes, which the
   //   loader fills; grow_block(bytes) makes it larger, keeping them;
   // - load_index(rows) gives room for the index of that many rows (asked again, it grows,
-  //   keeping it); the loader puts in each row's entry where the row starts: row 0 at 0, any
-  //   other row, starting at byte p of the file, at p minus the start of its part, part
-  //   (p - 1) / load_part_size();
-  // - end_load(bytes, rows, first_rows) makes rows of the entries, the last row ending at byte
-  //   `bytes`; first_rows[k] is the number of rows in the parts before part k.
+  //   keeping it); the loader puts in each row's entry, through LOAD_PARTs of it, where the row
+  //   starts: row 0 at 0, any other row, starting at byte p of the file, at p minus the start of
+  //   its part, part (p - 1) / load_part_size();
+  // - end_load(bytes, rows, first_rows, parts) makes rows of the entries, the last row ending at
+  //   byte `bytes`; first_rows[k] is the number of rows in the parts of the file before part k;
+  //   `parts` are the index's LOAD_PARTs that wrote them, in row order.
   std::span<char> start_load(std::size_t bytes);
   std::span<char> grow_block(std::size_t bytes);
-  std::span<uint32_t> load_index(std::size_t rows);
+  ROW_INDEX& load_index(std::size_t rows);
   std::size_t load_part_size() const { return std::min(segment_limit_, MAX_OFFSET - 1); }
-  void end_load(std::size_t bytes, int32_t rows, std::span<const int32_t> first_rows);
+  void end_load(std::size_t bytes, int32_t rows, std::span<const int32_t> first_rows,
+                std::span<ROW_INDEX::LOAD_PART> parts);
 
   // The first broken internal rule, if any; edits check it themselves in debug builds.
   std::optional<std::string_view> broken_invariant() const;
