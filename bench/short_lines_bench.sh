@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The short-lines benchmark, run by hand: 1 GiB of short lines (10 bytes each unless WIDTH says),
-# where the row index weighs most. On the same warm file and in one run: wc -l, grep -c of an
-# absent pattern and save_floor (write, fsync, rename, fsync of the folder), then tazel opening
-# the file in a pseudo-terminal: the first screen, Ctrl+End and the peak resident size; a search
-# for the absent pattern; a change at the top saved. Each build given is measured in the same
-# run, so that a change shows next to what it replaces. PIN="0,1" runs every command, the
-# references too, on those CPUs only (taskset).
+# where the row index weighs most. On the same warm file and in one run: wc -l, read_floor on as
+# many threads as may run, grep -c of an absent pattern and save_floor (write, fsync, rename,
+# fsync of the folder), then tazel opening the file in a pseudo-terminal: the first screen,
+# Ctrl+End and the peak resident size; a search for the absent pattern; a change at the top, and
+# the same saved. Each build given is measured in the same run, so that a change shows next to
+# what it replaces. PIN="0,1" runs every command, the references too, on those CPUs only
+# (taskset).
 #
 # Usage: bench/short_lines_bench.sh [BUILD_DIR...]   (release builds; default build/release)
 # TAZEL_BENCH_DIR holds the file (default /tmp/tazel-short-lines; the file is deleted after the
@@ -19,6 +20,7 @@ width=${WIDTH:-10}
 pin=${PIN:-}
 drive=$(realpath "${builds[0]}/bench/editor_drive")
 save_floor=$(realpath "${builds[0]}/bench/save_floor")
+read_floor=$(realpath "${builds[0]}/bench/read_floor")
 drive_timeout=900
 scratch=$(mktemp -d)
 mkdir -p "$dir"
@@ -80,7 +82,11 @@ echo "file: $count lines of $width bytes, $size bytes${pin:+; pinned to CPUs $pi
 wc_time=$(best_of "${pinned[@]}" wc -l "$file")
 grep_time=$(best_of absent)
 floor_time=$(best_save_floor)
+threads=$("${pinned[@]}" nproc)
+read_time=$(for ((i = 0; i < runs; i++)); do "${pinned[@]}" "$read_floor" "$file" "$threads"; done |
+  awk 'NR == 1 || $1 < best { best = $1 } END { print best }')
 report "wc -l" "time" "$wc_time"
+report "read floor" "$threads threads" "$read_time"
 report "grep -c" "absent pattern" "$grep_time"
 report "save floor" "write+fsync+rename" "$floor_time"
 for build in "${builds[@]}"; do
@@ -91,11 +97,15 @@ for build in "${builds[@]}"; do
   peak=$(best_drive wait="$first" key=Ctrl+End wait="$last" key=Alt+x exit -- '$4')
   found=$(best_drive wait="$first" key=Ctrl+F5 key=Alt+s wait="find:" type=needle key=Enter \
     wait="pattern not found" key=Alt+x exit -- '$3 - $2')
+  typed=$(best_drive wait="$first" type=x wait="x$first" key=Alt+x wait="before exit" type=n \
+    exit -- '$2 - $1')
   saved=$(EDIT=1 best_drive wait="$first" type=x wait="x$first" key=Ctrl+s wait="save successful" \
     key=Alt+x exit -- '$3 - $2')
-  report "$label" "first screen" "$shown ($(ratio "$shown" "$wc_time") x wc -l)"
+  report "$label" "first screen" \
+    "$shown ($(ratio "$shown" "$wc_time") x wc -l, $(ratio "$shown" "$read_time") x read floor)"
   report "$label" "Ctrl+End" "+$(seconds "$at_end")"
   report "$label" "peak KiB" "$peak ($(ratio "$((peak * 1024))" "$size") x size)"
   report "$label" "search, absent" "$(seconds "$found") ($(ratio "$found" "$grep_time") x grep -c)"
+  report "$label" "first change at the top" "+$(seconds "$typed")"
   report "$label" "save after a change" "$(seconds "$saved") ($(ratio "$saved" "$floor_time") x save floor)"
 done

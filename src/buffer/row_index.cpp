@@ -358,6 +358,12 @@ void ROW_INDEX::move_gap_step(std::size_t to) noexcept {
   if (from_block != to_block) write_block(to_block, target);
 }
 
+bool ROW_INDEX::surely_unmarked(std::size_t block) const {
+  // A narrow block's entries lie within a step of its base and BLOCK - 1 steps of its first.
+  constexpr uint32_t SPREAD = BLOCK * ESCAPE;
+  return wides_[block] == NARROW && bases_[block] < MARK - SPREAD;
+}
+
 int32_t ROW_INDEX::first_marked(int32_t from, int32_t to) const {
   int32_t row = from;
   while (row < to) {
@@ -367,11 +373,7 @@ int32_t ROW_INDEX::first_marked(int32_t from, int32_t to) const {
         at < gap_start_ ? std::min(gap_start_, (block + 1) * BLOCK) : (block + 1) * BLOCK;
     const auto here = static_cast<int32_t>(
         std::min<std::size_t>(live_end - at, static_cast<std::size_t>(to - row)));
-    const uint32_t first = value_at(at);
-    const uint32_t last = value_at(at + static_cast<std::size_t>(here) - 1);
-    // Entries of a narrow block grow from its first live one: a block that neither begins nor
-    // ends marked, nor wraps, has none.
-    if (wides_[block] != NARROW || is_marked(first | last) || last < first) {
+    if (!surely_unmarked(block)) {
       ENTRIES entries;
       read_block(block, entries);
       for (int32_t k = 0; k < here; ++k) {
@@ -392,9 +394,7 @@ int32_t ROW_INDEX::unmarked_before(int32_t end, int32_t limit) const {
         at >= gap_end_ ? std::max(gap_end_, block * BLOCK) : block * BLOCK;
     const auto here = static_cast<int32_t>(
         std::min<std::size_t>(at - live_start + 1, static_cast<std::size_t>(row - limit)));
-    const uint32_t first = value_at(at + 1 - static_cast<std::size_t>(here));
-    const uint32_t last = value_at(at);
-    if (wides_[block] != NARROW || is_marked(first | last) || last < first) {
+    if (!surely_unmarked(block)) {
       ENTRIES entries;
       read_block(block, entries);
       for (int32_t k = 0; k < here; ++k) {

@@ -161,6 +161,8 @@ class ROW_INDEX {
   void rebase(std::size_t first, std::size_t last, std::size_t slot, uint32_t value) noexcept;
   // Moves the gap by at most a block towards `to`, block by block.
   void move_gap_step(std::size_t to) noexcept;
+  // True when the block holds no marked entry; false when it may.
+  bool surely_unmarked(std::size_t block) const;
   void take(ROW_INDEX& other) noexcept;
 
   MEMORY<uint8_t> steps_;

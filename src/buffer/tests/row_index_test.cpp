@@ -169,5 +169,30 @@ TEST(row_index, takes_back_what_was_reserved_without_memory) {
   EXPECT_EQ(index.broken_invariant(0, index.size()), std::nullopt);
 }
 
+// Escapes that lie first in their blocks need no wide block, until the gap moves them inside one:
+// the room for that was taken by reserve, not by the move.
+TEST(row_index, moving_the_gap_needs_no_memory) {
+  MODEL model;
+  const int32_t rows = 64 * BLOCK;
+  for (int32_t row = 0; row < rows; ++row) {
+    model.push_back(static_cast<uint32_t>(row * 10 + row / BLOCK * 1000));
+  }
+  ROW_INDEX index;
+  load(index, model, {});
+  index.reserve(2);
+  const std::size_t held = index.memory();
+  const auto insert = [&](int32_t at, uint32_t value) {
+    index.insert(at, value);
+    model.insert(model.begin() + at, value);
+  };
+  insert(0, 0);
+  insert(index.size(), model.back() + 10);
+  index.erase(rows / 2);
+  model.erase(model.begin() + rows / 2);
+  insert(rows / 2, model[rows / 2 - 1]);
+  EXPECT_EQ(index.memory(), held);
+  expect_same(index, model);
+}
+
 }  // namespace
 }  // namespace tazel
