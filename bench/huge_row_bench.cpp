@@ -25,7 +25,7 @@ namespace {
 void load_row(BUFFER& buffer, std::size_t bytes) {
   const std::span<char> block = buffer.rows.start_load(bytes);
   std::memset(block.data(), 'x', bytes);
-  ROW_INDEX::LOAD_PART part(buffer.rows.load_index(1), 0, 1, true);
+  ROW_INDEX::LOAD_PART part(buffer.rows.load_index(1), 0, true);
   part.put(0);
   part.finish();
   const int32_t first_rows[] = {0};

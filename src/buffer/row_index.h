@@ -60,10 +60,9 @@ class ROW_INDEX {
   // them, given every part in row order.
   class LOAD_PART {
    public:
-    // The rows from `first` up to `end`; `last`: no rows come after them (`end` may then be
-    // unknown, as when a file is read in order).
-    LOAD_PART(ROW_INDEX& index, int64_t first, int64_t end, bool last)
-        : index_(&index), first_(first), next_(first), end_(end), last_(last) {}
+    // The rows from `first` on; `last`: no rows come after its own.
+    LOAD_PART(ROW_INDEX& index, int64_t first, bool last)
+        : index_(&index), first_(first), next_(first), last_(last) {}
     void put(uint32_t value);
     // After the last entry.
     void finish();
@@ -84,7 +83,6 @@ class ROW_INDEX {
     ROW_INDEX* index_;
     int64_t first_;
     int64_t next_;
-    int64_t end_;
     bool last_;
     uint32_t previous_ = 0;
     std::optional<uint32_t> first_value_;

@@ -66,7 +66,7 @@ ROWS_READ read_in_order(FILE_READER& file, ROW_STORE& rows, const LOAD_SIZES& si
   std::span<char> block = rows.start_load(file.size() + 1);
   std::size_t room = FIRST_INDEX;
   ROWS_READ read;
-  read.index_parts.emplace_back(rows.load_index(room), 0, 0, true);
+  read.index_parts.emplace_back(rows.load_index(room), 0, true);
   const uint64_t part_size = rows.load_part_size();
   ROW_STARTS starts(0);
   INDEX_WRITER writer(read.index_parts.front(), 0, 0, part_size);

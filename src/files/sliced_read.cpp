@@ -192,11 +192,10 @@ std::optional<ROWS_READ> read_in_slices(FILE_READER& file, ROW_STORE& rows, cons
   ROW_INDEX& index = rows.load_index(static_cast<std::size_t>(read.rows));
   std::vector<ROW_INDEX::LOAD_PART>& parts = read.index_parts;
   parts.reserve(slices.size() + 1);
-  parts.emplace_back(index, 0, 1, false).put(0);
+  parts.emplace_back(index, 0, false).put(0);
   parts.front().finish();
   for (std::size_t k = 0; k < slices.size(); ++k) {
-    const int64_t next = k + 1 < slices.size() ? slices[k + 1].first_row : read.rows;
-    parts.emplace_back(index, slices[k].first_row, next, k + 1 == slices.size());
+    parts.emplace_back(index, slices[k].first_row, k + 1 == slices.size());
   }
   const uint64_t part_size = rows.load_part_size();
   read.first_rows.assign(static_cast<std::size_t>((end - 1) / part_size + 1), 0);

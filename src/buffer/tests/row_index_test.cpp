@@ -60,7 +60,7 @@ void load(ROW_INDEX& index, const MODEL& model, std::vector<int64_t> ends) {
   int64_t first = 0;
   ends.push_back(static_cast<int64_t>(model.size()));
   for (int64_t end : ends) {
-    ROW_INDEX::LOAD_PART& part = parts.emplace_back(index, first, end, end == ends.back());
+    ROW_INDEX::LOAD_PART& part = parts.emplace_back(index, first, end == ends.back());
     for (int64_t row = first; row < end; ++row) part.put(model[static_cast<std::size_t>(row)]);
     part.finish();
     first = end;

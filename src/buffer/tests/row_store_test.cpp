@@ -37,7 +37,7 @@ void load_lines(ROW_STORE& store, std::string_view text,
   std::span<char> block = store.start_load(text.size());
   std::copy(text.begin(), text.end(), block.begin());
   std::vector<ROW_INDEX::LOAD_PART> parts;
-  parts.emplace_back(store.load_index(starts.size()), 0, starts.size(), true);
+  parts.emplace_back(store.load_index(starts.size()), 0, true);
   const std::size_t part = store.load_part_size();
   std::vector<int32_t> first_rows(end == 0 ? 0 : (end - 1) / part + 1, 0);
   for (std::size_t row = 0; row < starts.size(); ++row) {
