@@ -20,7 +20,7 @@
 namespace tazel {
 
 // Rows are kept compactly: bytes that were loaded or appended lie in a few large segments, and an
-// unedited row is one 32-bit entry of a gap-buffer index holding where it starts; it ends where
+// unedited row is one entry of a compact gap-buffer index holding where it starts; it ends where
 // the next row starts. Edited rows, and rows whose neighbour changed, are tagged entries naming a
 // side row: bytes where they lie in a segment, then the bytes it was edited in (its own, with a
 // gap where it was last changed), then bytes where they lie again. An edit copies only the bytes
