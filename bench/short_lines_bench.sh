@@ -89,9 +89,10 @@ report "wc -l" "time" "$wc_time"
 report "read floor" "$threads threads" "$read_time"
 report "grep -c" "absent pattern" "$grep_time"
 report "save floor" "write+fsync+rename" "$floor_time"
-for build in "${builds[@]}"; do
-  tazel=$(realpath "$build/tazel")
-  label=$(basename "$(dirname "$(realpath "$build")")")/$(basename "$build")
+for k in "${!builds[@]}"; do
+  tazel=$(realpath "${builds[$k]}/tazel")
+  label="build $((k + 1))"
+  echo "$label: ${builds[$k]}"
   shown=$(best_drive wait="$first" key=Alt+x exit -- '$1')
   at_end=$(best_drive wait="$first" key=Ctrl+End wait="$last" key=Alt+x exit -- '$2 - $1')
   peak=$(best_drive wait="$first" key=Ctrl+End wait="$last" key=Alt+x exit -- '$4')
