@@ -174,15 +174,12 @@ void ROW_INDEX::grow(std::size_t capacity) {
     wides_[block] = NARROW;
     bases_[block] = 0;
   }
-  std::memset(steps_.get() + fresh_from * BLOCK, 0, shift);
+  // The fresh slots are the gap's; only where a block holds live slots too must its steps be 0,
+  // which write_block sees to. So a loading index is not written twice.
   gap_end_ += shift;
   capacity_ = capacity;
   if (split) {
-    if (gap_start_ > end_block * BLOCK) {
-      std::memcpy(steps_.get() + end_block * BLOCK, steps_.get() + end_block * BLOCK + shift,
-                  gap_start_ - end_block * BLOCK);
-      write_block(end_block, entries);
-    }
+    if (gap_start_ > end_block * BLOCK) write_block(end_block, entries);
     write_block(end_block + shift / BLOCK, entries);
   }
 }
