@@ -5,9 +5,9 @@
 // Entries lie in slots of a gap buffer, whose gap moves to where an entry goes in or out; slots
 // are cut into blocks of BLOCK. Each slot holds one byte: its entry less the entry before it,
 // or ESCAPE where that does not fit. A block holds a base, so that an entry is the base plus the
-// bytes of its block up to its own (the gap's slots hold 0); a block with an escape in any slot
-// but its first live one holds its entries whole, in a wide block of a pool. A block is wide
-// only while it must be, and the pool always has room for every block that moving the gap or
+// bytes of its block up to its own (gap slots beside live ones hold 0); a block with an escape in
+// any slot but its first live one holds its entries whole, in a wide block of a pool. A block is
+// wide only while it must be, and the pool always has room for every block that moving the gap or
 // putting back what was reserved for can make wide, so that those need no memory.
 #pragma once
 
@@ -44,7 +44,8 @@ class ROW_INDEX {
   int32_t size() const { return count_; }
   uint32_t operator[](int32_t row) const { return value_at(slot(row)); }
   // Room for one more entry, and for `escapes` more entries that do not follow the entry before
-  // them by a small step, with what was reserved before: set and insert then need no memory.
+  // them by a small step (counting what may be put back later): set and insert then need no
+  // memory.
   void reserve(std::size_t escapes);
   void set(int32_t row, uint32_t value) noexcept;
   void insert(int32_t at, uint32_t value) noexcept;
@@ -54,8 +55,8 @@ class ROW_INDEX {
   // The first of the unmarked rows that end at `end` (excluded), not before `limit`.
   int32_t unmarked_before(int32_t end, int32_t limit) const;
 
-  // Loading, from any number of threads: load(rows) empties the index and gives room for that
-  // many entries (asked again, it grows, keeping what was written). Each thread writes the
+  // Loading, from any number of threads: load(rows) gives an empty index room for that many
+  // entries (asked again, it grows, keeping what was written). Each thread writes the
   // entries of its own rows, in order, through a LOAD_PART; end_load then makes an index of
   // them, given every part in row order.
   class LOAD_PART {
