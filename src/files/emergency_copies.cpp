@@ -130,18 +130,12 @@ bool keep(FILE_CONTEXT& context, const EBUF& buffer) {
                     base_in(file_system, own_folder(context, true), buffer.name));
 }
 
-uint64_t size_of(const EBUF& buffer) {
-  uint64_t size = 0;
-  for (int32_t row = 0; row < buffer.rows.size(); ++row) size += buffer.rows.row_size(row);
-  return size;
-}
-
 }  // namespace
 
 std::vector<std::string> keep_changed_buffers(FILE_CONTEXT& context) {
   std::vector<std::pair<uint64_t, const EBUF*>> changed;
   for (const std::unique_ptr<EBUF>& file : context.file_list.buffers) {
-    if (file->changes != 0) changed.emplace_back(size_of(*file), file.get());
+    if (file->changes != 0) changed.emplace_back(text_size(file->rows), file.get());
   }
   std::stable_sort(changed.begin(), changed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -86,6 +86,12 @@ bool write_rows(FILE_WRITER& out, const ROW_STORE& rows, bool eof_mark, std::siz
   return gather.finish();
 }
 
+uint64_t text_size(const ROW_STORE& rows) {
+  uint64_t size = 0;
+  for_each_piece(rows, [&size](std::string_view piece) { size += piece.size(); });
+  return size;
+}
+
 SAVE_RESULT save_file(FILE_SYSTEM& files, const ROW_STORE& rows, std::string_view path,
                       bool eof_mark, std::size_t buffer_size) {
   const std::unique_ptr<FILE_WRITER> out = files.replace_file(path);
@@ -95,8 +101,7 @@ SAVE_RESULT save_file(FILE_SYSTEM& files, const ROW_STORE& rows, std::string_vie
 SAVE_RESULT save_file(FILE_WRITER* out, const ROW_STORE& rows, bool eof_mark,
                       std::size_t buffer_size) {
   if (out == nullptr) return SAVE_RESULT::NOT_SAVED;
-  uint64_t size = eof_mark ? EOF_MARK.size() : 0;
-  for_each_piece(rows, [&size](std::string_view piece) { size += piece.size(); });
+  const uint64_t size = text_size(rows) + (eof_mark ? EOF_MARK.size() : 0);
   if (!out->reserve(size)) return SAVE_RESULT::NOT_SAVED;
   if (write_rows(*out, rows, eof_mark, buffer_size) && out->commit()) return SAVE_RESULT::SAVED;
   return out->in_place() ? SAVE_RESULT::INCOMPLETE : SAVE_RESULT::NOT_SAVED;
