@@ -26,9 +26,11 @@ namespace {
 void load_row(BUFFER& buffer, std::size_t bytes) {
   const std::span<char> block = buffer.rows.start_load(bytes);
   std::memset(block.data(), 'x', bytes);
-  buffer.rows.load_index(1)[0] = 0;
+  ROW_INDEX::LOAD_PART part(buffer.rows.load_index(1), 0, true);
+  part.put(0);
+  part.finish();
   const int32_t first_rows[] = {0};
-  buffer.rows.end_load(bytes, 1, first_rows);
+  buffer.rows.end_load(bytes, 1, first_rows, std::span(&part, 1));
 }
 
 double milliseconds(const std::function<void()>& step) {

@@ -15,7 +15,6 @@ namespace {
 
 // Small enough for the one-row store of a prompt, doubled as rows are appended.
 constexpr std::size_t MIN_SEGMENT = 4096;
-constexpr std::size_t MIN_INDEX = 64;
 
 template <typename T, typename DELETER>
 void reallocate(std::unique_ptr<T[], DELETER>& memory, std::size_t count) {
@@ -82,10 +81,6 @@ void ROW_STORE::take(ROW_STORE& other) noexcept {
   segment_limit_ = other.segment_limit_;
   near_ = other.near_;
   index_ = std::move(other.index_);
-  capacity_ = std::exchange(other.capacity_, 0);
-  gap_start_ = std::exchange(other.gap_start_, 0);
-  gap_end_ = std::exchange(other.gap_end_, 0);
-  count_ = std::exchange(other.count_, 0);
   segments_ = std::exchange(other.segments_, {});
   side_ = std::exchange(other.side_, {});
   free_head_ = std::exchange(other.free_head_, NO_PART);
@@ -95,10 +90,9 @@ void ROW_STORE::take(ROW_STORE& other) noexcept {
 }
 
 void ROW_STORE::insert_row(int32_t at, std::string_view text) {
-  if (at == count_) {
+  if (at == size()) {
     ensure_room(text.size());
     reserve_side(2);
-    reserve_entry();
     SEGMENT& last = segments_.back();
     std::size_t start = last.used;
     copy_bytes(last.data + start, text);
@@ -108,9 +102,8 @@ void ROW_STORE::insert_row(int32_t at, std::string_view text) {
     SIDE_ROW row;
     row.text = GAP_TEXT(text);
     reserve_side(2);
-    reserve_entry();
     detach_before(at);
-    insert_entry(at, add_side(std::move(row)));
+    index_.insert(at, add_side(std::move(row)));
     shift_segments(at, 1);
   }
   check_around(at);
@@ -119,7 +112,7 @@ void ROW_STORE::insert_row(int32_t at, std::string_view text) {
 void ROW_STORE::remove_row(int32_t at) {
   const uint32_t removed = entry(at);
   // A plain row that becomes the last one can end at tail_end_, if it lies in the last segment.
-  if (at > 0 && at + 1 == count_ && is_plain(at - 1) &&
+  if (at > 0 && at + 1 == size() && is_plain(at - 1) &&
       segment_of(at - 1) + 1 == segments_.size()) {
     tail_end_ = plain_end(at - 1);
     if (is_side(removed)) free_parts(removed);
@@ -133,7 +126,7 @@ void ROW_STORE::remove_row(int32_t at) {
     detach_before(at);
     if (is_side(removed)) free_parts(removed);
   }
-  erase_entry(at);
+  index_.erase(at);
   shift_segments(at, -1);
   check_around(at);
 }
@@ -147,7 +140,7 @@ uint32_t ROW_STORE::take_row(int32_t at) {
   const uint32_t held = entry(at);
   side(held).held = true;
   ++held_sides_;
-  erase_entry(at);
+  index_.erase(at);
   shift_segments(at, -1);
   check_around(at);
   return held;
@@ -157,7 +150,7 @@ void ROW_STORE::put_back_row(int32_t at, uint32_t held) noexcept {
   // The index lost this entry when the row was taken, and never shrinks: there is room.
   side(held).held = false;
   --held_sides_;
-  insert_entry(at, held);
+  index_.insert(at, held);
   shift_segments(at, 1);
   check_around(at);
 }
@@ -223,7 +216,6 @@ void ROW_STORE::erase_bytes(int32_t row, int32_t col, int32_t count) {
 void ROW_STORE::split_row(int32_t row, int32_t col, uint32_t held) {
   // The row above becomes a side row too, so that joining the two again needs no side row.
   reserve_detach(row - 1, row, held == NOT_HELD ? 1 : 0);
-  reserve_entry();
   detach_before(row);
   detach(row);
   const PLACE place = place_of(entry(row), static_cast<std::size_t>(col));
@@ -280,7 +272,7 @@ void ROW_STORE::split_row(int32_t row, int32_t col, uint32_t held) {
       rest_entry = held;
     }
   }
-  insert_entry(row + 1, rest_entry);
+  index_.insert(row + 1, rest_entry);
   shift_segments(row + 1, 1);
   check_around(row);
   check_around(row + 1);
@@ -296,7 +288,7 @@ uint32_t ROW_STORE::join(int32_t row, bool hold) {
   const uint32_t last = last_part(entry(row));
   side(last).next = entry(row + 1);
   absorb_next(last);
-  erase_entry(row + 1);
+  index_.erase(row + 1);
   shift_segments(row + 1, -1);
   uint32_t held = NOT_HELD;
   if (hold) {
@@ -358,21 +350,21 @@ void ROW_STORE::compact() noexcept {
   // it gives back.
   constexpr std::size_t ROWS_PER_SIDE_ROW = 64;
   if (held_sides_ > 0 || side_.empty() ||
-      side_.size() * ROWS_PER_SIDE_ROW < static_cast<std::size_t>(count_)) {
+      side_.size() * ROWS_PER_SIDE_ROW < static_cast<std::size_t>(size())) {
     return;
   }
-  for (int32_t row = 0; row < count_; ++row) {
+  for (int32_t row = 0; row < size(); ++row) {
     const uint32_t value = entry(row);
     if (!is_side(value) || !lies_as_loaded(row)) continue;
     const VIEW start = side(value).head;
     const std::size_t end = start.offset + row_size(row);
-    if (row + 1 == count_) {
+    if (row + 1 == size()) {
       tail_end_ = end;
     } else if (is_side(entry(row + 1)) && side(entry(row + 1)).head.length == 0) {
       // A next row that starts with none of its loaded bytes starts here.
       side(entry(row + 1)).head = view_at(start.segment, end, 0);
     }
-    entry(row) = static_cast<uint32_t>(start.offset);
+    index_.set(row, static_cast<uint32_t>(start.offset));
     free_parts(value);
   }
   try {
@@ -386,7 +378,7 @@ bool ROW_STORE::lies_as_loaded(int32_t row) const {
   const VIEW& start = side(entry(row)).head;
   if (start.segment != segment_of(row) || start.offset >= MAX_OFFSET) return false;
   std::size_t end = start.offset + row_size(row);
-  if (row + 1 == count_) {
+  if (row + 1 == size()) {
     if (start.segment + 1 != segments_.size()) return false;
   } else {
     const uint32_t next = entry(row + 1);
@@ -415,10 +407,10 @@ void ROW_STORE::pack_sides() {
   CHUNKED_TABLE<SIDE_ROW> kept;
   kept.reserve(side_.size() - free_count_);
   // Nothing below allocates: the rows' parts move into the new table.
-  for (int32_t row = 0; row < count_; ++row) {
+  for (int32_t row = 0; row < size(); ++row) {
     const uint32_t value = entry(row);
     if (!is_side(value)) continue;
-    entry(row) = static_cast<uint32_t>(kept.size()) | SIDE_TAG;
+    index_.set(row, static_cast<uint32_t>(kept.size()) | SIDE_TAG);
     for (uint32_t part = value; part != NO_PART; part = side(part).next) {
       kept.push_back(std::move(side(part)));
       if (kept.back().next != NO_PART)
@@ -498,50 +490,18 @@ std::size_t ROW_STORE::first_not_of(int32_t row, std::string_view bytes) const {
 ROW_STORE::RUN ROW_STORE::run_from(int32_t row, int32_t most) const {
   if (is_side(entry(row))) return {{}, row, row};
   const uint32_t segment = segment_of(row);
-  const auto limit = static_cast<std::size_t>(
-      std::min(segment + 1 < segments_.size() ? segments_[segment + 1].first_row : count_,
-               static_cast<int32_t>(std::min<int64_t>(int64_t{row} + most, INT32_MAX))));
-  // Eight entries at a time, in each part of the index around its gap: an edited row is rare.
-  const auto first_side = [this](std::size_t from, std::size_t to, std::size_t shift) {
-    const uint32_t* const index = index_.get() + shift;
-    while (from + 8 <= to) {
-      const uint32_t any = index[from] | index[from + 1] | index[from + 2] | index[from + 3] |
-                           index[from + 4] | index[from + 5] | index[from + 6] | index[from + 7];
-      if (is_side(any)) break;
-      from += 8;
-    }
-    while (from < to && !is_side(index[from])) ++from;
-    return from;
-  };
-  auto end = static_cast<std::size_t>(row);
-  if (end < gap_start_) end = first_side(end, std::min(limit, gap_start_), 0);
-  if (end >= gap_start_ && end < limit) end = first_side(end, limit, gap_end_ - gap_start_);
-  return run_of(row, static_cast<int32_t>(end));
+  const int32_t limit =
+      std::min(segment + 1 < segments_.size() ? segments_[segment + 1].first_row : size(),
+               static_cast<int32_t>(std::min<int64_t>(int64_t{row} + most, INT32_MAX)));
+  return run_of(row, index_.first_marked(row, limit));
 }
 
 ROW_STORE::RUN ROW_STORE::run_to(int32_t row, int32_t most) const {
   if (is_side(entry(row))) return {{}, row + 1, row + 1};
   const uint32_t segment = segment_of(row);
-  const auto limit = static_cast<std::size_t>(
-      std::max({segment > 0 ? segments_[segment].first_row : 0, row + 1 - most, 0}));
-  // Eight entries at a time, as run_from looks, but down from the row.
-  const auto last_side = [this](std::size_t from, std::size_t to, std::size_t shift) {
-    const uint32_t* const index = index_.get() + shift;
-    while (from >= to + 8) {
-      const uint32_t any = index[from - 1] | index[from - 2] | index[from - 3] | index[from - 4] |
-                           index[from - 5] | index[from - 6] | index[from - 7] | index[from - 8];
-      if (is_side(any)) break;
-      from -= 8;
-    }
-    while (from > to && !is_side(index[from - 1])) --from;
-    return from;
-  };
-  auto begin = static_cast<std::size_t>(row) + 1;
-  if (begin > gap_start_) {
-    begin = last_side(begin, std::max(limit, gap_start_), gap_end_ - gap_start_);
-  }
-  if (begin <= gap_start_ && begin > limit) begin = last_side(begin, limit, 0);
-  return run_of(static_cast<int32_t>(begin), row + 1);
+  const int32_t limit =
+      std::max({segment > 0 ? segments_[segment].first_row : 0, row + 1 - most, 0});
+  return run_of(index_.unmarked_before(row + 1, limit), row + 1);
 }
 
 ROW_STORE::RUN ROW_STORE::run_of(int32_t begin, int32_t end) const {
@@ -578,22 +538,18 @@ std::span<char> ROW_STORE::grow_block(std::size_t bytes) {
   return {block.data, bytes};
 }
 
-std::span<uint32_t> ROW_STORE::load_index(std::size_t rows) {
-  if (capacity_ < rows) {
-    reallocate(index_, rows);
-    capacity_ = rows;
-  }
-  return {index_.get(), capacity_};
+ROW_INDEX& ROW_STORE::load_index(std::size_t rows) {
+  index_.load(rows);
+  return index_;
 }
 
-void ROW_STORE::end_load(std::size_t bytes, int32_t rows, std::span<const int32_t> first_rows) {
+void ROW_STORE::end_load(std::size_t bytes, int32_t rows, std::span<const int32_t> first_rows,
+                         std::span<ROW_INDEX::LOAD_PART> parts) {
   if (rows == 0) {
     clear();
     return;
   }
-  count_ = rows;
-  gap_start_ = static_cast<std::size_t>(rows);
-  gap_end_ = capacity_;
+  index_.end_load(rows, parts);
   segments_.front().used = bytes;
   tail_end_ = bytes;
   add_windows(bytes, first_rows);
@@ -607,7 +563,7 @@ void ROW_STORE::add_windows(std::size_t bytes, std::span<const int32_t> first_ro
   char* const block = segments_.front().data;
   const std::size_t capacity = segments_.front().capacity;
   for (std::size_t k = 1; k < first_rows.size(); ++k) {
-    const int32_t after = k + 1 < first_rows.size() ? first_rows[k + 1] : count_;
+    const int32_t after = k + 1 < first_rows.size() ? first_rows[k + 1] : size();
     if (first_rows[k] == after) continue;
     reserve_more(segments_, 1);
     SEGMENT window;
@@ -626,7 +582,7 @@ void ROW_STORE::add_windows(std::size_t bytes, std::span<const int32_t> first_ro
         static_cast<std::size_t>(segments_[s + 1].data - segments_[s].data) + entry(last + 1);
     SIDE_ROW view;
     view.head = view_at(static_cast<uint32_t>(s), start, next_start - start);
-    entry(last) = add_side(std::move(view));
+    index_.set(last, add_side(std::move(view)));
   }
   tail_end_ = bytes - static_cast<std::size_t>(segments_.back().data - block);
 }
@@ -679,55 +635,17 @@ uint32_t ROW_STORE::segment_of_many(int32_t row) const {
   return static_cast<uint32_t>(after - segments_.begin() - 1);
 }
 
-void ROW_STORE::insert_entry(int32_t at, uint32_t value) {
-  move_gap(static_cast<std::size_t>(at));
-  index_[gap_start_++] = value;
-  ++count_;
-}
-
-void ROW_STORE::erase_entry(int32_t at) {
-  move_gap(static_cast<std::size_t>(at));
-  ++gap_end_;
-  --count_;
-}
-
-void ROW_STORE::move_gap(std::size_t to) {
-  uint32_t* index = index_.get();
-  if (to < gap_start_) {
-    std::size_t moved = gap_start_ - to;
-    std::memmove(index + gap_end_ - moved, index + to, moved * sizeof(uint32_t));
-    gap_start_ = to;
-    gap_end_ -= moved;
-  } else if (to > gap_start_) {
-    std::size_t moved = to - gap_start_;
-    std::memmove(index + gap_start_, index + gap_end_, moved * sizeof(uint32_t));
-    gap_start_ = to;
-    gap_end_ += moved;
-  }
-}
-
-void ROW_STORE::reserve_entry() {
-  if (gap_start_ < gap_end_) return;
-  std::size_t capacity = std::max(MIN_INDEX, 2 * capacity_);
-  reallocate(index_, capacity);
-  std::size_t after_gap = capacity_ - gap_end_;
-  if (after_gap > 0) {
-    std::memmove(index_.get() + capacity - after_gap, index_.get() + gap_end_,
-                 after_gap * sizeof(uint32_t));
-  }
-  gap_end_ = capacity - after_gap;
-  capacity_ = capacity;
-}
-
 void ROW_STORE::reserve_detach(int32_t first, int32_t last, std::size_t more) {
   std::size_t plain = more;
-  for (int32_t row = std::max(first, 0); row <= std::min(last, count_ - 1); ++row) {
+  for (int32_t row = std::max(first, 0); row <= std::min(last, size() - 1); ++row) {
     if (is_plain(row)) ++plain;
   }
   reserve_side(plain);
 }
 
 void ROW_STORE::reserve_side(std::size_t count) {
+  // Each side row can make its entry and the next one escapes; a held row, put back, too.
+  index_.reserve(2 * (count + held_sides_));
   if (free_count_ >= count) return;
   side_.reserve(side_.size() + count - free_count_);
 }
@@ -762,7 +680,7 @@ void ROW_STORE::free_parts(uint32_t first) {
 void ROW_STORE::detach(int32_t row) {
   uint32_t start = entry(row);
   if (is_side(start)) return;
-  entry(row) = add_side(view_of(row));
+  index_.set(row, add_side(view_of(row)));
 }
 
 ROW_STORE::SIDE_ROW ROW_STORE::view_of(int32_t row) const {
@@ -775,7 +693,7 @@ ROW_STORE::SIDE_ROW ROW_STORE::view_of(int32_t row) const {
 void ROW_STORE::detach_into(int32_t row, uint32_t slot) {
   free_parts(side(slot).next);
   side(slot) = view_of(row);
-  entry(row) = slot;
+  index_.set(row, slot);
 }
 
 void ROW_STORE::shift_segments(int32_t from, int32_t by) {
@@ -785,14 +703,14 @@ void ROW_STORE::shift_segments(int32_t from, int32_t by) {
 }
 
 void ROW_STORE::add_last_row(std::size_t start, std::size_t length) {
-  if (count_ > 0 && is_plain(count_ - 1) && tail_end_ != start) detach(count_ - 1);
+  if (size() > 0 && is_plain(size() - 1) && tail_end_ != start) detach(size() - 1);
   if (start < segment_limit_) {
-    insert_entry(count_, static_cast<uint32_t>(start));
+    index_.insert(size(), static_cast<uint32_t>(start));
     tail_end_ = start + length;
   } else {
     SIDE_ROW view;
     view.head = view_at(static_cast<uint32_t>(segments_.size() - 1), start, length);
-    insert_entry(count_, add_side(std::move(view)));
+    index_.insert(size(), add_side(std::move(view)));
   }
 }
 
@@ -821,9 +739,9 @@ void ROW_STORE::start_segment(std::size_t capacity) {
   reserve_more(segments_, 1);
   SEGMENT fresh;
   grow_segment(fresh, capacity);
-  fresh.first_row = count_;
+  fresh.first_row = size();
   // The last row now has a next row in another segment.
-  if (count_ > 0) detach(count_ - 1);
+  if (size() > 0) detach(size() - 1);
   segments_.push_back(std::move(fresh));
 }
 
@@ -940,14 +858,11 @@ void ROW_STORE::merge_views(SIDE_ROW& row) {
 }
 
 std::optional<std::string_view> ROW_STORE::broken_invariant() const {
-  return broken_invariant(0, count_);
+  return broken_invariant(0, size());
 }
 
 std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32_t last) const {
-  if (gap_start_ > gap_end_ || gap_end_ > capacity_) return "gap outside the index";
-  if (capacity_ - (gap_end_ - gap_start_) != static_cast<std::size_t>(count_)) {
-    return "row count differs from the index";
-  }
+  if (auto broken = index_.broken_invariant(first, last)) return broken;
   for (std::size_t s = 0; s < segments_.size(); ++s) {
     if (segments_[s].used > segments_[s].capacity) return "segment used past its capacity";
     if (s > 0 && segments_[s].first_row < segments_[s - 1].first_row) {
@@ -956,7 +871,7 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
   }
   // Over the whole store every side slot is either free or a part of exactly one row, one named
   // by the index or held aside.
-  bool whole = first <= 0 && last >= count_;
+  bool whole = first <= 0 && last >= size();
   enum : char { UNUSED, FREE, NAMED };
   std::vector<char> sides(whole ? side_.size() : 0, UNUSED);
   std::size_t freed = 0;
@@ -986,7 +901,7 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
     }
     return std::nullopt;
   };
-  for (int32_t row = std::max(first, 0); row < std::min(last, count_); ++row) {
+  for (int32_t row = std::max(first, 0); row < std::min(last, size()); ++row) {
     uint32_t value = entry(row);
     if (is_side(value)) {
       if (const auto broken = walk(value)) return broken;
@@ -996,7 +911,7 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
     uint32_t segment = segment_of(row);
     std::size_t end = plain_end(row);
     if (end < value || end > segments_[segment].used) return "plain row outside its segment";
-    if (row + 1 == count_) {
+    if (row + 1 == size()) {
       if (segment + 1 != segments_.size()) return "plain last row not in the last segment";
       continue;
     }

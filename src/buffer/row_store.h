@@ -17,11 +17,12 @@
 
 #include "buffer/chunked_table.h"
 #include "buffer/gap_text.h"
+#include "buffer/row_index.h"
 
 namespace tazel {
 
 // Rows are kept compactly: bytes that were loaded or appended lie in a few large segments, and an
-// unedited row is one 32-bit entry of a gap-buffer index holding where it starts; it ends where
+// unedited row is one entry of a compact gap-buffer index holding where it starts; it ends where
 // the next row starts. Edited rows, and rows whose neighbour changed, are tagged entries naming a
 // side row: a chain of parts, each bytes where they lie in a segment, then bytes it was edited in
 // (its own, with a gap where it was last changed), then bytes where they lie again. An edit near
@@ -47,8 +48,8 @@ class ROW_STORE {
   }
   ~ROW_STORE() = default;
 
-  int32_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
+  int32_t size() const { return index_.size(); }
+  bool empty() const { return index_.size() == 0; }
   // The row's bytes, terminator included; valid until the store changes. An edited row is put
   // in one piece for this, which moves bytes of a long row: what runs on every keystroke reads
   // through the calls below instead.
@@ -122,16 +123,18 @@ class ROW_STORE {
   // - start_load(bytes) empties the store and gives one block for the file's bytes, which the
   //   loader fills; grow_block(bytes) makes it larger, keeping them;
   // - load_index(rows) gives room for the index of that many rows (asked again, it grows,
-  //   keeping it); the loader puts in each row's entry where the row starts: row 0 at 0, any
-  //   other row, starting at byte p of the file, at p minus the start of its part, part
-  //   (p - 1) / load_part_size();
-  // - end_load(bytes, rows, first_rows) makes rows of the entries, the last row ending at byte
-  //   `bytes`; first_rows[k] is the number of rows in the parts before part k.
+  //   keeping it); the loader puts in each row's entry, through LOAD_PARTs of it, where the row
+  //   starts: row 0 at 0, any other row, starting at byte p of the file, at p minus the start of
+  //   its part, part (p - 1) / load_part_size();
+  // - end_load(bytes, rows, first_rows, parts) makes rows of the entries, the last row ending at
+  //   byte `bytes`; first_rows[k] is the number of rows in the parts of the file before part k;
+  //   `parts` are the index's LOAD_PARTs that wrote them, in row order.
   std::span<char> start_load(std::size_t bytes);
   std::span<char> grow_block(std::size_t bytes);
-  std::span<uint32_t> load_index(std::size_t rows);
+  ROW_INDEX& load_index(std::size_t rows);
   std::size_t load_part_size() const { return std::min(segment_limit_, MAX_OFFSET - 1); }
-  void end_load(std::size_t bytes, int32_t rows, std::span<const int32_t> first_rows);
+  void end_load(std::size_t bytes, int32_t rows, std::span<const int32_t> first_rows,
+                std::span<ROW_INDEX::LOAD_PART> parts);
 
   // The first broken internal rule, if any; edits check it themselves in debug builds.
   std::optional<std::string_view> broken_invariant() const;
@@ -166,7 +169,7 @@ class ROW_STORE {
   }
   // The view's first bytes, up to `left` of them, go; `left` is what is still to go.
   static void take_front(VIEW& view, std::size_t& left);
-  static constexpr uint32_t SIDE_TAG = 0x8000'0000u;
+  static constexpr uint32_t SIDE_TAG = ROW_INDEX::MARK;
   // Tagged slots are never 0.
   static constexpr uint32_t NO_PART = 0;
   static constexpr std::size_t NEAR_BYTES = 16 * 1024;
@@ -192,12 +195,7 @@ class ROW_STORE {
   std::size_t segment_limit_ = MAX_OFFSET;
   std::size_t near_ = NEAR_BYTES;
 
-  uint32_t entry(int32_t row) const { return index_[slot(row)]; }
-  uint32_t& entry(int32_t row) { return index_[slot(row)]; }
-  std::size_t slot(int32_t row) const {
-    auto r = static_cast<std::size_t>(row);
-    return r < gap_start_ ? r : r + (gap_end_ - gap_start_);
-  }
+  uint32_t entry(int32_t row) const { return index_[row]; }
   static bool is_side(uint32_t entry) { return (entry & SIDE_TAG) != 0; }
   bool is_plain(int32_t row) const { return !is_side(entry(row)); }
   const SIDE_ROW& side(uint32_t entry) const { return side_[entry & ~SIDE_TAG]; }
@@ -247,10 +245,6 @@ class ROW_STORE {
   static void merge_views(SIDE_ROW& row);
   // Whether a part's views hold one stretch of bytes, as one or the two halves of one.
   static bool views_meet(const SIDE_ROW& row);
-  void insert_entry(int32_t at, uint32_t value);
-  void erase_entry(int32_t at);
-  void move_gap(std::size_t to);
-  void reserve_entry();
   void reserve_side(std::size_t count);
   uint32_t add_side(SIDE_ROW row);
   void free_side(uint32_t entry);
@@ -283,11 +277,7 @@ class ROW_STORE {
   // Checks the rows near an edit in debug builds.
   void check_around(int32_t row) const;
 
-  MEMORY<uint32_t> index_;
-  std::size_t capacity_ = 0;
-  std::size_t gap_start_ = 0;
-  std::size_t gap_end_ = 0;
-  int32_t count_ = 0;
+  ROW_INDEX index_;
   std::vector<SEGMENT> segments_;
   // Millions of rows edited at once grow it without a copy: a slot never moves.
   CHUNKED_TABLE<SIDE_ROW> side_;
@@ -384,7 +374,7 @@ inline std::string_view ROW_STORE::operator[](int32_t row) const {
 }
 
 inline std::size_t ROW_STORE::plain_end(int32_t row) const {
-  if (row + 1 == count_) return tail_end_;
+  if (row + 1 == size()) return tail_end_;
   uint32_t next = entry(row + 1);
   return is_side(next) ? side(next).head.offset : next;
 }

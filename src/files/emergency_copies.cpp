@@ -129,19 +129,13 @@ bool keep(FILE_CONTEXT& context, const EBUF& buffer) {
                     base_in(file_system, own_folder(context, MISSING_FOLDER::MAKE), buffer.name));
 }
 
-uint64_t size_of(const EBUF& buffer) {
-  uint64_t size = 0;
-  for (int32_t row = 0; row < buffer.rows.size(); ++row) size += buffer.rows.row_size(row);
-  return size;
-}
-
 }  // namespace
 
 std::vector<std::string> keep_changed_buffers(const FILE_LIST& list) {
   FILE_CONTEXT& context = list.file_context;
   std::vector<std::pair<uint64_t, const EBUF*>> changed;
   for (const std::unique_ptr<EBUF>& file : list.buffers) {
-    if (file->changes != 0) changed.emplace_back(size_of(*file), file.get());
+    if (file->changes != 0) changed.emplace_back(text_size(file->rows), file.get());
   }
   std::stable_sort(changed.begin(), changed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -20,7 +20,7 @@ void empty(ROW_STORE& rows, bool& eof_mark, std::string& eol, std::string_view n
 }
 
 // Takes off a final Ctrl-Z and makes rows of what was read; eol from row 0.
-void finish_rows(ROW_STORE& rows, const ROWS_READ& read, const LOAD_SIZES& sizes, bool& eof_mark,
+void finish_rows(ROW_STORE& rows, ROWS_READ& read, const LOAD_SIZES& sizes, bool& eof_mark,
                  std::string& eol) {
   if (read.bytes.empty()) {
     rows.clear();
@@ -34,7 +34,7 @@ void finish_rows(ROW_STORE& rows, const ROWS_READ& read, const LOAD_SIZES& sizes
   if (read.rows > static_cast<int64_t>(sizes.rows) || end - read.last_start > sizes.row_bytes) {
     throw TOO_LARGE{};
   }
-  rows.end_load(end, static_cast<int32_t>(read.rows), read.first_rows);
+  rows.end_load(end, static_cast<int32_t>(read.rows), read.first_rows, read.index_parts);
   // Row 0 may be the whole file: its line end is found with a fast scan.
   const std::string_view first = rows[0];
   const std::size_t line_end = std::min(first.find(CR), first.find(LF));
@@ -50,12 +50,12 @@ unsigned reading_threads(const FILE_READER& file, const LOAD_SIZES& sizes) {
 
 // Makes room in the index for the starts the next `bytes` bytes can bring: each byte, and each
 // CR that waits, starts at most one row.
-void make_room_for_starts(ROW_STORE& rows, std::span<uint32_t>& index, INDEX_WRITER& writer,
+void make_room_for_starts(ROW_STORE& rows, std::size_t& room, const INDEX_WRITER& writer,
                           const ROW_STARTS& starts, std::size_t bytes) {
   const auto most = static_cast<std::size_t>(writer.next_row()) + bytes + starts.waiting_run() + 1;
-  if (most <= index.size()) return;
-  index = rows.load_index(std::max(most, 2 * index.size()));
-  writer.move_to(index);
+  if (most <= room) return;
+  room = std::max(most, 2 * room);
+  rows.load_index(room);
 }
 
 }  // namespace
@@ -64,12 +64,13 @@ ROWS_READ read_in_order(FILE_READER& file, ROW_STORE& rows, const LOAD_SIZES& si
   const std::size_t block_size = std::max<std::size_t>(sizes.block, 1);
   // One byte more than the file should hold shows its end without a further read.
   std::span<char> block = rows.start_load(file.size() + 1);
-  std::span<uint32_t> index = rows.load_index(FIRST_INDEX);
+  std::size_t room = FIRST_INDEX;
+  ROWS_READ read;
+  read.index_parts.emplace_back(rows.load_index(room), 0, true);
   const uint64_t part_size = rows.load_part_size();
   ROW_STARTS starts(0);
-  INDEX_WRITER writer(index, 0, 0, part_size);
+  INDEX_WRITER writer(read.index_parts.front(), 0, 0, part_size);
   writer(0);
-  ROWS_READ read;
   std::size_t end = 0;
   while (true) {
     if (end == block.size()) {
@@ -78,7 +79,7 @@ ROWS_READ read_in_order(FILE_READER& file, ROW_STORE& rows, const LOAD_SIZES& si
     const std::size_t wanted = std::min<std::size_t>(block_size, block.size() - end);
     const std::optional<std::size_t> got = file.read_at(end, block.subspan(end, wanted));
     const std::size_t count = got.value_or(0);
-    make_room_for_starts(rows, index, writer, starts, count);
+    make_room_for_starts(rows, room, writer, starts, count);
     starts.scan({block.data() + end, count}, writer);
     end += count;
     if (writer.next_row() > static_cast<int64_t>(sizes.rows) ||
@@ -89,6 +90,7 @@ ROWS_READ read_in_order(FILE_READER& file, ROW_STORE& rows, const LOAD_SIZES& si
     if (!got || count < wanted) break;
   }
   starts.split_waiting_run(writer);
+  read.index_parts.front().finish();
   const uint64_t parts = end == 0 ? 0 : (end - 1) / part_size + 1;
   writer.end(end, parts);
   if (writer.longest() > sizes.row_bytes) throw TOO_LARGE{};

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "buffer/row_index.h"
+
 namespace tazel {
 
 inline constexpr char CR = '\r';
@@ -113,10 +115,11 @@ void ROW_STARTS::scan(std::string_view bytes, FOUND&& found) {
   }
 }
 
-// Writes row starts, in file order from one row on, into the index of a loading ROW_STORE: a
-// row's entry is its start's offset from the start of its part, part (start - 1) / part_size
-// (row 0: part 0). It notes the number of rows before each part boundary it passes, and the
-// longest distance between two of its starts, so that rows too long for a buffer are found.
+// Writes row starts, in file order from one row on, into the index of a loading ROW_STORE
+// through a part of it: a row's entry is its start's offset from the start of its part, part (start
+// - 1) / part_size (row 0: part 0). It notes the number of rows before each part boundary it
+// passes, and the longest distance between two of its starts, so that rows too long for a buffer
+// are found.
 class INDEX_WRITER {
  public:
   struct BOUNDARY {
@@ -126,16 +129,16 @@ class INDEX_WRITER {
 
   // `row`: the index of the first row to write; `from`: where in the file the bytes whose row
   // starts are written begin (a start lies after it).
-  INDEX_WRITER(std::span<uint32_t> index, int64_t row, uint64_t from, uint64_t part_size)
-      : index_(index),
+  INDEX_WRITER(ROW_INDEX::LOAD_PART& index, int64_t row, uint64_t from, uint64_t part_size)
+      : index_(&index),
         row_(row),
         part_size_(part_size),
         part_end_((from / part_size + 1) * part_size) {}
 
   void operator()(uint64_t start) {
     while (start > part_end_) pass_boundary();
-    index_[static_cast<std::size_t>(row_++)] =
-        static_cast<uint32_t>(start - (part_end_ - part_size_));
+    index_->put(static_cast<uint32_t>(start - (part_end_ - part_size_)));
+    ++row_;
     if (first_) {
       longest_ = std::max(longest_, start - last_);
     } else {
@@ -147,8 +150,6 @@ class INDEX_WRITER {
   void end(uint64_t to, std::size_t parts) {
     while (part_end_ <= to && part_end_ / part_size_ < parts) pass_boundary();
   }
-  // The index grew: its first entries are those written so far.
-  void move_to(std::span<uint32_t> index) { index_ = index; }
 
   int64_t next_row() const { return row_; }
   std::optional<uint64_t> first_start() const { return first_; }
@@ -168,7 +169,7 @@ class INDEX_WRITER {
     part_end_ += part_size_;
   }
 
-  std::span<uint32_t> index_;
+  ROW_INDEX::LOAD_PART* index_;
   int64_t row_;
   uint64_t part_size_;
   uint64_t part_end_;

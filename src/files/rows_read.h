@@ -21,8 +21,9 @@ struct ROWS_READ {
   std::span<const char> bytes;  // what was read, in the store's block
   int64_t rows = 0;  // rows found, row 0 among them; their entries are in the store's index
   uint64_t last_start = 0;
-  std::vector<int32_t> first_rows;  // for ROW_STORE::end_load, one for each part
-  bool complete = true;             // false when a read failed, and the rest was not read
+  std::vector<int32_t> first_rows;                // for ROW_STORE::end_load, one for each part
+  std::vector<ROW_INDEX::LOAD_PART> index_parts;  // that wrote the entries, in row order
+  bool complete = true;  // false when a read failed, and the rest was not read
 };
 
 ROWS_READ read_in_order(FILE_READER& file, ROW_STORE& rows, const LOAD_SIZES& sizes);

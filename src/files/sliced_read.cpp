@@ -98,13 +98,14 @@ void read_slice(FILE_READER& file, char* block, std::size_t block_size, SLICE& s
   slice.first_other = starts.first_other();
 }
 
-void index_slice(const char* block, std::span<uint32_t> index, uint64_t part_size,
+void index_slice(const char* block, ROW_INDEX::LOAD_PART& index, uint64_t part_size,
                  std::span<int32_t> first_rows, SLICE& slice) {
   ROW_STARTS starts(slice.from);
   INDEX_WRITER writer(index, slice.first_row, slice.from, part_size);
   starts.scan({block + slice.from, static_cast<std::size_t>(slice.to - slice.from)}, writer);
   if (slice.splits) starts.split_waiting_run(writer);
   writer.end(slice.to, first_rows.size());
+  index.finish();
   writer.put_first_rows(first_rows);
   slice.first_start = writer.first_start();
   slice.last_start = writer.last_start();
@@ -187,12 +188,20 @@ std::optional<ROWS_READ> read_in_slices(FILE_READER& file, ROW_STORE& rows, cons
   if (end == 0) return read;
   read.rows = place_rows(slices);
   if (read.rows > static_cast<int64_t>(sizes.rows)) throw TOO_LARGE{};
-  const std::span<uint32_t> index = rows.load_index(static_cast<std::size_t>(read.rows));
-  index[0] = 0;
+  // Each slice's rows through a part of the index of their own; row 0 in one before them.
+  ROW_INDEX& index = rows.load_index(static_cast<std::size_t>(read.rows));
+  std::vector<ROW_INDEX::LOAD_PART>& parts = read.index_parts;
+  parts.reserve(slices.size() + 1);
+  parts.emplace_back(index, 0, false).put(0);
+  parts.front().finish();
+  for (std::size_t k = 0; k < slices.size(); ++k) {
+    parts.emplace_back(index, slices[k].first_row, k + 1 == slices.size());
+  }
   const uint64_t part_size = rows.load_part_size();
   read.first_rows.assign(static_cast<std::size_t>((end - 1) / part_size + 1), 0);
   for_each_slice(slices, threads, [&](SLICE& slice) {
-    index_slice(block, index, part_size, read.first_rows, slice);
+    const auto k = static_cast<std::size_t>(&slice - slices.data());
+    index_slice(block, parts[k + 1], part_size, read.first_rows, slice);
   });
   read.last_start = check_row_lengths(slices, sizes);
   read.bytes = {block, static_cast<std::size_t>(end)};

@@ -1,5 +1,6 @@
 #include "files/writer.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -60,16 +61,35 @@ class GATHER {
   bool ok_ = true;
 };
 
+// Calls take(bytes) for the store's bytes in order: rows as loaded a run at a time, an edited row
+// piece by piece where its bytes lie, never put in one piece.
+template <typename TAKE>
+void for_each_piece(const ROW_STORE& rows, TAKE&& take) {
+  for (int32_t row = 0; row < rows.size();) {
+    const ROW_STORE::RUN run = rows.run_from(row, INT32_MAX);
+    if (run.end > row) {
+      take(run.bytes);
+      row = run.end;
+      continue;
+    }
+    for (std::string_view piece : rows.pieces(row)) take(piece);
+    ++row;
+  }
+}
+
 }  // namespace
 
 bool write_rows(FILE_WRITER& out, const ROW_STORE& rows, bool eof_mark, std::size_t buffer_size) {
   GATHER gather(out, buffer_size);
-  // An edited row is written piece by piece, where its bytes lie, never put in one piece.
-  for (int32_t row = 0; row < rows.size(); ++row) {
-    for (std::string_view piece : rows.pieces(row)) gather.add(piece);
-  }
+  for_each_piece(rows, [&gather](std::string_view piece) { gather.add(piece); });
   if (eof_mark) gather.add(EOF_MARK);
   return gather.finish();
+}
+
+uint64_t text_size(const ROW_STORE& rows) {
+  uint64_t size = 0;
+  for_each_piece(rows, [&size](std::string_view piece) { size += piece.size(); });
+  return size;
 }
 
 SAVE_RESULT save_file(FILE_SYSTEM& files, const ROW_STORE& rows, std::string_view path,
@@ -81,8 +101,7 @@ SAVE_RESULT save_file(FILE_SYSTEM& files, const ROW_STORE& rows, std::string_vie
 SAVE_RESULT save_file(FILE_WRITER* out, const ROW_STORE& rows, bool eof_mark,
                       std::size_t buffer_size) {
   if (out == nullptr) return SAVE_RESULT::NOT_SAVED;
-  uint64_t size = eof_mark ? EOF_MARK.size() : 0;
-  for (int32_t row = 0; row < rows.size(); ++row) size += rows.row_size(row);
+  const uint64_t size = text_size(rows) + (eof_mark ? EOF_MARK.size() : 0);
   if (!out->reserve(size)) return SAVE_RESULT::NOT_SAVED;
   if (write_rows(*out, rows, eof_mark, buffer_size) && out->commit()) return SAVE_RESULT::SAVED;
   return out->in_place() ? SAVE_RESULT::INCOMPLETE : SAVE_RESULT::NOT_SAVED;

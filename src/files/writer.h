@@ -37,4 +37,7 @@ SAVE_RESULT save_file(FILE_WRITER* out, const ROW_STORE& rows, bool eof_mark,
 bool write_rows(FILE_WRITER& out, const ROW_STORE& rows, bool eof_mark,
                 std::size_t buffer_size = SAVE_BUFFER_SIZE);
 
+// The bytes of all the rows, found a run of loaded rows at a time.
+uint64_t text_size(const ROW_STORE& rows);
+
 }  // namespace tazel

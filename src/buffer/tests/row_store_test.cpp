@@ -46,17 +46,19 @@ void load_lines(ROW_STORE& store, std::string_view text,
   }
   std::span<char> block = store.start_load(text.size());
   std::copy(text.begin(), text.end(), block.begin());
-  std::span<uint32_t> index = store.load_index(starts.size());
+  std::vector<ROW_INDEX::LOAD_PART> parts;
+  parts.emplace_back(store.load_index(starts.size()), 0, true);
   const std::size_t part = store.load_part_size();
   std::vector<int32_t> first_rows(end == 0 ? 0 : (end - 1) / part + 1, 0);
   for (std::size_t row = 0; row < starts.size(); ++row) {
     const std::size_t in_part = starts[row] == 0 ? 0 : (starts[row] - 1) / part;
-    index[row] = static_cast<uint32_t>(starts[row] - in_part * part);
+    parts.front().put(static_cast<uint32_t>(starts[row] - in_part * part));
     for (std::size_t later = in_part + 1; later < first_rows.size(); ++later) {
       first_rows[later] = static_cast<int32_t>(row + 1);
     }
   }
-  store.end_load(end, static_cast<int32_t>(starts.size()), first_rows);
+  parts.front().finish();
+  store.end_load(end, static_cast<int32_t>(starts.size()), first_rows, parts);
 }
 
 void add_lines(MODEL& model, std::string_view text) {

@@ -158,7 +158,8 @@ TEST(load_file, keeps_a_row_longer_than_many_blocks_and_slices_whole) {
 }
 
 // Random files of the bytes that matter, read in slices of random sizes by 1 to 8 threads, into
-// stores whose parts are small, give what reading them in order gives.
+// stores whose parts are small, give what reading them in order gives; every fifth file is long,
+// with slices that hold whole blocks of the index and rows longer than its steps reach.
 TEST(load_file, reading_in_slices_gives_the_rows_of_reading_in_order) {
   std::mt19937 random(7);
   const auto below = [&](std::size_t limit) {
@@ -166,13 +167,19 @@ TEST(load_file, reading_in_slices_gives_the_rows_of_reading_in_order) {
   };
   FILES files;
   for (int round = 0; round < 600; ++round) {
-    std::string bytes(below(400), 'a');
+    const bool long_file = round % 5 == 0;
+    std::string bytes(below(long_file ? 6000 : 400), 'a');
     // Long runs of one byte now and then: CRs across many slices.
     const std::string_view alphabet = round % 3 == 0 ? "\r\r\r\r\n" : "ab\r\n\x1a";
     for (char& byte : bytes) byte = alphabet[below(alphabet.size())];
+    if (long_file) {
+      for (int row = 0; row < 3 && !bytes.empty(); ++row) {
+        bytes.replace(below(bytes.size()), 0, std::string(250 + below(20), 'x'));
+      }
+    }
     if (!bytes.empty() && below(4) == 0) bytes.back() = '\x1a';
     const std::string path = files.write("random", bytes);
-    const LOAD_SIZES way = in_slices(1 + below(60), 1 + below(20), 1 + below(8));
+    const LOAD_SIZES way = in_slices(1 + below(long_file ? 900 : 60), 1 + below(20), 1 + below(8));
     const std::size_t segment_limit = round % 2 == 0 ? std::size_t{1} << 31 : 1 + below(50);
     SCOPED_TRACE("round " + std::to_string(round) + ", " + described(way) + ", parts of " +
                  std::to_string(segment_limit));
