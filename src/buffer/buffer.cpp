@@ -271,7 +271,11 @@ void BUFFER::draw() {
 
 void BUFFER::clear_undo() {
   undo_stack.clear();
-  rows.compact();
+  compact_rows();
+}
+
+void BUFFER::compact_rows() {
+  if (rows.compact() && context.give_back_memory) context.give_back_memory();
 }
 
 void BUFFER::check_invariants() const {

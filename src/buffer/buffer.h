@@ -232,6 +232,9 @@ class BUFFER : public RESIZE {
   std::optional<int32_t> goal_col;
 
  private:
+  // Once no undo record is left, the rows edited and taken back go back to how they were
+  // loaded, and the memory they held to the system.
+  void compact_rows();
   // Whether a byte is part of a word or separates words.
   enum class BYTE_KIND : bool { SEPARATOR, WORD };
 

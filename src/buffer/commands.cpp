@@ -635,7 +635,7 @@ bool BUFFER::take_back_newest_group() {
     newest->reset();
   }
   // With every record taken back, none can need what the store kept for them.
-  if (undo_stack.empty()) rows.compact();
+  if (undo_stack.empty()) compact_rows();
   return !group.empty();
 }
 

@@ -345,17 +345,18 @@ void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
   }
 }
 
-void ROW_STORE::compact() noexcept {
+bool ROW_STORE::compact() noexcept {
   // With few side rows among many rows, the scan of every row would cost more than the memory
   // it gives back.
   constexpr std::size_t ROWS_PER_SIDE_ROW = 64;
   if (held_sides_ > 0 || side_.empty() ||
       side_.size() * ROWS_PER_SIDE_ROW < static_cast<std::size_t>(size())) {
-    return;
+    return false;
   }
-  for (int32_t row = 0; row < size(); ++row) {
+  for (int32_t row = index_.first_marked(0, size()); row < size();
+       row = index_.first_marked(row + 1, size())) {
     const uint32_t value = entry(row);
-    if (!is_side(value) || !lies_as_loaded(row)) continue;
+    if (!lies_as_loaded(row)) continue;
     const VIEW start = side(value).head;
     const std::size_t end = start.offset + row_size(row);
     if (row + 1 == size()) {
@@ -367,11 +368,13 @@ void ROW_STORE::compact() noexcept {
     index_.set(row, static_cast<uint32_t>(start.offset));
     free_parts(value);
   }
+  if (free_count_ == 0) return false;
   try {
     pack_sides();
   } catch (const std::bad_alloc&) {
-    return;  // the slots stay free for later edits
+    return false;  // the slots stay free for later edits
   }
+  return true;
 }
 
 bool ROW_STORE::lies_as_loaded(int32_t row) const {
@@ -407,9 +410,9 @@ void ROW_STORE::pack_sides() {
   CHUNKED_TABLE<SIDE_ROW> kept;
   kept.reserve(side_.size() - free_count_);
   // Nothing below allocates: the rows' parts move into the new table.
-  for (int32_t row = 0; row < size(); ++row) {
+  for (int32_t row = index_.first_marked(0, size()); row < size();
+       row = index_.first_marked(row + 1, size())) {
     const uint32_t value = entry(row);
-    if (!is_side(value)) continue;
     index_.set(row, static_cast<uint32_t>(kept.size()) | SIDE_TAG);
     for (uint32_t part = value; part != NO_PART; part = side(part).next) {
       kept.push_back(std::move(side(part)));
