@@ -275,7 +275,9 @@ void BUFFER::clear_undo() {
 }
 
 void BUFFER::compact_rows() {
-  if (rows.compact() && context.give_back_memory) context.give_back_memory();
+  // Below this, what the allocator keeps is not worth the time it takes to hand it back.
+  constexpr std::size_t GIVE_BACK_FROM = std::size_t{1} << 20;
+  if (rows.compact() >= GIVE_BACK_FROM && context.give_back_memory) context.give_back_memory();
 }
 
 void BUFFER::check_invariants() const {

@@ -345,13 +345,13 @@ void ROW_STORE::set_byte(int32_t row, int32_t col, char byte) {
   }
 }
 
-bool ROW_STORE::compact() noexcept {
+std::size_t ROW_STORE::compact() noexcept {
   // With few side rows among many rows, the scan of every row would cost more than the memory
   // it gives back.
   constexpr std::size_t ROWS_PER_SIDE_ROW = 64;
   if (held_sides_ > 0 || side_.empty() ||
       side_.size() * ROWS_PER_SIDE_ROW < static_cast<std::size_t>(size())) {
-    return false;
+    return 0;
   }
   for (int32_t row = index_.first_marked(0, size()); row < size();
        row = index_.first_marked(row + 1, size())) {
@@ -368,13 +368,13 @@ bool ROW_STORE::compact() noexcept {
     index_.set(row, static_cast<uint32_t>(start.offset));
     free_parts(value);
   }
-  if (free_count_ == 0) return false;
+  const std::size_t freed = free_count_ * sizeof(SIDE_ROW);
   try {
     pack_sides();
   } catch (const std::bad_alloc&) {
-    return false;  // the slots stay free for later edits
+    return 0;  // the slots stay free for later edits
   }
-  return true;
+  return freed;
 }
 
 bool ROW_STORE::lies_as_loaded(int32_t row) const {

@@ -116,8 +116,8 @@ class ROW_STORE {
   // Gives back the memory of edited rows once no undo record can need it (none holds a row or
   // will put bytes back): a row whose bytes are again those where it was loaded is a plain row
   // again, and the side table keeps only the rows still edited. A table of few side rows among
-  // many rows is left as it is. True when the table was packed.
-  bool compact() noexcept;
+  // many rows is left as it is. The bytes of side rows it gave back.
+  std::size_t compact() noexcept;
 
   // Loading a whole file at once, from any number of threads:
   // - start_load(bytes) empties the store and gives one block for the file's bytes, which the

@@ -880,7 +880,8 @@ TEST(replace_g, gives_the_memory_back_after_its_undo_when_it_held_much) {
     EXPECT_EQ(given_back, 0);
     buffer.press(UNDO_CHANGE);
     EXPECT_EQ(buffer.changes, 0);
-    EXPECT_EQ(given_back, occurrences > 10 ? 1 : 0);
+    // The record and the rows it edited each give theirs back, when they held much.
+    EXPECT_EQ(given_back, occurrences > 10 ? 2 : 0);
   }
 }
 
