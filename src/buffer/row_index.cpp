@@ -111,7 +111,8 @@ void ROW_INDEX::write_block(std::size_t block, const ENTRIES& entries) {
 uint32_t ROW_INDEX::take_wide() {
   // The pool has room for every block that can be wide (see reserve_pool), except while it is
   // made: there, this may grow it.
-  if (free_wides_ == 0) grow_pool(std::min(blocks(), std::max<std::size_t>(1, 2 * pool_blocks_)));
+  if (free_wides_ == 0)
+    grow_pool(std::min(most_wide(rows_to_come()), std::max<std::size_t>(1, 2 * pool_blocks_)));
   const uint32_t wide = free_wide_;
   free_wide_ = pool_[wide * BLOCK];
   --free_wides_;
@@ -133,9 +134,10 @@ void ROW_INDEX::grow_pool(std::size_t blocks) {
 
 void ROW_INDEX::reserve_pool(std::size_t escapes) {
   // A block is wide only for an escape in it, so no more blocks than escapes can be wide,
-  // wherever the gap is; nor more than there are.
-  const std::size_t needed = std::min(blocks(), escapes_ + escapes + SLACK);
-  if (needed > pool_blocks_) grow_pool(std::min(blocks(), std::max(needed, 2 * pool_blocks_)));
+  // wherever the gap is; nor more than can hold rows.
+  const std::size_t most = most_wide(rows_to_come());
+  const std::size_t needed = std::min(most, escapes_ + escapes + SLACK);
+  if (needed > pool_blocks_) grow_pool(std::min(most, std::max(needed, 2 * pool_blocks_)));
 }
 
 void ROW_INDEX::reserve(std::size_t escapes) {
@@ -470,7 +472,7 @@ void ROW_INDEX::end_load(int32_t rows, std::span<LOAD_PART> parts) {
     }
     previous = part.previous_;
   }
-  grow_pool(std::max(wide, std::min(blocks(), escapes_ + SLACK)));
+  grow_pool(std::max(wide, std::min(most_wide(rows_to_come()), escapes_ + SLACK)));
   for (LOAD_PART& part : parts) {
     for (const LOAD_PART::WIDE& block : part.wide_) {
       const uint32_t taken = take_wide();
@@ -533,7 +535,7 @@ std::optional<std::string_view> ROW_INDEX::broken_invariant(int32_t first, int32
     for (std::size_t block = 0; block < blocks(); ++block) wide += wides_[block] != NARROW ? 1 : 0;
     if (escapes != escapes_) return "escapes miscounted";
     if (wide + free_wides_ != pool_blocks_) return "a wide block lost";
-    if (pool_blocks_ < std::min(blocks(), escapes_))
+    if (pool_blocks_ < std::min(most_wide(static_cast<std::size_t>(count_)), escapes_))
       return "no room for the blocks that can be wide";
   }
   return std::nullopt;

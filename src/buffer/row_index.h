@@ -125,6 +125,11 @@ class ROW_INDEX {
   }
   bool live(std::size_t slot) const { return slot < gap_start_ || slot >= gap_end_; }
   std::size_t blocks() const { return capacity_ / BLOCK; }
+  // The most blocks that many rows can lie in, wherever the gap is (the rows before it and
+  // after it each fill whole blocks but one): no more can be wide.
+  std::size_t most_wide(std::size_t rows) const { return std::min(blocks(), rows / BLOCK + 2); }
+  // The rows there are, and the one that reserve makes room for.
+  std::size_t rows_to_come() const { return static_cast<std::size_t>(count_) + 1; }
   uint32_t value_at(std::size_t slot) const;
   // The byte a row's entry takes after the entry before it.
   static uint8_t step(uint32_t before, uint32_t value) {
