@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 
 namespace tazel {
@@ -21,5 +22,19 @@ class DICE {
  private:
   std::mt19937 engine;
 };
+
+// The seeds a randomised test runs: the one TAZEL_SEED names, to replay a failure, else 1 up to
+// `last`.
+struct SEEDS {
+  uint32_t first;
+  uint32_t last;
+};
+inline SEEDS seeds_up_to(uint32_t last) {
+  if (const char* seed = std::getenv("TAZEL_SEED")) {
+    const auto one = static_cast<uint32_t>(std::strtoul(seed, nullptr, 10));
+    return {one, one};
+  }
+  return {1, last};
+}
 
 }  // namespace tazel

@@ -93,6 +93,30 @@ void marked(TEST_BUFFER& b, BUFFER_WORLD& w, ACTION kind, CORD anchor, CORD curs
   b.mark_mode = kind;
 }
 
+CASE paste_inside_a_row() {
+  return {"a paste of many lines inside a row",
+          [](TEST_BUFFER& b, BUFFER_WORLD& w) {
+            fill(b, numbered_lines(20, " row\n"));
+            w.clipboard.pieces = numbered_lines(40, " pasted\n");
+            w.clipboard.pieces.emplace_back("end");
+            w.clipboard.kind = MARK;
+            b.cursor = {5, 2};
+          },
+          {PASTE, 0, std::string(CANCELLED), std::string(CANCELLED), 0}};
+}
+
+// Replace g over rows of many occurrences each, every replacement an edit near the one before.
+CASE replacing_in_long_rows(std::string name, int rows, std::string replacement) {
+  return {std::move(name),
+          [rows](TEST_BUFFER& b, BUFFER_WORLD&) {
+            std::string row;
+            for (int i = 0; i < 2000; ++i) row += "x ab";
+            fill(b, std::vector<std::string>(static_cast<std::size_t>(rows), row + "\n"));
+            b.answers.push_back('g');
+          },
+          {REPLACE, 0, "ab", std::move(replacement), 0}};
+}
+
 TEST(OutOfMemory, ACommandThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
   const std::vector<CASE> cases = {
       {"a cut of many lines",
@@ -135,15 +159,7 @@ TEST(OutOfMemory, ACommandThatRunsOutOfMemoryLeavesTheRowsAsTheyWere) {
          marked(b, w, MARK, {36, 2}, {4, 1});
        },
        {BACKSPACE, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
-      {"a paste of many lines inside a row",
-       [](TEST_BUFFER& b, BUFFER_WORLD& w) {
-         fill(b, numbered_lines(20, " row\n"));
-         w.clipboard.pieces = numbered_lines(40, " pasted\n");
-         w.clipboard.pieces.emplace_back("end");
-         w.clipboard.kind = MARK;
-         b.cursor = {5, 2};
-       },
-       {PASTE, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
+      paste_inside_a_row(),
       {"a paste of lines over a Shift selection",
        [](TEST_BUFFER& b, BUFFER_WORLD& w) {
          fill(b, numbered_lines(20, " row\n"));
@@ -283,15 +299,7 @@ TEST(OutOfMemory, ACommandIsTakenBackWithoutMemory) {
          marked(b, w, MARK, {2, 3}, {35, 5});
        },
        {CUT, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
-      {"a paste of many lines inside a row",
-       [](TEST_BUFFER& b, BUFFER_WORLD& w) {
-         fill(b, numbered_lines(20, " row\n"));
-         w.clipboard.pieces = numbered_lines(40, " pasted\n");
-         w.clipboard.pieces.emplace_back("end");
-         w.clipboard.kind = MARK;
-         b.cursor = {5, 2};
-       },
-       {PASTE, 0, std::string(CANCELLED), std::string(CANCELLED), 0}},
+      paste_inside_a_row(),
       {"replacing occurrences of every case in many rows, the last one too",
        [](TEST_BUFFER& b, BUFFER_WORLD&) {
          std::vector<std::string> lines = numbered_lines(60, " ab AB x aB ab\n");
@@ -302,27 +310,8 @@ TEST(OutOfMemory, ACommandIsTakenBackWithoutMemory) {
          b.answers.push_back('g');
        },
        {REPLACE, 0, "ab", "longer", 0}},
-      {"replacing many occurrences in one long row by fewer bytes",
-       [](TEST_BUFFER& b, BUFFER_WORLD&) {
-         std::string row;
-         for (int i = 0; i < 2000; ++i) row += "x ab";
-         b.rows.clear();
-         b.rows.append_row(row + "\n");
-         b.rows.append_row(row + "\n");
-         b.rows.append_row("last");
-         b.answers.push_back('g');
-       },
-       {REPLACE, 0, "ab", "-", 0}},
-      {"replacing many occurrences in one long row by nothing",
-       [](TEST_BUFFER& b, BUFFER_WORLD&) {
-         std::string row;
-         for (int i = 0; i < 2000; ++i) row += "x ab";
-         b.rows.clear();
-         b.rows.append_row(row + "\n");
-         b.rows.append_row("last");
-         b.answers.push_back('g');
-       },
-       {REPLACE, 0, "ab", "", 0}},
+      replacing_in_long_rows("replacing many occurrences in long rows by fewer bytes", 2, "-"),
+      replacing_in_long_rows("replacing many occurrences in a long row by nothing", 1, ""),
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.name);

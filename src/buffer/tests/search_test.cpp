@@ -89,11 +89,8 @@ std::string random_pattern(DICE& dice, const ROWS& rows) {
 }
 
 TEST(find_next, gives_what_stepping_one_position_at_a_time_gives) {
-  const char* seed_text = std::getenv("TAZEL_SEED");
-  const uint32_t first =
-      seed_text ? static_cast<uint32_t>(std::strtoul(seed_text, nullptr, 10)) : 1;
-  const uint32_t last = seed_text ? first : 400;
-  for (uint32_t seed = first; seed <= last; ++seed) {
+  const SEEDS seeds = seeds_up_to(400);
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
     DICE dice(seed);
     BUFFER_WORLD world;
     // Rows read at once are searched in slices of a few bytes by several threads.
@@ -822,11 +819,8 @@ TEST(replace_g, over_many_kinds_of_rows_is_what_a_record_per_edit_made_and_undoe
 }
 
 TEST(replace_g, gives_what_a_record_per_edit_gave_and_undoes_to_the_start) {
-  const char* seed_text = std::getenv("TAZEL_SEED");
-  const uint32_t first =
-      seed_text ? static_cast<uint32_t>(std::strtoul(seed_text, nullptr, 10)) : 1;
-  const uint32_t last = seed_text ? first : 150;
-  for (uint32_t seed = first; seed <= last; ++seed) {
+  const SEEDS seeds = seeds_up_to(150);
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     DICE dice(seed);
     BUFFER_WORLD world;
