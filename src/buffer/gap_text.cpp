@@ -26,10 +26,6 @@ GAP_TEXT::GAP_TEXT(std::string_view text, std::size_t room) {
   gap_size_ = static_cast<uint32_t>(room);
 }
 
-GAP_TEXT GAP_TEXT::to_edit(std::string_view text, std::size_t growth) {
-  return GAP_TEXT(text, growth + spare_for(text.size() + growth));
-}
-
 std::string_view GAP_TEXT::whole() const {
   const std::size_t length = size();
   if (gap_at_ != length && gap_at_ != 0) move_gap(gap_at_ <= length - gap_at_ ? 0 : length);

@@ -16,9 +16,6 @@ class GAP_TEXT {
   GAP_TEXT() = default;
   // The text with room for `room` more bytes.
   explicit GAP_TEXT(std::string_view text, std::size_t room = 0);
-  // The text about to be edited: room for `growth` more bytes and an eighth of its size (at
-  // least 8 bytes), so that growth is amortised without doubling a long row.
-  static GAP_TEXT to_edit(std::string_view text, std::size_t growth);
 
   std::size_t size() const { return bytes_.size() - gap_size_; }
   // How many bytes can go in without allocating.

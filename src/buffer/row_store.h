@@ -273,7 +273,6 @@ class ROW_STORE {
   void add_windows(std::size_t bytes, std::span<const int32_t> first_rows);
   void take(ROW_STORE& other) noexcept;
   std::optional<std::string_view> broken_invariant(int32_t first, int32_t last) const;
-  std::optional<std::string_view> broken_parts(uint32_t first) const;
   // Checks the rows near an edit in debug builds.
   void check_around(int32_t row) const;
 
