@@ -26,7 +26,9 @@ class CHUNKED_TABLE {
   void reserve(std::size_t count) {
     const std::size_t chunks = (count + CHUNK - 1) / CHUNK;
     if (chunks <= chunks_.size()) return;
-    chunks_.reserve(std::max(chunks, 2 * chunks_.size()));
+    // The list of chunks grows by doubling: growing it by the chunk it lacks, as often as a
+    // chunk is added, would copy it each time and leave the old copies as holes between chunks.
+    if (chunks > chunks_.capacity()) chunks_.reserve(std::max(chunks, 2 * chunks_.capacity()));
     while (chunks_.size() < chunks) chunks_.push_back(std::make_unique<T[]>(CHUNK));
   }
   void push_back(T value) {
