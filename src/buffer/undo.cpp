@@ -205,26 +205,29 @@ void REPLACEMENTS::make_room() {
   }
   const auto length = static_cast<std::size_t>(old_length);
   if (old_bytes.capacity() - old_bytes.size() < length) {
-    old_bytes.reserve(std::max(old_bytes.size() + length, old_bytes.capacity() * 2));
+    // A place names its bytes in 32 bits; past that the record is as full as memory would be.
+    if (old_bytes.size() + length > UINT32_MAX) throw std::bad_alloc();
+    old_bytes.reserve(std::min<std::size_t>(
+        std::max(old_bytes.size() + length, old_bytes.capacity() * 2), UINT32_MAX));
   }
 }
 
-std::size_t REPLACEMENTS::keep_old_bytes(int32_t row, int32_t col) {
+uint32_t REPLACEMENTS::keep_old_bytes(int32_t row, int32_t col) {
   const auto length = static_cast<std::size_t>(old_length);
   const std::size_t at = old_bytes.size();
   old_bytes.resize(at + length);  // inside the room made for it
   buffer.rows.copy(row, static_cast<std::size_t>(col), std::span(old_bytes).subspan(at));
   if (at >= length && old_bytes.compare(at - length, length, old_bytes, at, length) == 0) {
     old_bytes.resize(at);
-    return at - length;
+    return static_cast<uint32_t>(at - length);
   }
-  return at;
+  return static_cast<uint32_t>(at);
 }
 
 void REPLACEMENTS::replace(int32_t row, int32_t col) {
   make_room();
   const std::size_t kept_before = old_bytes.size();
-  const std::size_t held = keep_old_bytes(row, col);
+  const uint32_t held = keep_old_bytes(row, col);
   ROW_STORE& rows = buffer.rows;
   try {
     rows.erase_bytes(row, col, old_length);

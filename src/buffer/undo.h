@@ -144,11 +144,12 @@ class REPLACEMENTS final : public UNDO {
   void undo() override;
 
  private:
+  // 12 bytes: a replacement of millions keeps one for each.
   struct PLACE {
     int32_t row;
     int32_t col;
-    // Where the bytes it held start in old_bytes.
-    std::size_t held;
+    // Where the bytes it held start in old_bytes, which stays below 4 GiB.
+    uint32_t held;
   };
   // Blocks hold 4 places, then twice as many as the block before, up to 4096: a record of one
   // replacement (as each answer y makes) stays small, one of millions grows without copying
@@ -158,7 +159,7 @@ class REPLACEMENTS final : public UNDO {
   // on the way into the record.
   void make_room();
   // Keeps the bytes of the occurrence at (row, col); where they start in old_bytes.
-  std::size_t keep_old_bytes(int32_t row, int32_t col);
+  uint32_t keep_old_bytes(int32_t row, int32_t col);
   void take_back(const PLACE& place);
 
   BUFFER& buffer;
