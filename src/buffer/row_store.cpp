@@ -85,6 +85,7 @@ void ROW_STORE::take(ROW_STORE& other) noexcept {
   side_ = std::exchange(other.side_, {});
   free_head_ = std::exchange(other.free_head_, NO_PART);
   free_count_ = std::exchange(other.free_count_, 0);
+  held_ = std::exchange(other.held_, {});
   held_sides_ = std::exchange(other.held_sides_, 0);
   tail_end_ = std::exchange(other.tail_end_, 0);
 }
@@ -138,7 +139,7 @@ uint32_t ROW_STORE::take_row(int32_t at) {
   detach_before(at);
   detach(at);
   const uint32_t held = entry(at);
-  side(held).held = true;
+  set_held(held, true);
   ++held_sides_;
   index_.erase(at);
   shift_segments(at, -1);
@@ -148,7 +149,7 @@ uint32_t ROW_STORE::take_row(int32_t at) {
 
 void ROW_STORE::put_back_row(int32_t at, uint32_t held) noexcept {
   // The index lost this entry when the row was taken, and never shrinks: there is room.
-  side(held).held = false;
+  set_held(held, false);
   --held_sides_;
   index_.insert(at, held);
   shift_segments(at, 1);
@@ -158,7 +159,7 @@ void ROW_STORE::put_back_row(int32_t at, uint32_t held) noexcept {
 void ROW_STORE::release_row(uint32_t held) noexcept {
   // A handle from before the store was emptied names nothing any more.
   const uint32_t index = held & ~SIDE_TAG;
-  if (held == NOT_HELD || index >= side_.size() || !side_[index].held) return;
+  if (held == NOT_HELD || index >= side_.size() || !is_held(held)) return;
   --held_sides_;
   free_parts(held);
 }
@@ -268,6 +269,7 @@ void ROW_STORE::split_row(int32_t row, int32_t col, uint32_t held) {
       rest_entry = add_side(std::move(rest));
     } else {
       side(held) = std::move(rest);
+      set_held(held, false);
       --held_sides_;
       rest_entry = held;
     }
@@ -293,7 +295,7 @@ uint32_t ROW_STORE::join(int32_t row, bool hold) {
   uint32_t held = NOT_HELD;
   if (hold) {
     held = add_side(SIDE_ROW());
-    side(held).held = true;
+    set_held(held, true);
     ++held_sides_;
   }
   check_around(row);
@@ -650,12 +652,18 @@ void ROW_STORE::reserve_side(std::size_t count) {
   // Each side row can make its entry and the next one escapes; a held row, put back, too.
   index_.reserve(2 * (count + held_sides_));
   if (free_count_ >= count) return;
-  side_.reserve(side_.size() + count - free_count_);
+  reserve_slots(side_.size() + count - free_count_);
+}
+
+void ROW_STORE::reserve_slots(std::size_t count) {
+  side_.reserve(count);
+  if (held_.size() < side_.capacity()) held_.resize(side_.capacity());
 }
 
 uint32_t ROW_STORE::add_side(SIDE_ROW row) {
   if (free_head_ == NO_PART) {
     const auto index = static_cast<uint32_t>(side_.size());
+    reserve_slots(side_.size() + 1);
     side_.push_back(std::move(row));
     return index | SIDE_TAG;
   }
@@ -668,6 +676,7 @@ uint32_t ROW_STORE::add_side(SIDE_ROW row) {
 
 void ROW_STORE::free_side(uint32_t tagged) {
   side(tagged) = SIDE_ROW();
+  set_held(tagged, false);
   side(tagged).next = std::exchange(free_head_, tagged);
   ++free_count_;
 }
@@ -926,7 +935,7 @@ std::optional<std::string_view> ROW_STORE::broken_invariant(int32_t first, int32
   if (!whole) return std::nullopt;
   std::size_t held = 0;
   for (std::size_t index = 0; index < side_.size(); ++index) {
-    if (!side_[index].held) continue;
+    if (!is_held(static_cast<uint32_t>(index))) continue;
     ++held;
     if (sides[index] != UNUSED) return "held side row named or free";
     if (const auto broken = walk(static_cast<uint32_t>(index) | SIDE_TAG)) return broken;

@@ -176,14 +176,16 @@ class ROW_STORE {
   // One part of a side row; the first names the row. Reading a row in one piece folds its views
   // into its first text, which changes no byte of it: the parts are mutable for that. The first
   // part's head keeps its offset, emptied or not: a plain row before this one ends there.
+  // The text comes first, so that the views and the link lie in its padding: millions of rows
+  // edited at once cost 72 bytes each.
   struct SIDE_ROW {
+    [[no_unique_address]] mutable GAP_TEXT text;
     mutable VIEW head;
     mutable VIEW tail;
     uint32_t next = NO_PART;  // the part that holds the row's bytes after these
-    bool held = false;        // a row taken out, named by no row and not free
-    mutable GAP_TEXT text;
     std::size_t size() const { return head.length + text.size() + tail.length; }
   };
+  static_assert(sizeof(SIDE_ROW) <= 72, "the views and the link lie in the text's padding");
   // A column of a row as a part and the column in it.
   struct PLACE {
     uint32_t part;
@@ -200,6 +202,12 @@ class ROW_STORE {
   bool is_plain(int32_t row) const { return !is_side(entry(row)); }
   const SIDE_ROW& side(uint32_t entry) const { return side_[entry & ~SIDE_TAG]; }
   SIDE_ROW& side(uint32_t entry) { return side_[entry & ~SIDE_TAG]; }
+  // Whether the side row is a row taken out, named by no row and not free.
+  bool is_held(uint32_t entry) const {
+    const std::size_t index = entry & ~SIDE_TAG;
+    return index < held_.size() && held_[index];
+  }
+  void set_held(uint32_t entry, bool held) { held_[entry & ~SIDE_TAG] = held; }
   uint32_t segment_of(int32_t row) const {
     return segments_.size() == 1 ? 0 : segment_of_many(row);
   }
@@ -246,6 +254,8 @@ class ROW_STORE {
   // Whether a part's views hold one stretch of bytes, as one or the two halves of one.
   static bool views_meet(const SIDE_ROW& row);
   void reserve_side(std::size_t count);
+  // Room for `count` side slots and their held bits.
+  void reserve_slots(std::size_t count);
   uint32_t add_side(SIDE_ROW row);
   void free_side(uint32_t entry);
   // Every part of the row.
@@ -283,6 +293,9 @@ class ROW_STORE {
   // The free slots, each naming the next as a part would: freeing one never allocates.
   uint32_t free_head_ = NO_PART;
   std::size_t free_count_ = 0;
+  // A bit for each side slot, set where its row is held (is_held): beside the slots, which
+  // it would make 8 bytes wider. It has room for every slot side_ has room for.
+  std::vector<bool> held_;
   std::size_t held_sides_ = 0;
   // The end of the last row while it is untagged (it has no next row to end at).
   std::size_t tail_end_ = 0;
