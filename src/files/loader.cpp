@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "buffer/bytes.h"
 #include "files/row_starts.h"
 #include "files/rows_read.h"
 
@@ -35,10 +36,11 @@ void finish_rows(ROW_STORE& rows, ROWS_READ& read, const LOAD_SIZES& sizes, bool
     throw TOO_LARGE{};
   }
   rows.end_load(end, static_cast<int32_t>(read.rows), read.first_rows, read.index_parts);
-  // Row 0 may be the whole file: its line end is found with a fast scan.
+  // Row 0 may be the whole file: its line end is read back from its end, as no CR or LF comes
+  // before it in a row.
   const std::string_view first = rows[0];
-  const std::size_t line_end = std::min(first.find(CR), first.find(LF));
-  if (line_end != std::string_view::npos) eol = first.substr(line_end);
+  const std::size_t line_end = visible_part(first).size();
+  if (line_end < first.size()) eol = first.substr(line_end);
 }
 
 // How many threads read a large file here.
