@@ -140,6 +140,44 @@ void ROW_INDEX::reserve_pool(std::size_t escapes) {
   if (needed > pool_blocks_) grow_pool(std::min(most, std::max(needed, 2 * pool_blocks_)));
 }
 
+std::size_t ROW_INDEX::shrink_pool() noexcept {
+  const std::size_t in_use = pool_blocks_ - free_wides_;
+  const std::size_t kept = std::max(in_use, std::min(most_wide(rows_to_come()), escapes_ + SLACK));
+  // Moving blocks for a small gain would cost more than it gives back.
+  if (pool_blocks_ == 0 || 2 * kept > pool_blocks_) return 0;
+  // The free blocks that stay, relinked; there are as many as blocks in use beyond them.
+  uint32_t low_free = NARROW;
+  std::size_t low_count = 0;
+  for (uint32_t wide = free_wide_; wide != NARROW;) {
+    const uint32_t next = pool_[wide * BLOCK];
+    if (wide < kept) {
+      pool_[wide * BLOCK] = std::exchange(low_free, wide);
+      ++low_count;
+    }
+    wide = next;
+  }
+  for (std::size_t block = 0; block < blocks(); ++block) {
+    uint32_t& wide = wides_[block];
+    if (wide == NARROW || wide < kept) continue;
+    const uint32_t to = low_free;
+    low_free = pool_[to * BLOCK];
+    --low_count;
+    std::memcpy(pool_.get() + to * BLOCK, pool_.get() + wide * BLOCK, sizeof(ENTRIES));
+    wide = to;
+  }
+  free_wide_ = low_free;
+  free_wides_ = low_count;
+  const std::size_t freed = (pool_blocks_ - kept) * BLOCK * sizeof(uint32_t);
+  pool_blocks_ = kept;
+  // Shrinking in place rarely fails; where it does, the pool keeps its old room unused.
+  const std::size_t bytes = std::max<std::size_t>(kept * BLOCK, 1) * sizeof(uint32_t);
+  if (void* shrunk = std::realloc(pool_.get(), bytes)) {
+    (void)pool_.release();
+    pool_.reset(static_cast<uint32_t*>(shrunk));
+  }
+  return freed;
+}
+
 void ROW_INDEX::reserve(std::size_t escapes) {
   if (gap_start_ == gap_end_) grow(std::max(MIN_ENTRIES, 2 * capacity_));
   reserve_pool(escapes);

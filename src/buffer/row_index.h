@@ -97,6 +97,11 @@ class ROW_INDEX {
   void load(std::size_t rows);
   void end_load(int32_t rows, std::span<LOAD_PART> parts);
 
+  // Gives back the pool's room beyond the wide blocks in use and what its escapes may make wide,
+  // once nothing reserved is outstanding (as after the store's edits were all taken back); the
+  // bytes freed. The wide blocks in use move to the front of the pool.
+  std::size_t shrink_pool() noexcept;
+
   // The bytes it holds.
   std::size_t memory() const {
     return capacity_ + (2 * blocks() + pool_blocks_ * BLOCK) * sizeof(uint32_t);

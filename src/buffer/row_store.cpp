@@ -370,13 +370,15 @@ std::size_t ROW_STORE::compact() noexcept {
     index_.set(row, static_cast<uint32_t>(start.offset));
     free_parts(value);
   }
+  // The rows are plain again where they can be, so the index's blocks are narrow again there.
+  const std::size_t index_freed = index_.shrink_pool();
   const std::size_t freed = free_count_ * sizeof(SIDE_ROW);
   try {
     pack_sides();
   } catch (const std::bad_alloc&) {
-    return 0;  // the slots stay free for later edits
+    return index_freed;  // the slots stay free for later edits
   }
-  return freed;
+  return index_freed + freed;
 }
 
 bool ROW_STORE::lies_as_loaded(int32_t row) const {

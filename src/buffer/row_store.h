@@ -115,8 +115,9 @@ class ROW_STORE {
   void clear();
   // Gives back the memory of edited rows once no undo record can need it (none holds a row or
   // will put bytes back): a row whose bytes are again those where it was loaded is a plain row
-  // again, and the side table keeps only the rows still edited. A table of few side rows among
-  // many rows is left as it is. The bytes of side rows it gave back.
+  // again, the side table keeps only the rows still edited and the index gives back the room
+  // its wide blocks had. A table of few side rows among many rows is left as it is. The bytes
+  // it gave back.
   std::size_t compact() noexcept;
 
   // Loading a whole file at once, from any number of threads:

@@ -194,5 +194,37 @@ TEST(row_index, moving_the_gap_needs_no_memory) {
   expect_same(index, model);
 }
 
+// Once edited rows are plain again, the pool gives back the room of the blocks they made wide:
+// the blocks still wide move to its front, and it grows again for later edits.
+TEST(row_index, shrinking_the_pool_keeps_every_entry) {
+  MODEL model;
+  const int32_t rows = 200 * BLOCK;
+  for (int32_t row = 0; row < rows; ++row) model.push_back(static_cast<uint32_t>(row * 10));
+  ROW_INDEX index;
+  load(index, model, {});
+  const auto set = [&](int32_t row, uint32_t value) {
+    index.reserve(2);
+    index.set(row, value);
+    model[static_cast<std::size_t>(row)] = value;
+  };
+  const auto plain = [](int32_t row) { return static_cast<uint32_t>(row * 10); };
+  // Made wide from the last block to the first, so that the first takes the pool's last place.
+  for (int32_t row = rows - 1; row >= 0; row -= BLOCK / 2) {
+    set(row, ROW_INDEX::MARK | static_cast<uint32_t>(row));
+  }
+  const std::size_t all_wide = index.memory();
+  for (int32_t row = rows - 1; row >= 0; row -= BLOCK / 2) {
+    if (row / BLOCK % 50 != 0) set(row, plain(row));
+  }
+  EXPECT_GT(index.shrink_pool(), 0u);
+  EXPECT_LT(index.memory(), all_wide);
+  expect_same(index, model);
+  EXPECT_EQ(index.shrink_pool(), 0u);
+  for (int32_t row = 0; row < rows; row += BLOCK / 3) {
+    set(row, ROW_INDEX::MARK | static_cast<uint32_t>(row));
+  }
+  expect_same(index, model);
+}
+
 }  // namespace
 }  // namespace tazel
