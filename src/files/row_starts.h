@@ -6,6 +6,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -19,6 +21,33 @@ namespace tazel {
 
 inline constexpr char CR = '\r';
 inline constexpr char LF = '\n';
+
+// The CRs and LFs among eight bytes, as the top bit of each byte that is one.
+struct LINE_END_BYTES {
+  uint64_t lfs;
+  uint64_t crs;
+};
+
+// Those of the eight bytes from `at` (past the end: none). Where rows are short, a call to find
+// each line end would cost more than this.
+inline LINE_END_BYTES line_end_bytes(std::string_view bytes, std::size_t at) {
+  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+  constexpr std::size_t WORD = sizeof(uint64_t);
+  constexpr uint64_t ONES = 0x0101'0101'0101'0101ull;
+  constexpr uint64_t LOW_BITS = 0x7f7f'7f7f'7f7f'7f7full;
+  // The top bit of each byte that is 0.
+  const auto zero_bytes = [](uint64_t word) {
+    return ~(((word & LOW_BITS) + LOW_BITS) | word | LOW_BITS);
+  };
+  uint64_t word = 0;
+  // A fixed size keeps the load one instruction.
+  if (bytes.size() - at >= WORD) {
+    std::memcpy(&word, bytes.data() + at, WORD);
+  } else {
+    std::memcpy(&word, bytes.data() + at, bytes.size() - at);
+  }
+  return {zero_bytes(word ^ (LF * ONES)), zero_bytes(word ^ (CR * ONES))};
+}
 
 // Finds row starts in bytes that come in pieces, in file order, from anywhere in the file. A run
 // of CRs at the end of the bytes so far waits for the byte after it: the next piece, or the end
@@ -46,11 +75,6 @@ class ROW_STARTS {
   }
 
  private:
-  static std::size_t find(std::string_view bytes, std::size_t from, char byte) {
-    const void* found = std::memchr(bytes.data() + from, byte, bytes.size() - from);
-    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
-                 : bytes.size();
-  }
   static std::size_t skip_crs(std::string_view bytes, std::size_t from) {
     while (from < bytes.size() && bytes[from] == CR) ++from;
     return from;
@@ -88,29 +112,29 @@ void ROW_STARTS::scan(std::string_view bytes, FOUND&& found) {
       split_waiting_run(found);
     }
   }
-  // The next CR and LF are found once each and reused while still ahead.
-  std::size_t next_lf = find(bytes, at, LF);
-  std::size_t next_cr = find(bytes, at, CR);
-  while (true) {
-    if (next_lf < at) next_lf = find(bytes, at, LF);
-    if (next_cr < at) next_cr = find(bytes, at, CR);
-    const std::size_t line_end = std::min(next_lf, next_cr);
-    if (line_end == end) return;
-    if (line_end == next_lf) {
-      at = line_end + 1;
-      found(base + at);
+  // Eight bytes at a time; those that hold a CR up to it, and its run by the rules.
+  while (at < end) {
+    const auto [lfs, crs] = line_end_bytes(bytes, at);
+    const int cr_bit = std::countr_zero(crs);
+    const uint64_t before_cr = cr_bit == 64 ? lfs : lfs & ((uint64_t{1} << cr_bit) - 1);
+    for (uint64_t left = before_cr; left != 0; left &= left - 1) {
+      found(base + at + static_cast<std::size_t>(std::countr_zero(left)) / 8 + 1);
+    }
+    if (cr_bit == 64) {
+      at += sizeof(uint64_t);
       continue;
     }
-    at = skip_crs(bytes, line_end);
+    const std::size_t cr = at + static_cast<std::size_t>(cr_bit) / 8;
+    at = skip_crs(bytes, cr);
     if (at == end) {
-      run_start_ = base + line_end;
-      run_length_ = end - line_end;
+      run_start_ = base + cr;
+      run_length_ = end - cr;
       return;
     }
     if (bytes[at] == LF) {
       found(base + ++at);
     } else {
-      for (std::size_t cr = line_end; cr < at; ++cr) found(base + cr + 1);
+      for (std::size_t one = cr; one < at; ++one) found(base + one + 1);
     }
   }
 }
@@ -119,7 +143,7 @@ void ROW_STARTS::scan(std::string_view bytes, FOUND&& found) {
 // through a part of it: a row's entry is its start's offset from the start of its part, part (start
 // - 1) / part_size (row 0: part 0). It notes the number of rows before each part boundary it
 // passes, and the longest distance between two of its starts, so that rows too long for a buffer
-// are found.
+// are found. Entries go to the index a block at a time; end() writes the last.
 class INDEX_WRITER {
  public:
   struct BOUNDARY {
@@ -136,25 +160,22 @@ class INDEX_WRITER {
         part_end_((from / part_size + 1) * part_size) {}
 
   void operator()(uint64_t start) {
-    while (start > part_end_) pass_boundary();
-    index_->put(static_cast<uint32_t>(start - (part_end_ - part_size_)));
-    ++row_;
-    if (first_) {
-      longest_ = std::max(longest_, start - last_);
-    } else {
-      first_ = start;
-    }
-    last_ = start;
+    if (start > part_end_) pass_boundaries(start);
+    waiting_[waiting_count_] = static_cast<uint32_t>(start - (part_end_ - part_size_));
+    if (++waiting_count_ == waiting_.size()) write_waiting();
   }
-  // After the last start: passes the part boundaries up to `to`, before the file's last part.
+  // After the last start: writes what waits, and passes the part boundaries up to `to`, before
+  // the file's last part.
   void end(uint64_t to, std::size_t parts) {
+    write_waiting();
     while (part_end_ <= to && part_end_ / part_size_ < parts) pass_boundary();
   }
 
-  int64_t next_row() const { return row_; }
+  int64_t next_row() const { return row_ + static_cast<int64_t>(waiting_count_); }
   std::optional<uint64_t> first_start() const { return first_; }
   uint64_t last_start() const { return last_; }
-  // The longest distance between two consecutive starts written.
+  // The longest distance between two consecutive starts written (of those that wait, once they
+  // are).
   uint64_t longest() const { return longest_; }
   // Puts the row counts before the part boundaries passed into first_rows, by part.
   void put_first_rows(std::span<int32_t> first_rows) const {
@@ -164,15 +185,41 @@ class INDEX_WRITER {
   }
 
  private:
+  void write_waiting() {
+    if (waiting_count_ == 0) return;
+    const uint64_t part_start = part_end_ - part_size_;
+    if (first_) {
+      longest_ = std::max(longest_, part_start + waiting_[0] - last_);
+    } else {
+      first_ = part_start + waiting_[0];
+    }
+    // A plain loop, which the compiler can run many rows at a time.
+    uint32_t longest = 0;
+    for (std::size_t k = 1; k < waiting_count_; ++k) {
+      longest = std::max(longest, waiting_[k] - waiting_[k - 1]);
+    }
+    longest_ = std::max<uint64_t>(longest_, longest);
+    last_ = part_start + waiting_[waiting_count_ - 1];
+    index_->put({waiting_.data(), waiting_count_});
+    row_ += static_cast<int64_t>(waiting_count_);
+    waiting_count_ = 0;
+  }
+  void pass_boundaries(uint64_t start) {
+    write_waiting();
+    while (start > part_end_) pass_boundary();
+  }
   void pass_boundary() {
     boundaries_.push_back({static_cast<std::size_t>(part_end_ / part_size_), row_});
     part_end_ += part_size_;
   }
 
   ROW_INDEX::LOAD_PART* index_;
-  int64_t row_;
+  int64_t row_;  // the first row not yet written
   uint64_t part_size_;
   uint64_t part_end_;
+  // Entries not yet written, of the rows from row_ on, all in the part before part_end_.
+  std::array<uint32_t, ROW_INDEX::BLOCK> waiting_;
+  std::size_t waiting_count_ = 0;
   std::optional<uint64_t> first_;
   uint64_t last_ = 0;
   uint64_t longest_ = 0;
