@@ -22,32 +22,101 @@ namespace tazel {
 inline constexpr char CR = '\r';
 inline constexpr char LF = '\n';
 
-// The CRs and LFs among eight bytes, as the top bit of each byte that is one.
-struct LINE_END_BYTES {
-  uint64_t lfs;
-  uint64_t crs;
-};
+// Finds the CRs and LFs of bytes in order. While rows are short it looks at eight bytes at a
+// time; while they are long it calls memchr, which runs through long stretches faster but costs
+// more to start than a short row's bytes.
+class LINE_ENDS {
+ public:
+  LINE_ENDS(std::string_view bytes, std::size_t from) : bytes_(bytes) { by_words(from); }
 
-// Those of the eight bytes from `at` (past the end: none). Where rows are short, a call to find
-// each line end would cost more than this.
-inline LINE_END_BYTES line_end_bytes(std::string_view bytes, std::size_t at) {
-  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-  constexpr std::size_t WORD = sizeof(uint64_t);
-  constexpr uint64_t ONES = 0x0101'0101'0101'0101ull;
-  constexpr uint64_t LOW_BITS = 0x7f7f'7f7f'7f7f'7f7full;
-  // The top bit of each byte that is 0.
-  const auto zero_bytes = [](uint64_t word) {
-    return ~(((word & LOW_BITS) + LOW_BITS) | word | LOW_BITS);
-  };
-  uint64_t word = 0;
-  // A fixed size keeps the load one instruction.
-  if (bytes.size() - at >= WORD) {
-    std::memcpy(&word, bytes.data() + at, WORD);
-  } else {
-    std::memcpy(&word, bytes.data() + at, bytes.size() - at);
+  // The next CR or LF not yet given; the size of the bytes when none is left.
+  std::size_t next() { return by_words_ ? next_by_words() : next_by_calls(); }
+  // Gives no CR or LF before `at`.
+  void skip_to(std::size_t at) {
+    if (by_words_) {
+      by_words(at);
+    } else {
+      at_ = at;
+    }
   }
-  return {zero_bytes(word ^ (LF * ONES)), zero_bytes(word ^ (CR * ONES))};
-}
+
+ private:
+  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+  static constexpr std::size_t WORD = sizeof(uint64_t);
+  // A row this long or longer is long; so is one that has shown no line end in that many words.
+  static constexpr std::size_t LONG_ROW = 16;
+  static constexpr std::size_t LONG_WORDS = 4;
+
+  // The top bit of each byte of the word at `at` that is a CR or an LF (past the end: none).
+  uint64_t ends_in(std::size_t at) const {
+    constexpr uint64_t ONES = 0x0101'0101'0101'0101ull;
+    constexpr uint64_t LOW_BITS = 0x7f7f'7f7f'7f7f'7f7full;
+    const auto zero_bytes = [](uint64_t word) {
+      return ~(((word & LOW_BITS) + LOW_BITS) | word | LOW_BITS);
+    };
+    uint64_t word = 0;
+    // A fixed size keeps the load one instruction.
+    if (bytes_.size() - at >= WORD) {
+      std::memcpy(&word, bytes_.data() + at, WORD);
+    } else {
+      std::memcpy(&word, bytes_.data() + at, bytes_.size() - at);
+    }
+    return zero_bytes(word ^ (LF * ONES)) | zero_bytes(word ^ (CR * ONES));
+  }
+  std::size_t find(char byte) const {
+    const void* found = std::memchr(bytes_.data() + at_, byte, bytes_.size() - at_);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes_.data())
+                 : bytes_.size();
+  }
+  void by_words(std::size_t at) {
+    by_words_ = true;
+    word_ = at;
+    ends_ = at < bytes_.size() ? ends_in(at) : 0;
+  }
+  void by_calls(std::size_t at) {
+    by_words_ = false;
+    at_ = at;
+    next_lf_ = find(LF);
+    next_cr_ = find(CR);
+  }
+
+  std::size_t next_by_words() {
+    for (std::size_t empty = 0; ends_ == 0;) {
+      word_ += WORD;
+      if (word_ >= bytes_.size()) return bytes_.size();
+      ends_ = ends_in(word_);
+      if (ends_ == 0 && ++empty == LONG_WORDS) {
+        by_calls(word_);
+        return next_by_calls();
+      }
+    }
+    const std::size_t found = word_ + static_cast<std::size_t>(std::countr_zero(ends_)) / 8;
+    ends_ &= ends_ - 1;
+    return found;
+  }
+  std::size_t next_by_calls() {
+    // Each is found once and kept while it is still ahead.
+    if (next_lf_ < at_) next_lf_ = find(LF);
+    if (next_cr_ < at_) next_cr_ = find(CR);
+    const std::size_t found = std::min(next_lf_, next_cr_);
+    if (found < bytes_.size() && found - at_ < LONG_ROW) {
+      by_words(found + 1);
+    } else {
+      at_ = found + 1;
+    }
+    return found;
+  }
+
+  std::string_view bytes_;
+  bool by_words_ = true;
+  // By words: the word being looked at, and its line ends not yet given.
+  std::size_t word_ = 0;
+  uint64_t ends_ = 0;
+  // By calls: where the next line end is looked for from, and the next CR and LF found.
+  std::size_t at_ = 0;
+  std::size_t next_lf_ = 0;
+  std::size_t next_cr_ = 0;
+};
 
 // Finds row starts in bytes that come in pieces, in file order, from anywhere in the file. A run
 // of CRs at the end of the bytes so far waits for the byte after it: the next piece, or the end
@@ -60,6 +129,8 @@ class ROW_STARTS {
   // Calls found(start) for each row start these bytes decide, in order.
   template <typename FOUND>
   void scan(std::string_view bytes, FOUND&& found);
+  // How many row starts these bytes decide: the calls scan would make.
+  int64_t count(std::string_view bytes);
   // Splits the waiting run after each of its CRs: what happens when no LF follows it.
   template <typename FOUND>
   void split_waiting_run(FOUND&& found) {
@@ -112,31 +183,46 @@ void ROW_STARTS::scan(std::string_view bytes, FOUND&& found) {
       split_waiting_run(found);
     }
   }
-  // Eight bytes at a time; those that hold a CR up to it, and its run by the rules.
-  while (at < end) {
-    const auto [lfs, crs] = line_end_bytes(bytes, at);
-    const int cr_bit = std::countr_zero(crs);
-    const uint64_t before_cr = cr_bit == 64 ? lfs : lfs & ((uint64_t{1} << cr_bit) - 1);
-    for (uint64_t left = before_cr; left != 0; left &= left - 1) {
-      found(base + at + static_cast<std::size_t>(std::countr_zero(left)) / 8 + 1);
-    }
-    if (cr_bit == 64) {
-      at += sizeof(uint64_t);
+  LINE_ENDS ends(bytes, at);
+  while (true) {
+    const std::size_t line_end = ends.next();
+    if (line_end == end) return;
+    if (bytes[line_end] == LF) {
+      found(base + line_end + 1);
       continue;
     }
-    const std::size_t cr = at + static_cast<std::size_t>(cr_bit) / 8;
-    at = skip_crs(bytes, cr);
+    at = skip_crs(bytes, line_end);
     if (at == end) {
-      run_start_ = base + cr;
-      run_length_ = end - cr;
+      run_start_ = base + line_end;
+      run_length_ = end - line_end;
       return;
     }
     if (bytes[at] == LF) {
       found(base + ++at);
     } else {
-      for (std::size_t one = cr; one < at; ++one) found(base + one + 1);
+      for (std::size_t cr = line_end; cr < at; ++cr) found(base + cr + 1);
     }
+    ends.skip_to(at);
   }
+}
+
+inline int64_t ROW_STARTS::count(std::string_view bytes) {
+  int64_t found = 0;
+  if (run_length_ == 0) {
+    // Up to the first CR, a row starts after each LF: those are counted many bytes at a time.
+    const void* cr = std::memchr(bytes.data(), CR, bytes.size());
+    const std::size_t plain =
+        cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data()) : bytes.size();
+    found = std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(plain), LF);
+    if (!seen_other_ && plain > 0) {
+      seen_other_ = true;
+      first_other_ = bytes[0];
+    }
+    at_ += plain;
+    bytes.remove_prefix(plain);
+  }
+  scan(bytes, [&found](uint64_t) { ++found; });
+  return found;
 }
 
 // Writes row starts, in file order from one row on, into the index of a loading ROW_STORE
