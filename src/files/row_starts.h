@@ -22,6 +22,22 @@ namespace tazel {
 inline constexpr char CR = '\r';
 inline constexpr char LF = '\n';
 
+// The LFs among the bytes, counted in runs short enough for a byte to count, which the compiler
+// counts many bytes at a time (std::count widens every byte's count).
+inline int64_t count_lfs(std::string_view bytes) {
+  int64_t total = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t run = std::min<std::size_t>(UINT8_MAX, bytes.size() - at);
+    uint8_t count = 0;
+    for (std::size_t k = 0; k < run; ++k) {
+      count = static_cast<uint8_t>(count + (bytes[at + k] == LF ? 1 : 0));
+    }
+    total += count;
+    at += run;
+  }
+  return total;
+}
+
 // Finds the CRs and LFs of bytes in order. While rows are short it looks at eight bytes at a
 // time; while they are long it calls memchr, which runs through long stretches faster but costs
 // more to start than a short row's bytes.
@@ -213,7 +229,7 @@ inline int64_t ROW_STARTS::count(std::string_view bytes) {
     const void* cr = std::memchr(bytes.data(), CR, bytes.size());
     const std::size_t plain =
         cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data()) : bytes.size();
-    found = std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(plain), LF);
+    found = count_lfs(bytes.substr(0, plain));
     if (!seen_other_ && plain > 0) {
       seen_other_ = true;
       first_other_ = bytes[0];
