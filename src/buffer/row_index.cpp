@@ -420,7 +420,7 @@ void ROW_INDEX::LOAD_PART::put(std::span<const uint32_t> values) {
     if (next_ == first_) first_value_ = values[0];
     steps[0] = next_ == first_ ? 0 : step(previous_, values[0]);
     std::size_t escapes = next_ != first_ && steps[0] == ESCAPE ? 1 : 0;
-    // Plain loops over locals, which the compiler can run many rows at a time.
+    // A plain loop, which the compiler can run many rows at a time.
     for (std::size_t k = 1; k < count; ++k) {
       const uint8_t row_step = step(values[k - 1], values[k]);
       steps[k] = row_step;
