@@ -447,19 +447,29 @@ void ROW_INDEX::load(std::size_t rows) {
   if (rows > capacity_) grow(round_to_block(rows));
 }
 
-void ROW_INDEX::LOAD_PART::put(uint32_t value) {
-  const int64_t row = next_++;
-  uint8_t step = 0;
-  // The first row of a part after the first follows a row of another part: end_load steps it.
-  if (row != first_) {
-    step = ROW_INDEX::step(previous_, value);
-    if (step == ESCAPE) ++escapes_;
+void ROW_INDEX::LOAD_PART::put(std::span<const uint32_t> values) {
+  while (!values.empty()) {
+    const auto row = static_cast<std::size_t>(next_);
+    const std::size_t in_block = row % BLOCK;
+    const std::size_t count = std::min(values.size(), BLOCK - in_block);
+    uint8_t* const steps = index_->steps_.get() + row;
+    std::copy_n(values.begin(), count, block_.begin() + static_cast<std::ptrdiff_t>(in_block));
+    // The first row of a part after the first follows a row of another part: end_load steps it.
+    if (next_ == first_) first_value_ = values[0];
+    steps[0] = next_ == first_ ? 0 : step(previous_, values[0]);
+    std::size_t escapes = next_ != first_ && steps[0] == ESCAPE ? 1 : 0;
+    // A plain loop, which the compiler can run many rows at a time.
+    for (std::size_t k = 1; k < count; ++k) {
+      const uint8_t row_step = step(values[k - 1], values[k]);
+      steps[k] = row_step;
+      escapes += row_step == ESCAPE ? 1 : 0;
+    }
+    escapes_ += escapes;
+    previous_ = values[count - 1];
+    next_ += static_cast<int64_t>(count);
+    values = values.subspan(count);
+    if (static_cast<std::size_t>(next_) % BLOCK == 0) end_block();
   }
-  if (!first_value_) first_value_ = value;
-  index_->steps_[static_cast<std::size_t>(row)] = step;
-  block_[static_cast<std::size_t>(row) % BLOCK] = value;
-  previous_ = value;
-  if (static_cast<std::size_t>(next_) % BLOCK == 0) end_block();
 }
 
 void ROW_INDEX::LOAD_PART::finish() {

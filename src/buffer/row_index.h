@@ -64,7 +64,9 @@ class ROW_INDEX {
     // The rows from `first` on; `last`: no rows come after its own.
     LOAD_PART(ROW_INDEX& index, int64_t first, bool last)
         : index_(&index), first_(first), next_(first), last_(last) {}
-    void put(uint32_t value);
+    // The entries of the next rows, in order.
+    void put(std::span<const uint32_t> values);
+    void put(uint32_t value) { put({&value, 1}); }
     // After the last entry.
     void finish();
 

@@ -92,9 +92,9 @@ ROWS_READ read_in_order(FILE_READER& file, ROW_STORE& rows, const LOAD_SIZES& si
     if (!got || count < wanted) break;
   }
   starts.split_waiting_run(writer);
-  read.index_parts.front().finish();
   const uint64_t parts = end == 0 ? 0 : (end - 1) / part_size + 1;
   writer.end(end, parts);
+  read.index_parts.front().finish();
   if (writer.longest() > sizes.row_bytes) throw TOO_LARGE{};
   read.bytes = block.first(end);
   read.rows = writer.next_row();

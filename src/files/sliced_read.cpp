@@ -80,7 +80,6 @@ void for_each_slice(std::vector<SLICE>& slices, unsigned threads,
 void read_slice(FILE_READER& file, char* block, std::size_t block_size, SLICE& slice) {
   ROW_STARTS starts(slice.from);
   int64_t found = 0;
-  const auto count = [&found](uint64_t) { ++found; };
   for (uint64_t at = slice.from; at < slice.to;) {
     const auto wanted = static_cast<std::size_t>(std::min<uint64_t>(block_size, slice.to - at));
     const std::optional<std::size_t> got = file.read_at(at, {block + at, wanted});
@@ -88,7 +87,7 @@ void read_slice(FILE_READER& file, char* block, std::size_t block_size, SLICE& s
       slice.failed = true;
       break;
     }
-    starts.scan({block + at, *got}, count);
+    found += starts.count({block + at, *got});
     at += *got;
     slice.read = at - slice.from;
     if (*got < wanted) break;

@@ -189,6 +189,63 @@ TEST(load_file, reading_in_slices_gives_the_rows_of_reading_in_order) {
   }
 }
 
+// The rows of bytes by the rules, one byte at a time: a row ends after an LF, and after each CR
+// of a run of CRs that no LF follows.
+ROWS rows_by_the_rules(std::string_view bytes) {
+  ROWS rows;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '\n') {
+      rows.emplace_back(bytes.substr(start, at + 1 - start));
+      start = at + 1;
+    } else if (bytes[at] == '\r') {
+      const std::size_t run_end = std::min(bytes.find_first_not_of('\r', at), bytes.size());
+      if (run_end < bytes.size() && bytes[run_end] == '\n') {
+        at = run_end - 1;
+        continue;
+      }
+      for (; at < run_end; ++at) {
+        rows.emplace_back(bytes.substr(start, at + 1 - start));
+        start = at + 1;
+      }
+      --at;
+    }
+  }
+  if (!bytes.empty()) rows.emplace_back(bytes.substr(start));
+  return rows;
+}
+
+// Line ends are looked for a few bytes at a time among short rows and by other means among long
+// ones: random files that go from stretches of short rows to long ones and back, ending in every
+// kind of line end, give the rows of the rules however they are read.
+TEST(load_file, short_and_long_rows_in_turn_give_the_rows_of_the_rules) {
+  std::mt19937 random(11);
+  const auto below = [&](std::size_t limit) {
+    return std::uniform_int_distribution<std::size_t>(0, limit - 1)(random);
+  };
+  const std::string_view ends[] = {"\n", "\n", "\n", "\r\n", "\r", "\r\r\n", "\r\r", ""};
+  FILES files;
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    while (bytes.size() < 3000) {
+      const std::size_t longest = below(2) == 0 ? 12 : 300;
+      for (std::size_t row = 1 + below(30); row > 0; --row) {
+        bytes.append(below(longest), 'a' + static_cast<char>(below(26)));
+        bytes += ends[below(std::size(ends))];
+      }
+    }
+    const std::string path = files.write("rows", bytes);
+    const ROWS expected = rows_by_the_rules(bytes);
+    for (const LOAD_SIZES& way :
+         {LOAD_SIZES{}, LOAD_SIZES{.block = 1 + below(100)},
+          in_slices(1 + below(1000), 1 + below(300), 1 + static_cast<unsigned>(below(4))),
+          in_slices(LOAD_BLOCK_SIZE, LOAD_BLOCK_SIZE, 2)}) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", " + described(way));
+      ASSERT_EQ(files.load(path, way).rows, expected);
+    }
+  }
+}
+
 // Here a buffer holds rows of up to 4 bytes and up to 4 rows; the real limits are 2 GiB and
 // 2^31 - 1 rows, the most its 32-bit columns and row numbers can count.
 TEST(load_file, a_row_or_a_row_count_beyond_what_a_buffer_holds_is_too_large) {
