@@ -37,9 +37,13 @@ char other_case(char byte) {
 
 // A pattern holding a byte that text seldom holds is looked for by that byte (in both cases when
 // case is ignored, each at the library's speed); one of common bytes alone is skipped over,
-// which goes far enough where the pattern is long.
+// which goes far enough where the pattern is long, unless its rarest byte is seldom in this
+// text all the same (digits, another language): that is tried a window at a time first.
 constexpr std::size_t SKIP_FROM = 4;
 constexpr int RARE_BELOW = 9;
+constexpr std::size_t PROBE_WINDOW = 4096;
+// Places of the rarest byte closer than this on average make skipping the faster way.
+constexpr std::size_t SKIP_BELOW = 32;
 // How much a search backward reads forward at a time, from the back.
 constexpr std::size_t BACKWARD_WINDOW = 65536;
 
@@ -74,8 +78,23 @@ std::size_t TEXT_SCAN::first_in_slice(std::string_view text, std::size_t from,
   if (text.size() < pattern_.size()) return NOT_FOUND;
   starts_before = std::min(starts_before, text.size() - pattern_.size() + 1);
   if (from >= starts_before) return NOT_FOUND;
-  const bool skips = pattern_.size() >= SKIP_FROM && commonness(rare_[0]) >= RARE_BELOW;
-  return skips ? skip_search(text, from, starts_before) : byte_search(text, from, starts_before);
+  const bool common = pattern_.size() >= SKIP_FROM && commonness(rare_[0]) >= RARE_BELOW;
+  if (common) return common_search(text, from, starts_before);
+  std::size_t places = 0;
+  return byte_search(text, from, starts_before, places);
+}
+
+std::size_t TEXT_SCAN::common_search(std::string_view text, std::size_t from,
+                                     std::size_t starts_before) const {
+  for (std::size_t low = from; low < starts_before;) {
+    const std::size_t high = std::min(starts_before, low + PROBE_WINDOW);
+    std::size_t places = 0;
+    const std::size_t found = byte_search(text, low, high, places);
+    if (found != NOT_FOUND) return found;
+    if (places * SKIP_BELOW > high - low) return skip_search(text, high, starts_before);
+    low = high;
+  }
+  return NOT_FOUND;
 }
 
 std::size_t TEXT_SCAN::skip_search(std::string_view text, std::size_t from,
@@ -96,7 +115,7 @@ std::size_t TEXT_SCAN::skip_search(std::string_view text, std::size_t from,
 // The rare byte's other case is looked for only up to the next place of the first, so that no
 // stretch is read twice for the same byte.
 std::size_t TEXT_SCAN::byte_search(std::string_view text, std::size_t from,
-                                   std::size_t starts_before) const {
+                                   std::size_t starts_before, std::size_t& places) const {
   const char* const bytes = text.data() + rare_at_;
   const std::size_t end = starts_before;
   const auto find = [bytes](char byte, std::size_t low, std::size_t high) {
@@ -109,6 +128,7 @@ std::size_t TEXT_SCAN::byte_search(std::string_view text, std::size_t from,
     std::size_t at = next;
     if (rare_[1] != rare_[0]) at = find(rare_[1], low, next);
     if (at == end) return NOT_FOUND;
+    ++places;
     if (matches_at(text.data() + at)) return at;
     low = at + 1;
   }

@@ -1,6 +1,7 @@
 // A TEXT_SCAN finds a pattern in a long stretch of bytes that holds many rows at once, as the
 // store keeps loaded rows one after another: a skip search (Horspool's) over the stretch, or the
-// library's byte search for the pattern's rarest byte when the pattern is too short to skip far.
+// library's byte search for the pattern's rarest byte when the pattern is too short to skip far
+// or that byte is seldom in the text.
 // A long stretch is cut into slices that several threads search, the first match in search order
 // winning; the slice nearest the cursor is searched first on the calling thread alone, so that a
 // match near the cursor starts no thread.
@@ -43,8 +44,14 @@ class TEXT_SCAN {
   // The first match in text starting before `starts_before`.
   std::size_t first_in_slice(std::string_view text, std::size_t from,
                              std::size_t starts_before) const;
+  // A pattern of common bytes, by its rarest byte while that is seldom there, skipped over from
+  // the first window where it is not.
+  std::size_t common_search(std::string_view text, std::size_t from,
+                            std::size_t starts_before) const;
   std::size_t skip_search(std::string_view text, std::size_t from, std::size_t starts_before) const;
-  std::size_t byte_search(std::string_view text, std::size_t from, std::size_t starts_before) const;
+  // By the rarest byte; `places` counts the places of it that were looked at.
+  std::size_t byte_search(std::string_view text, std::size_t from, std::size_t starts_before,
+                          std::size_t& places) const;
   bool matches_at(const char* at) const;
 
   std::string pattern_;
