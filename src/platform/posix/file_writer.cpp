@@ -64,7 +64,6 @@ class REPLACING_FILE {
 
  private:
   bool finish_file();
-  bool put_in_place();
   bool close_file();
 
   POSIX_FILE_SYSTEM& files_;
@@ -129,29 +128,22 @@ bool REPLACING_FILE::close_file() {
   return closed;
 }
 
-// The original stays open across the rename, so that freeing its blocks waits for the close,
-// which another thread makes.
-bool REPLACING_FILE::put_in_place() {
-  const int original = open(target_.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool renamed = rename(temp_.c_str(), target_.c_str()) == 0;
-  if (original >= 0) {
-    if (renamed) {
-      files_.close_later(original);
-    } else {
-      (void)close(original);
-    }
-  }
-  return renamed;
-}
-
 bool REPLACING_FILE::finish() {
   if (!finish_file()) return false;
   if (temp_.empty()) return close_file();
-  if (!put_in_place()) return false;
+  // The replaced file stays open across the rename and the folder's sync: freeing its blocks
+  // waits for its close, which another thread makes once the sync is done, so that the save
+  // waits for neither (a sync while the blocks are freed waits for the freeing to be logged).
+  const int replaced = open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (replaced >= 0) (void)close(replaced);
+    return false;
+  }
   temp_.clear();
   forget_unfinished_file();
   const bool closed = close_file();
   sync_folder_of(target_);
+  if (replaced >= 0) files_.close_later(replaced);
   return closed;
 }
 
